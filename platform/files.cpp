@@ -1,0 +1,104 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+fs::path resolveDataDirectory(const std::optional<fs::path>& flag) {
+  if (flag && !flag->empty()) return *flag;
+  if (const char* env = std::getenv("SPACEGAME_DATA_DIR"); env && *env) return env;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "spacegame";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local" / "share" / "spacegame";
+  return fs::current_path() / "spacegame-data";
+}
+
+std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + path.string();
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    if (error) *error = "cannot read " + path.string();
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+namespace {
+
+bool fail(std::string* error, const std::string& what) {
+  if (error) *error = what + ": " + std::strerror(errno);
+  return false;
+}
+
+// Makes a completed rename durable on file systems that need the folder synced too.
+void syncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+bool writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
+  const fs::path dir = path.parent_path();
+  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return fail(error, "cannot create a temporary file beside " + path.string());
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const bool r = fail(error, "cannot write " + tmpl);
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      return r;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+    const bool r = fail(error, "cannot flush " + tmpl);
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return r;
+  }
+  if (::close(fd) != 0) {
+    const bool r = fail(error, "cannot close " + tmpl);
+    ::unlink(tmpl.c_str());
+    return r;
+  }
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    const bool r = fail(error, "cannot replace " + path.string());
+    ::unlink(tmpl.c_str());
+    return r;
+  }
+  syncDirectory(dir);
+  return true;
+}
+
+std::optional<fs::path> keepDamagedCopy(const fs::path& path, const std::string& suffix) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  fs::path copy = path;
+  copy += suffix;
+  fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
+  if (ec) return std::nullopt;
+  return copy;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Fixtures shared by every suite: captured log lines, a temporary data directory,
+// and an engine that runs fixed frames.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace testing_support {
+
+/// Collects every log line written while it lives (and keeps them off the terminal).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  /// Every line so far, in order.
+  const std::vector<std::string>& lines() const { return lines_; }
+  /// True when some line equals `line` exactly.
+  bool has(const std::string& line) const;
+  /// True when some line contains `part`.
+  bool hasPart(const std::string& part) const;
+  /// Number of lines equal to `line`.
+  int count(const std::string& line) const;
+  /// Lines written at error level.
+  const std::vector<std::string>& errors() const { return errors_; }
+  void clear() { lines_.clear(); errors_.clear(); }
+
+ private:
+  int token_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> errors_;
+};
+
+/// A fresh directory under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// One frame at 60 frames per second.
+inline constexpr double kFrame = 1.0 / 60.0;
+
+}  // namespace testing_support
