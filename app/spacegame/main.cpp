@@ -1,11 +1,92 @@
-// spacegame: runs the game headless until the window front end is in.
+// spacegame: the game, in a window or headless.
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "app/spacegame/options.h"
+#include "content/game_content.h"
 #include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/input_script.h"
+#include "platform/log.h"
 
-int main() {
-  engine::Engine game;
-  game.runFor(1.0);
-  std::puts("spacegame: nothing to play yet");
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::optional<std::vector<engine::ScriptedInput>> loadScript(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) {
+    std::fprintf(stderr, "spacegame: cannot read the input file %s\n", file.c_str());
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto script = engine::parseInputScript(text.str(), error);
+  if (!script) std::fprintf(stderr, "spacegame: %s: %s\n", file.c_str(), error.c_str());
+  return script;
+}
+
+// Runs fixed 60 fps frames as fast as the machine goes.
+int runHeadless(engine::Engine& game, const spacegame::Options& options, engine::InputScriptPlayer* player) {
+  double t = 0;
+  while (!game.quitRequested()) {
+    if (options.seconds && t + kFrame * 0.5 > *options.seconds) break;
+    if (player) player->feedUntil(t + kFrame);
+    game.runFrame(kFrame);
+    t += kFrame;
+    if (player && player->failure()) return 1;
+  }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = spacegame::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "spacegame: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(spacegame::usage().c_str(), stdout);
+    return 0;
+  }
+
+  const auto dataDir = engine::resolveDataDirectory(options->dataDir);
+  const uint64_t seed = options->seedGiven
+                            ? options->seed
+                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Engine game(engine::EngineConfig{
+      .dataDirectory = dataDir, .seed = seed, .screen = {options->windowWidth, options->windowHeight}});
+  engine::log::setFile(dataDir / "spacegame.log");
+  content::registerGameContent(game);
+
+  if (options->listScenes) {
+    for (const auto& name : game.sceneNames()) std::puts(name.c_str());
+    return 0;
+  }
+  if (!game.hasScene(options->scene)) {
+    std::fprintf(stderr, "spacegame: there is no scene named \"%s\"; scenes are:\n", options->scene.c_str());
+    for (const auto& name : game.sceneNames()) std::fprintf(stderr, "  %s\n", name.c_str());
+    return 2;
+  }
+
+  engine::InputScriptPlayer* player = nullptr;
+  if (options->inputFile) {
+    auto script = loadScript(*options->inputFile);
+    if (!script) return 2;
+    player = &game.service<engine::InputScriptPlayer>();
+    player->load(std::move(*script), nullptr);
+  }
+
+  engine::log::info("spacegame: seed " + std::to_string(seed) + ", data in " + dataDir.string());
+  game.startWithScene(options->scene);
+  return runHeadless(game, *options, player);
 }

@@ -1,0 +1,99 @@
+#include "app/spacegame/options.h"
+
+#include <charconv>
+
+namespace spacegame {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+std::string usage() {
+  return "Usage: spacegame [options]\n"
+         "A space adventure for young children: build a rocket, launch it and fly to the planets.\n"
+         "\n"
+         "Options:\n"
+         "  --headless            run without a window or sound, 60 frames per second, as fast as possible\n"
+         "  --scene NAME          first scene (default \"Splash\"; see --list-scenes)\n"
+         "  --seconds S           stop after S seconds of game time\n"
+         "  --seed N              seed of the random source, so a run can be repeated exactly\n"
+         "  --data-dir DIR        where progress, coins and settings are kept\n"
+         "                        (default $SPACEGAME_DATA_DIR, else $XDG_DATA_HOME/spacegame,\n"
+         "                        else ~/.local/share/spacegame)\n"
+         "  --input FILE          play scripted input: lines of 'TIME COMMAND ARGUMENT', TIME in seconds;\n"
+         "                        commands: key-down KEY, key-up KEY (left, right, space), press NAME,\n"
+         "                        release NAME, tap NAME (an on-screen object by name), touch X Y\n"
+         "  --dump FILE           write every object and the preferences as JSON at exit\n"
+         "  --window-size WxH     window size in pixels (default 1280x720)\n"
+         "  --fullscreen          start in fullscreen (F11 switches)\n"
+         "  --screenshot FILE     save a PNG of the last frame at exit (F12 saves one any time)\n"
+         "  --list-scenes         print the scene names and exit\n"
+         "  --help                show this text\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--list-scenes") o.listScenes = true;
+    else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--seconds") {
+      if (!value(v)) return std::nullopt;
+      double s = 0;
+      if (!parseNumber(v, s) || s < 0) {
+        error = "--seconds takes a number of seconds, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, o.seed)) {
+        error = "--seed takes a whole number, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seedGiven = true;
+    } else if (a == "--data-dir" || a == "--input" || a == "--dump" || a == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = a + " needs a path";
+        return std::nullopt;
+      }
+      (a == "--data-dir" ? o.dataDir : a == "--input" ? o.inputFile : a == "--dump" ? o.dumpFile : o.screenshotFile) = v;
+    } else if (a == "--window-size") {
+      if (!value(v)) return std::nullopt;
+      const auto x = v.find('x');
+      if (x == std::string::npos || !parseNumber(v.substr(0, x), o.windowWidth) ||
+          !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 160 || o.windowHeight < 120 ||
+          o.windowWidth > 16384 || o.windowHeight > 16384) {
+        error = "--window-size takes WIDTHxHEIGHT, for example 1280x720, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace spacegame

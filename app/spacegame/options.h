@@ -1,0 +1,35 @@
+#pragma once
+// Command-line options of spacegame.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace spacegame {
+
+struct Options {
+  bool headless = false;
+  std::string scene = "Splash";
+  std::optional<double> seconds;  // stop after this much game time
+  uint64_t seed = 0;              // 0: seeded from the clock
+  bool seedGiven = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> inputFile;
+  std::optional<std::filesystem::path> dumpFile;
+  std::optional<std::filesystem::path> screenshotFile;
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  bool fullscreen = false;
+  bool listScenes = false;
+  bool help = false;
+};
+
+/// Parses argv; on a bad argument returns none and sets `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The --help text.
+std::string usage();
+
+}  // namespace spacegame
