@@ -26,6 +26,8 @@ class Component : public Object {
 
   /// The object this component is attached to (always alive while the component is).
   SceneObject& object() const { return *owner_; }
+  /// False only for a component that was made but not yet added to an object.
+  bool attached() const { return owner_ != nullptr; }
   /// The engine that runs the owner.
   Engine& engine() const;
   /// The component's own enabled flag.
