@@ -23,6 +23,11 @@ fs::path resolveDataDirectory(const std::optional<fs::path>& flag) {
 }
 
 std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    if (error) *error = path.string() + " is a folder, not a file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + path.string();
@@ -52,11 +57,28 @@ void syncDirectory(const fs::path& dir) {
   }
 }
 
+// A write killed midway leaves its temporary file; the next good write of the same file sweeps it.
+void removeStaleTemporaries(const fs::path& path) {
+  const std::string prefix = "." + path.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      std::error_code rmEc;
+      fs::remove(it->path(), rmEc);
+    }
+  }
+}
+
 }  // namespace
 
 bool writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
   const fs::path dir = path.parent_path();
-  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  fs::path tmplPath = dir;
+  tmplPath /= "." + path.filename().string();
+  tmplPath += ".XXXXXX";
+  std::string tmpl = tmplPath.string();
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return fail(error, "cannot create a temporary file beside " + path.string());
   size_t written = 0;
@@ -88,6 +110,7 @@ bool writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, s
     return r;
   }
   syncDirectory(dir);
+  removeStaleTemporaries(path);
   return true;
 }
 

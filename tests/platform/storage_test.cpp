@@ -85,6 +85,10 @@ TEST(AtomicWrite, FailureLeavesThePreviousFileAndSaysWhy) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(writeFileAtomically(dir.path() / "missing" / "x.dat", first, &error));
   EXPECT_EQ(readFile(file), second);
+  // A temporary left by a write that was killed midway is swept by the next good write.
+  std::ofstream(dir.path() / ".GamePrefs.dat.Ab3dE9") << "half";
+  ASSERT_TRUE(writeFileAtomically(file, second));
+  EXPECT_FALSE(readFile(dir.path() / "blocked.dat"));
   // No temporary files are left behind.
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.path().filename().string()[0] == '.';

@@ -1,0 +1,68 @@
+#include "save/data_manager.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "save/save_file.h"
+
+namespace {
+
+constexpr const char* kFileName = "/GamePrefs.dat";
+constexpr float kEarthStartX = 470;  // matches no space centre, so the first flight starts at Earth
+constexpr size_t kBadgeCount = 9;
+
+bool holdsProgress(const object_stream::Root& root) { return std::holds_alternative<GameData>(root); }
+
+}  // namespace
+
+void DataManager::onCreated() {
+  engine().time().setTimeScale(1);
+  LoadData();
+}
+
+void DataManager::onDestroyed() { SaveData(); }
+
+std::shared_ptr<std::vector<MissionType>> DataManager::defaultMissions() {
+  if (!missionDatabase) missionDatabase = engine().assets().get<MissionDatabase>(kMissionDatabaseAsset);
+  if (!missionDatabase) {
+    engine::log::warning("no MissionDatabase: starting with no missions");
+    missionDatabase = std::make_shared<MissionDatabase>();
+  }
+  // The record shares the asset's own array, so progress made before the first save is kept there too.
+  if (!missionDatabase->missions) missionDatabase->missions = std::make_shared<std::vector<MissionType>>();
+  return missionDatabase->missions;
+}
+
+void DataManager::LoadData() {
+  const auto path = save_file::pathOf(engine().persistentDataPath(), kFileName);
+  save_file::Loaded loaded = save_file::load(path);
+  if (loaded.found == save_file::Found::Missing) {
+    engine::log::info("3");
+    gamePrefs = GameData{};
+    gamePrefs.missions = defaultMissions();
+    gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(kBadgeCount, false);
+    gamePrefs.x = kEarthStartX;
+    gamePrefs.y = 0;
+    return;
+  }
+  if (loaded.found == save_file::Found::Decoded && holdsProgress(loaded.root)) {
+    gamePrefs = std::get<GameData>(std::move(loaded.root));
+    return;
+  }
+  engine::log::info("2");
+  engine::log::warning(std::string(kFileName + 1) + ": " +
+                       (loaded.found == save_file::Found::Unreadable
+                            ? loaded.error
+                            : "holds a " + std::string(object_stream::rootClassName(loaded.root)) + ", not a GameData"));
+  // The record stays as it was, but the flight needs both arrays to be there.
+  if (!gamePrefs.missions) gamePrefs.missions = defaultMissions();
+  if (!gamePrefs.badgesCompletedStatus)
+    gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(kBadgeCount, false);
+}
+
+void DataManager::SaveData() {
+  const std::string data = engine().persistentDataPath();
+  if (data.empty()) return;  // an engine without a data directory keeps nothing
+  const auto path = save_file::pathOf(data, kFileName);
+  if (const std::string error = save_file::store(path, object_stream::encode(gamePrefs), holdsProgress); !error.empty())
+    engine::log::error("cannot save " + path.string() + ": " + error);
+}

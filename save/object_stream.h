@@ -1,0 +1,56 @@
+#pragma once
+// The object stream codec of the save files: the records of the game's three saved graphs in the
+// binary record format the game has always written (a stream header, class records with member
+// names and types, library records, arrays, string records, references by object id, message end).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "save/records.h"
+
+namespace object_stream {
+
+// Library name written for the game's own record classes; readers ignore it.
+inline constexpr std::string_view kScriptLibraryName =
+    "SpaceGame.Scripts, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+// Class name written for the owned-parts list, a class of the platform's core library; readers ignore it.
+inline constexpr std::string_view kListClassName =
+    "System.Collections.Generic.List`1[[System.Object, mscorlib, Version=4.0.0.0, Culture=neutral, "
+    "PublicKeyToken=b77a5c561934e089]]";
+
+// A stream whose root is null (readers of the owned-parts list take it as "no list").
+struct NullRoot {
+  friend bool operator==(const NullRoot&, const NullRoot&) = default;
+};
+
+using Root = std::variant<NullRoot, GameData, SpaceshipItem, ItemList>;
+
+// What decode() found: the root, or why the bytes are not a save file.
+struct DecodeResult {
+  Root root;
+  std::string error;  // empty on success
+
+  // True when the bytes decoded.
+  bool ok() const { return error.empty(); }
+};
+
+// Encodes a progress record as one stream.
+std::vector<uint8_t> encode(const GameData& root);
+// Encodes a spaceship choice as one stream.
+std::vector<uint8_t> encode(const SpaceshipItem& root);
+// Encodes an owned-parts list as one stream; the storage slots from `size` on are written empty.
+std::vector<uint8_t> encode(const ItemList& root);
+// Encodes whichever root is held; a NullRoot gives a stream with a null root.
+std::vector<uint8_t> encode(const Root& root);
+
+// Decodes one stream. Never throws; damaged, truncated or unexpected input gives an error.
+DecodeResult decode(std::span<const uint8_t> bytes);
+
+// Name of the root's class as the save tool and messages show it.
+std::string_view rootClassName(const Root& root);
+
+}  // namespace object_stream

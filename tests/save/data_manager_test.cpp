@@ -1,0 +1,167 @@
+// The progress store against real files in a temporary data directory.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "save/data_manager.h"
+#include "save/object_stream.h"
+#include "tests/save/samples.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::kFrame;
+
+class DataManagerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    database->missions = std::make_shared<std::vector<MissionType>>(samples::threeMissions());
+    engine.registerScene("Space Scene", [this](engine::Engine& e) {
+      auto& dm = e.createObject("Managers").addComponent<DataManager>();
+      dm.missionDatabase = database;
+      dm.gamePrefs = sceneValue;
+    });
+    engine.registerScene("Menu", [](engine::Engine&) {});
+    sceneValue.totalCoin = 77;
+    sceneValue.missions = std::make_shared<std::vector<MissionType>>();
+    sceneValue.badgesCompletedStatus = std::make_shared<std::vector<bool>>(9, true);
+  }
+
+  DataManager& start() {
+    engine.time().setTimeScale(0);  // as a scene left paused would
+    EXPECT_TRUE(engine.startWithScene("Space Scene"));
+    DataManager* dm = engine.findComponent<DataManager>();
+    EXPECT_NE(dm, nullptr);
+    return *dm;
+  }
+  void leave() {
+    engine.loadScene("Menu");
+    engine.runFrame(kFrame);
+  }
+  fs::path file(const char* name = "GamePrefs.dat") const { return dir.path() / name; }
+  void put(const std::vector<uint8_t>& bytes) const { ASSERT_TRUE(engine::writeFileAtomically(file(), bytes)); }
+  std::vector<uint8_t> get(const char* name = "GamePrefs.dat") const {
+    return engine::readFile(file(name)).value_or(std::vector<uint8_t>{});
+  }
+
+  testing_support::LogCapture log;
+  testing_support::TempDir dir;
+  std::shared_ptr<MissionDatabase> database = std::make_shared<MissionDatabase>();
+  GameData sceneValue;
+  engine::Engine engine{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 1, .screen = {}}};
+};
+
+TEST_F(DataManagerTest, FirstRunStartsFromTheDatabaseAndSavesOnLeaving) {
+  DataManager& dm = start();
+  EXPECT_TRUE(log.has("3"));
+  EXPECT_EQ(engine.time().timeScale(), 1);
+  EXPECT_EQ(dm.gamePrefs.missions, database->missions) << "the asset's own array, not a copy";
+  ASSERT_TRUE(dm.gamePrefs.badgesCompletedStatus);
+  EXPECT_EQ(*dm.gamePrefs.badgesCompletedStatus, std::vector<bool>(9, false));
+  EXPECT_EQ(dm.gamePrefs.x, 470);
+  EXPECT_EQ(dm.gamePrefs.y, 0);
+  EXPECT_EQ(dm.gamePrefs.missionIndex, 0);
+  EXPECT_EQ(dm.gamePrefs.totalCoin, 0);
+  EXPECT_FALSE(fs::exists(file()));
+
+  (*dm.gamePrefs.missions)[0].completed = false;
+  dm.gamePrefs.missionIndex = 2;
+  const auto expected = object_stream::encode(dm.gamePrefs);
+  leave();
+  EXPECT_EQ(samples::hex(get()), samples::hex(expected));
+  EXPECT_FALSE((*database->missions)[0].completed) << "progress before the first save lives in the asset";
+}
+
+TEST_F(DataManagerTest, NextSceneReadsWhatTheLastOneWrote) {
+  GameData saved = samples::progress(samples::threeMissions());
+  put(object_stream::encode(saved));
+  DataManager& dm = start();
+  EXPECT_FALSE(log.has("3"));
+  EXPECT_FALSE(log.has("2"));
+  EXPECT_TRUE(samples::sameRoot(dm.gamePrefs, saved));
+  dm.gamePrefs.missionIndex = 3;
+  leave();
+  ASSERT_TRUE(engine.loadScene("Space Scene"));
+  engine.runFrame(kFrame);
+  EXPECT_EQ(engine.findComponent<DataManager>()->gamePrefs.missionIndex, 3);
+}
+
+TEST_F(DataManagerTest, UnreadableFileKeepsTheRecordAndSurvivesAsACopy) {
+  auto truncated = object_stream::encode(samples::progress(samples::threeMissions()));
+  truncated.resize(truncated.size() / 2);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"zero length", {}},
+      {"truncated", truncated},
+      {"spaceship file copied over it", object_stream::encode(SpaceshipItem{2, 2, 2, 2})},
+      {"market list copied over it", object_stream::encode(samples::fiveParts())},
+      {"not a save file", {'h', 'e', 'l', 'l', 'o'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file("GamePrefs.dat.damaged"));
+    put(c.bytes);
+    log.clear();
+    DataManager& dm = start();
+    EXPECT_TRUE(log.has("2"));
+    EXPECT_FALSE(log.has("3"));
+    EXPECT_EQ(dm.gamePrefs.totalCoin, 77) << "the record keeps its value";
+    EXPECT_EQ(dm.gamePrefs.badgesCompletedStatus->size(), 9u);
+    const auto written = object_stream::encode(dm.gamePrefs);
+    leave();
+    EXPECT_EQ(samples::hex(get("GamePrefs.dat.damaged")), samples::hex(c.bytes)) << "the damaged file is kept";
+    EXPECT_EQ(samples::hex(get()), samples::hex(written));
+  }
+}
+
+TEST_F(DataManagerTest, WriteFailureLeavesWhatIsThereAndIsLogged) {
+  fs::create_directory(file());  // a folder where the file belongs
+  start();
+  EXPECT_TRUE(log.has("2"));
+  log.clear();
+  leave();
+  EXPECT_TRUE(fs::is_directory(file()));
+  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_NE(log.errors()[0].find("GamePrefs.dat"), std::string::npos) << log.errors()[0];
+}
+
+TEST_F(DataManagerTest, VanishedDataDirectoryIsAWriteFailure) {
+  start();
+  fs::remove_all(dir.path());
+  leave();
+  EXPECT_EQ(log.errors().size(), 1u);
+  EXPECT_FALSE(fs::exists(dir.path()));
+}
+
+// A save cut off halfway (here by the file size limit, as a full disk or a crash would) must leave
+// the previous file whole.
+TEST_F(DataManagerTest, InterruptedSaveLeavesThePreviousFile) {
+  const GameData previous = samples::progress(samples::threeMissions());
+  put(object_stream::encode(previous));
+  const auto saveUnderSizeLimit = [this] {
+    DataManager& dm = start();
+    dm.gamePrefs.missions = std::make_shared<std::vector<MissionType>>(200, MissionType{true, "long text", 1, 2, 3});
+    const rlimit limit{64, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    dm.SaveData();
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(saveUnderSizeLimit(), testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_EQ(samples::hex(get()), samples::hex(object_stream::encode(previous)));
+  // The next save goes through, even with the stray temporary file beside it.
+  DataManager& dm = start();
+  dm.gamePrefs.missionIndex = 9;
+  leave();
+  const auto reread = object_stream::decode(get());
+  ASSERT_TRUE(reread.ok()) << reread.error;
+  EXPECT_EQ(std::get<GameData>(reread.root).missionIndex, 9);
+}
+
+}  // namespace

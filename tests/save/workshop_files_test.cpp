@@ -1,0 +1,154 @@
+// The workshop's two files against real files in a temporary data directory.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "save/object_stream.h"
+#include "save/workshop_files.h"
+#include "tests/save/samples.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr SpaceshipItem kDefaults{1, 1, -1, -1};
+
+class WorkshopFiles : public testing::Test {
+ protected:
+  fs::path file(const char* name) const { return dir.path() / name; }
+  void put(const char* name, const std::vector<uint8_t>& bytes) const {
+    ASSERT_TRUE(engine::writeFileAtomically(file(name), bytes));
+  }
+  std::vector<uint8_t> get(const char* name) const { return engine::readFile(file(name)).value_or(std::vector<uint8_t>{}); }
+
+  testing_support::LogCapture log;
+  testing_support::TempDir dir;
+  const std::string data = dir.path().string();
+};
+
+TEST_F(WorkshopFiles, FreshInstallationHasNeitherFile) {
+  SpaceshipItem choice = kDefaults;
+  EXPECT_EQ(workshop_files::loadSpaceship(data, choice), 0);
+  EXPECT_EQ(choice, kDefaults);
+  EXPECT_FALSE(workshop_files::loadItemsFromList(data).has_value());
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{data, "spaceship.dat - Not Found Error...", "market.list - Not Found Error..."}));
+}
+
+TEST_F(WorkshopFiles, OneTankBoughtOnAFreshInstallation) {
+  ItemList owned;
+  owned.add(TankItem{2, "Tank 2", "Tanks/tank2", 25, 1});
+  EXPECT_TRUE(workshop_files::saveItemsToList(data, owned));
+  workshop_files::saveSpaceship(data, SpaceshipItem{1, 1, -1, 2});
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(samples::hex(get("market.list")), samples::hex(object_stream::encode(owned)));
+
+  const auto list = workshop_files::loadItemsFromList(data);
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(list->size, 1);
+  ASSERT_EQ(list->items.size(), 4u);
+  EXPECT_EQ(list->items[0], std::optional<ItemRecord>(TankItem{2, "Tank 2", "Tanks/tank2", 25, 1}));
+  EXPECT_FALSE(list->items[1] || list->items[2] || list->items[3]);
+  SpaceshipItem choice = kDefaults;
+  EXPECT_EQ(workshop_files::loadSpaceship(data, choice), 1);
+  EXPECT_EQ(choice.tankID, 2);
+}
+
+TEST_F(WorkshopFiles, UnreadableFilesGiveDefaultsAndAreKeptAside) {
+  auto truncated = object_stream::encode(SpaceshipItem{4, 3, 2, 1});
+  truncated.pop_back();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"zero length", {}},
+      {"truncated", truncated},
+      {"progress copied over both", object_stream::encode(samples::progress({}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("spaceship.dat", c.bytes);
+    put("market.list", c.bytes);
+    log.clear();
+    SpaceshipItem choice = kDefaults;
+    EXPECT_EQ(workshop_files::loadSpaceship(data, choice), -1);
+    EXPECT_EQ(choice, kDefaults);
+    EXPECT_FALSE(workshop_files::loadItemsFromList(data).has_value());
+    EXPECT_TRUE(log.has("spaceship.dat - Read Error..."));
+    EXPECT_TRUE(log.has("market.list - Read Error..."));
+
+    workshop_files::saveSpaceship(data, choice);
+    EXPECT_TRUE(workshop_files::saveItemsToList(data, ItemList{}));
+    EXPECT_EQ(samples::hex(get("spaceship.dat.damaged")), samples::hex(c.bytes));
+    EXPECT_EQ(samples::hex(get("market.list.damaged")), samples::hex(c.bytes));
+    EXPECT_EQ(samples::hex(get("spaceship.dat")), samples::hex(object_stream::encode(kDefaults)));
+  }
+}
+
+TEST_F(WorkshopFiles, WrongRootsAreReadErrors) {
+  put("spaceship.dat", object_stream::encode(samples::fiveParts()));
+  put("market.list", object_stream::encode(SpaceshipItem{}));
+  SpaceshipItem choice = kDefaults;
+  EXPECT_EQ(workshop_files::loadSpaceship(data, choice), -1);
+  EXPECT_FALSE(workshop_files::loadItemsFromList(data).has_value());
+  EXPECT_TRUE(log.has("spaceship.dat - Read Error..."));
+  EXPECT_TRUE(log.has("market.list - Read Error..."));
+}
+
+TEST_F(WorkshopFiles, NullListReadsAsNoListWithoutAnError) {
+  put("market.list", object_stream::encode(object_stream::Root{object_stream::NullRoot{}}));
+  EXPECT_FALSE(workshop_files::loadItemsFromList(data).has_value());
+  EXPECT_TRUE(log.lines().empty());
+  // It is a valid file, so nothing is kept aside when it is replaced.
+  EXPECT_TRUE(workshop_files::saveItemsToList(data, ItemList{}));
+  EXPECT_FALSE(fs::exists(file("market.list.damaged")));
+}
+
+TEST_F(WorkshopFiles, WriteFailuresAreLoggedAndLeaveWhatIsThere) {
+  fs::create_directory(file("spaceship.dat"));
+  fs::create_directory(file("market.list"));
+  workshop_files::saveSpaceship(data, SpaceshipItem{2, 2, 2, 2});
+  EXPECT_FALSE(workshop_files::saveItemsToList(data, samples::fiveParts()));
+  EXPECT_TRUE(log.has("spaceship.dat - Write Error..."));
+  EXPECT_TRUE(log.has("market.list - Write Error..."));
+  EXPECT_TRUE(fs::is_directory(file("spaceship.dat")));
+
+  // The folders also read as damaged files, not as missing ones.
+  SpaceshipItem choice = kDefaults;
+  EXPECT_EQ(workshop_files::loadSpaceship(data, choice), -1);
+  EXPECT_FALSE(workshop_files::loadItemsFromList(data).has_value());
+  EXPECT_TRUE(log.has("market.list - Read Error..."));
+
+  const std::string gone = (dir.path() / "absent").string();
+  log.clear();
+  EXPECT_FALSE(workshop_files::saveItemsToList(gone, ItemList{}));
+  workshop_files::saveSpaceship(gone, kDefaults);
+  EXPECT_TRUE(log.has("market.list - Write Error..."));
+  EXPECT_TRUE(log.has("spaceship.dat - Write Error..."));
+}
+
+// A write that fails halfway (the file size limit makes the second write call fail) reports the
+// failure and leaves the previous list whole, with no stray temporary file.
+TEST_F(WorkshopFiles, FailedWriteMidwayKeepsThePreviousList) {
+  const ItemList previous = samples::fiveParts();
+  ASSERT_TRUE(workshop_files::saveItemsToList(data, previous));
+  const auto writeUnderSizeLimit = [this] {
+    ItemList bigger = samples::fiveParts();
+    for (int k = 0; k < 50; ++k) bigger.add(BodyItem{k, "a hull with a long name", "Spaceships/Spaceship", 1, 1});
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = workshop_files::saveItemsToList(data, bigger);
+    std::_Exit(!written && log.has("market.list - Write Error...") ? 0 : 1);
+  };
+  EXPECT_EXIT(writeUnderSizeLimit(), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(samples::hex(get("market.list")), samples::hex(object_stream::encode(previous)));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"market.list"});
+}
+
+}  // namespace
