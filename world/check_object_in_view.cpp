@@ -1,0 +1,43 @@
+#include "world/check_object_in_view.h"
+
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/tween.h"
+#include "world/obstacle_activater.h"
+#include "world/random_movement.h"
+#include "world/registered_rocket.h"
+
+namespace {
+// Planet slots hold something only while the rocket is this close.
+constexpr float kViewDistance = 70;
+}  // namespace
+
+void CheckObjectInView::StartInvoke() { invokeRepeating("Check", 0, 0.1f, [this] { Check(); }); }
+
+void CheckObjectInView::StopInvoke() {
+  inView = false;
+  cancelInvoke("Check");
+  if (engine::tween::hasTween(object())) engine::tween::remove(object());
+  if (ObstacleActivater* activater = registeredObstacleActivater()) activater->ClearSingleActiveObject(object());
+}
+
+void CheckObjectInView::Check() {
+  const engine::SceneObject* rocket = registeredRocket();
+  if (!rocket) return;
+  const float d = engine::distance(rocket->position(), object().position());
+  ObstacleActivater* activater = registeredObstacleActivater();
+  if (d < kViewDistance && !inView) {
+    inView = true;
+    if (activater) activater->PullObject(object());
+    if (RandomMovement* movement = getComponent<RandomMovement>()) {
+      if (engine::tween::hasTween(object()))
+        engine::tween::resume(object());
+      else
+        movement->StartMovement();
+    }
+  } else if (d > kViewDistance) {
+    inView = false;
+    if (activater) activater->ClearSingleActiveObject(object());
+    if (getComponent<RandomMovement>() && engine::tween::hasTween(object())) engine::tween::pause(object());
+  }
+}

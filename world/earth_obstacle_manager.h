@@ -1,0 +1,20 @@
+#pragma once
+// Gives each obstacle ring around Earth a random turning direction when the flight starts.
+
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/media.h"
+#include "platform/object.h"
+#include "platform/scene_object.h"
+
+class EarthObstacleManager : public engine::ComponentOf<EarthObstacleManager> {
+ public:
+  std::vector<engine::Ref<engine::SceneObject>> coinAndBoostPositions;  // not read here
+  std::shared_ptr<const engine::AnimationSet> clockwise;
+  std::shared_ptr<const engine::AnimationSet> counterclockwise;
+
+  /// Hands each ring the clockwise or counter-clockwise set; the rings start when enabled later.
+  void onFirstActive() override;
+};

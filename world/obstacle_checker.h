@@ -1,0 +1,14 @@
+#pragma once
+// Scene marker that looks at what it collides with and leaves it alone.
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "world/random_object_generater.h"
+
+class ObstacleChecker : public engine::ComponentOf<ObstacleChecker> {
+ public:
+  engine::Ref<RandomObjectGenerater> randomObjectGenerator;
+
+  /// Reads the other object's ID and does nothing with it.
+  void onCollisionEnter(const engine::Collision& collision) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Scene marker holding the flight's pool containers; it has no behaviour.
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/scene_object.h"
+
+class ObstacleManager : public engine::ComponentOf<ObstacleManager> {
+ public:
+  engine::Ref<engine::SceneObject> coins;
+  engine::Ref<engine::SceneObject> obstacles;
+  engine::Ref<engine::SceneObject> adorments;
+};

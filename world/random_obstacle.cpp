@@ -1,0 +1,20 @@
+#include "world/random_obstacle.h"
+
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "world/registered_rocket.h"
+
+void RandomObstacle::StartInvoke() { invokeRepeating("CheckObstacle", 0, 0.1f, [this] { CheckObstacle(); }); }
+
+void RandomObstacle::StopInvoke() { cancelInvoke("CheckObstacle"); }
+
+void RandomObstacle::CheckObstacle() {
+  const engine::SceneObject* rocket = registeredRocket();
+  if (!rocket || engine::distance(rocket->position(), object().position()) <= 100) return;
+  StopInvoke();
+  engine::SceneObject& placed = object();
+  placed.setParent(parentObject.get());
+  placed.setActive(false);
+  // Back home the object carries no marker, so it can be placed again later.
+  if (auto* marker = placed.getComponent<RandomObstacle>()) engine().destroy(*marker);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Added to every object the generator places: sends it home once the rocket is far away.
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "world/random_object_generater.h"
+#include "platform/scene_object.h"
+
+class RandomObstacle : public engine::ComponentOf<RandomObstacle> {
+ public:
+  engine::Ref<engine::SceneObject> parentObject;  // the container the object returns to
+  engine::Ref<RandomObjectGenerater> rog;         // never assigned
+
+  /// Starts the distance check: once now, then every 0.1 s (also while the object is off).
+  void StartInvoke();
+  /// Stops the distance check.
+  void StopInvoke();
+
+ private:
+  void CheckObstacle();
+};

@@ -1,0 +1,19 @@
+#pragma once
+// A background star that moves back onto the circle around the rocket once it falls behind.
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "world/random_object_generater.h"
+
+class Star : public engine::ComponentOf<Star> {
+ public:
+  engine::Ref<RandomObjectGenerater> rog;  // the generator that relocates this star
+
+  /// Starts the distance check: once now, then every 0.1 s.
+  void StartInvoke();
+  /// Stops the distance check.
+  void StopInvoke();
+
+ private:
+  void CheckStar();
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Layout helper: turns the marker children "o" and "n" into object slots copied from a template.
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/scene_object.h"
+
+class Tetstt : public engine::ComponentOf<Tetstt> {
+ public:
+  bool s = false;                         // build on the next start
+  engine::Ref<engine::SceneObject> slot;  // slot template; carries an ObjectType
+
+  /// Builds one slot per marker child when `s` is set.
+  void onFirstActive() override;
+};
