@@ -435,7 +435,7 @@ void Engine::processDestroyQueue() {
 }
 
 void Engine::tearDown(Scene& scene) {
-  for (auto& [type, s] : services_) s->onSceneUnloading();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onSceneUnloading();
   // Hooks may move objects into or out of the scene: repeat until every object left was visited.
   for (int round = 0; round < 16; ++round) {
     std::vector<Ref<SceneObject>> roots;
@@ -572,7 +572,7 @@ void Engine::endOfFrame() {
     switchToScene(index);
   }
   prefs_->flush();
-  for (auto& [type, s] : services_) s->onEndOfFrame();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onEndOfFrame();
 }
 
 void Engine::runFrame(double realSeconds) {
