@@ -137,6 +137,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       angularDrag_(o.angularDrag_),
       freezeRotation_(o.freezeRotation_),
       asleep_(o.isSleeping()),
+      sleepingAllowed_(o.sleepingAllowed_),
       velocity_(o.velocity()),
       angularVelocity_(o.angularVelocity()) {}
 
@@ -182,6 +183,11 @@ void Rigidbody::setLinearDrag(float drag) {
 void Rigidbody::setAngularDrag(float drag) {
   angularDrag_ = drag;
   if (body_) body_->SetAngularDamping(drag);
+}
+
+void Rigidbody::setSleepingAllowed(bool allowed) {
+  sleepingAllowed_ = allowed;
+  if (body_) body_->SetSleepingAllowed(allowed);
 }
 
 void Rigidbody::setFreezeRotation(bool freeze) {
@@ -424,7 +430,8 @@ void PhysicsWorld::createBody(Rigidbody& rb) {
   def.linearDamping = rb.linearDrag_;
   def.angularDamping = rb.angularDrag_;
   def.fixedRotation = rb.freezeRotation_;
-  def.awake = !rb.asleep_;
+  def.allowSleep = rb.sleepingAllowed_;
+  def.awake = !rb.asleep_ || !rb.sleepingAllowed_;
   def.bullet = false;
   rb.body_ = impl_->world.CreateBody(&def);
   ++impl_->bodyGeneration;

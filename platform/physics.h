@@ -108,6 +108,11 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
   void wakeUp();
   /// True while the body sleeps (or is not simulated because the component is off).
   bool isSleeping() const;
+  /// Whether the body may fall asleep when still (a player's body should not: asleep it misses
+  /// colliders moved onto it).
+  bool sleepingAllowed() const { return sleepingAllowed_; }
+  /// Allows or forbids falling asleep.
+  void setSleepingAllowed(bool allowed);
   /// True while the body takes part in the simulation (the component is enabled and active).
   bool simulated() const { return body_ != nullptr; }
 
@@ -134,6 +139,7 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
   float angularDrag_ = 0.05f;
   bool freezeRotation_ = false;
   bool asleep_ = false;
+  bool sleepingAllowed_ = true;
   Vec2 velocity_;           // kept while the body is not simulated
   float angularVelocity_ = 0;  // degrees per second, kept while not simulated
   Vec2 pendingForce_;

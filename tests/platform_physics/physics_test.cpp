@@ -237,6 +237,23 @@ TEST_F(PhysicsTest, SleepingBodyStaysUntilWoken) {
   EXPECT_NEAR(o.position().x - x, 0.6f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, BodyKeptAwakeFeelsAColliderMovedOntoIt) {
+  // Two still bodies; a trigger box is then moved by code onto each of them.
+  SceneObject& dozy = mover("dozy", {0, 0}, {0, 0});
+  SceneObject& alert = mover("alert", {10, 0}, {0, 0});
+  alert.getComponent<Rigidbody>()->setSleepingAllowed(false);
+  SceneObject& a = box("rockA", {0, 5}, true);
+  SceneObject& b = box("rockB", {10, 5}, true);
+  steps(60);  // longer than it takes a still body to fall asleep
+  EXPECT_TRUE(dozy.getComponent<Rigidbody>()->isSleeping());
+  EXPECT_FALSE(alert.getComponent<Rigidbody>()->isSleeping());
+  a.setPosition({0, 0, 0});
+  b.setPosition({10, 0, 0});
+  steps(2);
+  EXPECT_TRUE(probe(dozy).log.empty()) << "asleep, it misses the rock";
+  EXPECT_EQ(probe(alert).log, (std::vector<std::string>{"enter:rockB"}));
+}
+
 TEST_F(PhysicsTest, CollisionReportsTheCollidersThatTookPart) {
   // The rock carries two solid colliders far apart; the ship hits only the circle.
   SceneObject& rock = engine.createObject("rock");

@@ -1,0 +1,6 @@
+#include "audio/sound_manager.h"
+
+void SoundManager::PlaySound(int32_t soundId) {
+  if (!isSoundActive) return;
+  requested.push_back(soundId);
+}

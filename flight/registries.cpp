@@ -1,0 +1,167 @@
+#include "flight/registries.h"
+
+#include "missions/mission_checker.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
+
+engine::Ref<GameManager> Managers::gameManager;
+engine::Ref<MissionManager> Managers::missionManager;
+engine::Ref<MiniMapManager> Managers::miniMapManager;
+engine::Ref<DataManager> Managers::dataManager;
+engine::Ref<UIManager> Managers::uIManager;
+engine::Ref<PinchZoom> Managers::pinchZoom;
+engine::Ref<SoundManager> Managers::soundManager;
+engine::Ref<OrboAnimationManager> Managers::orboAnimationManager;
+engine::Ref<ObstacleActivater> Managers::obstacleActivater;
+
+engine::Ref<engine::SceneObject> SceneObjects::camera;
+engine::Ref<engine::SceneObject> SceneObjects::player;
+engine::Ref<engine::SceneObject> SceneObjects::mainCanvas;
+engine::Ref<SpaceObjects> SceneObjects::spaceObjects;
+engine::Ref<engine::SceneObject> SceneObjects::missionCompletedCanvas;
+
+engine::Ref<engine::SceneObject> SpaceObjects::spacecenter1;
+engine::Ref<engine::SceneObject> SpaceObjects::spacecenter2;
+engine::Ref<engine::SceneObject> SpaceObjects::sun;
+engine::Ref<engine::SceneObject> SpaceObjects::mercury;
+engine::Ref<engine::SceneObject> SpaceObjects::venus;
+engine::Ref<engine::SceneObject> SpaceObjects::earth;
+engine::Ref<engine::SceneObject> SpaceObjects::mars;
+engine::Ref<engine::SceneObject> SpaceObjects::jupiter;
+engine::Ref<engine::SceneObject> SpaceObjects::saturn;
+engine::Ref<engine::SceneObject> SpaceObjects::uranus;
+engine::Ref<engine::SceneObject> SpaceObjects::neptune;
+
+namespace {
+
+constexpr const char* kSpaceshipTag = "Spaceship";
+constexpr const char* kFirstHullPrefab = "Spaceships/Spaceship1";
+constexpr const char* kSpaceCenterLabel = "Kivanta Üssüne Dön";
+constexpr const char* kEarthLabel = "Dünya'ya Dön";
+
+// Children of the carried spaceship and of the rocket, by index.
+constexpr int kExhaustHolder = 0;
+constexpr int kSideRocketHolder = 1;
+constexpr int kLaunchEffect = 3;
+constexpr int kAnchorHolder = 4;
+constexpr int kObstacleActivaterChild = 5;
+constexpr int kArrivalTrigger = 2;
+
+engine::SceneObject* childOf(engine::SceneObject* parent, int index) { return parent ? parent->child(index) : nullptr; }
+
+}  // namespace
+
+void SpaceObjects::onCreated() {
+  engine::SceneObject& self = object();
+  engine::Ref<engine::SceneObject>* const slots[] = {&spacecenter1, &spacecenter2, &sun,    &mercury,
+                                                     &venus,        &earth,        &mars,   &jupiter,
+                                                     &saturn,       &uranus,       &neptune};
+  for (int i = 0; i < 11; ++i) *slots[i] = self.child(i);
+}
+
+void Managers::onCreated() {
+  gameManager = getComponent<::GameManager>();
+  missionManager = getComponent<::MissionManager>();
+  miniMapManager = getComponent<::MiniMapManager>();
+  uIManager = getComponent<::UIManager>();
+  dataManager = getComponent<::DataManager>();
+  pinchZoom = getComponent<::PinchZoom>();
+  soundManager = getComponent<::SoundManager>();
+  orboAnimationManager = getComponent<::OrboAnimationManager>();
+  engine::SceneObject* slotFiller = childOf(SceneObjects::player.get(), kObstacleActivaterChild);
+  obstacleActivater = slotFiller ? slotFiller->getComponent<::ObstacleActivater>() : nullptr;
+}
+
+void SceneObjects::onCreated() {
+  engine::SceneObject& self = object();
+  camera = childOf(self.child(0), 0);
+  player = self.child(1);
+  mainCanvas = self.child(2);
+  engine::SceneObject* solarSystem = self.child(3);
+  spaceObjects = solarSystem ? solarSystem->getComponent<::SpaceObjects>() : nullptr;
+  missionCompletedCanvas = self.child(4);
+
+  player1 = engine().findWithTag(kSpaceshipTag);
+  // Entered without passing through the workshop: fly the first hull, so the flight is complete.
+  if (!player1)
+    if (auto prefab = engine().assets().prefab(kFirstHullPrefab)) player1 = &engine().instantiate(*prefab);
+  engine::SceneObject* spaceship = player1.get();
+  engine::SceneObject* rocket = player.get();
+  if (spaceship && rocket) BuildSpaceshipIntoRocket(*spaceship, *rocket);
+}
+
+void SceneObjects::BuildSpaceshipIntoRocket(engine::SceneObject& spaceship, engine::SceneObject& rocket) {
+  // The launch move may still be running on it; nothing but the rocket may move it now.
+  engine::tween::remove(spaceship);
+  spaceship.setParent(&rocket);
+  if (engine::SceneObject* launchEffect = spaceship.child(kLaunchEffect)) launchEffect->setActive(false);
+  spaceship.setLocalScale({1, 1, 1});
+  spaceship.setLocalPosition({0, 0, 0});
+  spaceship.setLocalEulerAngles({0, 0, 0});
+
+  // The exhaust trails behind the moving rocket instead of travelling with it.
+  engine::SceneObject* exhaust = spaceship.child(kExhaustHolder);
+  engine::SceneObject* const effects[] = {childOf(exhaust, 0), childOf(exhaust, 1), childOf(childOf(exhaust, 0), 0),
+                                          childOf(childOf(exhaust, 1), 0)};
+  for (engine::SceneObject* e : effects)
+    if (e)
+      if (auto* particles = e->getComponent<engine::ParticleEffect>())
+        particles->setSimulationSpace(engine::SimulationSpace::World);
+  // Off and on again, so the effects restart with the new setting.
+  for (engine::SceneObject* e : effects)
+    if (e) e->setActive(false);
+  for (engine::SceneObject* e : effects)
+    if (e) e->setActive(true);
+
+  // The steering thrusters sit where this hull wants them.
+  engine::SceneObject* anchors = spaceship.child(kAnchorHolder);
+  for (int side = 0; side < 2; ++side)
+    if (engine::SceneObject* thruster = rocket.child(side))
+      if (engine::SceneObject* anchor = childOf(anchors, side)) thruster->setPosition(anchor->position());
+
+  engine::SceneObject* sideRockets = spaceship.child(kSideRocketHolder);
+  if (engine::SceneObject* first = childOf(sideRockets, 0); first && first->activeSelf()) {
+    for (int side = 0; side < 2; ++side)
+      if (engine::SceneObject* flame = childOf(childOf(sideRockets, side), 0)) flame->setActive(true);
+  }
+}
+
+void SceneObjects::onFirstActive() {
+  engine::SceneObject* rocket = player.get();
+  if (!rocket) return;
+  const ::DataManager* data = Managers::dataManager.get();
+  if (data) {
+    const float x = data->gamePrefs.x, y = data->gamePrefs.y;
+    // Exact equality: the start point is written from the centre's own position.
+    for (engine::SceneObject* centre : {SpaceObjects::spacecenter1.get(), SpaceObjects::spacecenter2.get()}) {
+      if (!centre) continue;
+      const engine::Vec3 at = centre->position();
+      if (x == at.x && y == at.y) {
+        StartAtSpaceCenter(*centre, *rocket, x, y);
+        return;
+      }
+    }
+  }
+  engine::SceneObject* earth = SpaceObjects::earth.get();
+  MissionManager::checkpoint = earth;
+  if (earth) rocket->setPosition(earth->position());
+  rocket->setActive(true);
+  if (auto* label = text.get()) label->setText(kEarthLabel);
+}
+
+void SceneObjects::StartAtSpaceCenter(engine::SceneObject& centre, engine::SceneObject& rocket, float x, float y) {
+  MissionManager::checkpoint = &centre;
+  if (engine::SceneObject* trigger = centre.child(kArrivalTrigger)) {
+    if (auto* area = trigger->getComponent<engine::CircleCollider>()) area->setEnabled(false);
+    if (auto* checker = trigger->getComponent<MissionChecker>()) checker->StartCor();
+  }
+  rocket.setPosition({x, y, 0});
+  rocket.setActive(true);
+  if (auto* label = text.get()) label->setText(kSpaceCenterLabel);
+}
+
+void SceneObjects::onDestroyed() {
+  if (engine::SceneObject* spaceship = player1.get()) spaceship->setParent(nullptr);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The badge award screen.
+
+#include "platform/component.h"
+
+class BadgeCanvasAnimation : public engine::ComponentOf<BadgeCanvasAnimation> {};

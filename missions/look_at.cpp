@@ -1,0 +1,3 @@
+#include "missions/look_at.h"
+
+engine::Ref<engine::SceneObject> LookAt::targetPoint;

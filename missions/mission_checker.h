@@ -1,0 +1,30 @@
+#pragma once
+// The arrival trigger of a planet or a space centre.
+
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+
+class MissionChecker : public engine::ComponentOf<MissionChecker> {
+ public:
+  bool checkPoint = false;  // on a space centre (a base)
+  bool gotbadge = false;
+  bool s1 = false;          // on a space centre: the first one
+  int32_t badgeIndex = 0;
+  engine::Ref<engine::SceneObject> arrow;  // the target pointer, hidden on arrival
+  engine::Ref<engine::SceneObject> text;   // the pointer's distance label, hidden on arrival
+
+  /// Switches the trigger area back on 5 s (scaled) from now.
+  void StartCor();
+  /// Keeps the references pointing into a copied hierarchy.
+  void remapRefs(const engine::RefRemap& remap) override {
+    remap.apply(arrow);
+    remap.apply(text);
+  }
+
+ private:
+  engine::Routine Wait();
+};
