@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/spacegame/dump.h"
 #include "app/spacegame/options.h"
 #include "content/game_content.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
+#include "platform/ui.h"
+#ifdef SPACEGAME_HAS_WINDOW
+#include "app/spacegame/window_run.h"
+#endif
 
 namespace {
 
@@ -72,8 +77,10 @@ int main(int argc, char** argv) {
     for (const auto& name : game.sceneNames()) std::puts(name.c_str());
     return 0;
   }
-  if (!game.hasScene(options->scene)) {
-    std::fprintf(stderr, "spacegame: there is no scene named \"%s\"; scenes are:\n", options->scene.c_str());
+  spacegame::Options run = *options;
+  if (!run.sceneGiven && !game.hasScene(run.scene) && !game.sceneNames().empty()) run.scene = game.sceneNames().front();
+  if (!game.hasScene(run.scene)) {
+    std::fprintf(stderr, "spacegame: there is no scene named \"%s\"; scenes are:\n", run.scene.c_str());
     for (const auto& name : game.sceneNames()) std::fprintf(stderr, "  %s\n", name.c_str());
     return 2;
   }
@@ -83,10 +90,25 @@ int main(int argc, char** argv) {
     auto script = loadScript(*options->inputFile);
     if (!script) return 2;
     player = &game.service<engine::InputScriptPlayer>();
-    player->load(std::move(*script), nullptr);
+    player->load(std::move(*script), [&game](engine::ScriptedInput::Kind kind, const std::string& name) {
+      return game.service<engine::UiEvents>().scriptedPointer(kind, name);
+    });
   }
 
   engine::log::info("spacegame: seed " + std::to_string(seed) + ", data in " + dataDir.string());
-  game.startWithScene(options->scene);
-  return runHeadless(game, *options, player);
+  int status = -1;  // not run yet
+#ifdef SPACEGAME_HAS_WINDOW
+  if (!options->headless) {
+    status = spacegame::runWindow(game, run, player);
+    if (status == spacegame::kNoWindow)
+      std::fprintf(stderr, "spacegame: no window could be opened (see the log); running headless instead. "
+                           "Pass --headless to ask for that directly.\n");
+  }
+#endif
+  if (status < 0) {
+    game.startWithScene(run.scene);
+    status = runHeadless(game, run, player);
+  }
+  if (options->dumpFile && !spacegame::writeDump(game, *options->dumpFile)) status = 1;
+  return status;
 }

@@ -57,6 +57,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--list-scenes") o.listScenes = true;
     else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
+      o.sceneGiven = true;
     } else if (a == "--seconds") {
       if (!value(v)) return std::nullopt;
       double s = 0;

@@ -1,0 +1,68 @@
+#include "app/spacegame/dump.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/media.h"
+#include "platform/ui.h"
+
+namespace spacegame {
+
+namespace {
+
+using nlohmann::json;
+
+json vec(engine::Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+std::string pathOf(const engine::SceneObject& o) {
+  return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name();
+}
+
+json describe(const engine::SceneObject& o) {
+  json j = {{"path", pathOf(o)},
+            {"active", o.activeInHierarchy()},
+            {"position", vec(o.position())},
+            {"eulerZ", o.eulerAngles().z},
+            {"scale", vec(o.localScale())}};
+  if (o.tag() != "Untagged") j["tag"] = o.tag();
+  json shows = json::object();
+  if (auto* t = o.getComponent<engine::Text>()) shows["text"] = t->text();
+  if (auto* i = o.getComponent<engine::Image>()) {
+    shows["fill"] = i->fillAmount();
+    shows["color"] = i->color().toHex();
+  }
+  if (auto* b = o.getComponent<engine::Button>()) shows["interactable"] = b->interactable();
+  if (auto* s = o.getComponent<engine::SpriteRenderer>()) shows["spriteColor"] = s->color().toHex();
+  if (!shows.empty()) j["shows"] = shows;
+  return j;
+}
+
+}  // namespace
+
+std::string dumpState(engine::Engine& game) {
+  json objects = json::array();
+  game.forEachObject([&](engine::SceneObject& o) { objects.push_back(describe(o)); });
+  json prefs = json::object();
+  for (const auto& [key, value] : game.prefs().values())
+    std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
+  json doc = {{"scene", game.activeSceneName()},
+              {"time", game.time().time()},
+              {"frames", game.time().frameCount()},
+              {"objects", objects},
+              {"preferences", prefs}};
+  return doc.dump(2) + "\n";
+}
+
+bool writeDump(engine::Engine& game, const std::filesystem::path& file) {
+  const std::string text = dumpState(game);
+  std::string error;
+  if (!engine::writeFileAtomically(file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &error)) {
+    engine::log::error("spacegame: cannot write the dump: " + error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace spacegame

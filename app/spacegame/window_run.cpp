@@ -1,0 +1,122 @@
+#include "app/spacegame/window_run.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/input_script.h"
+#include "platform/log.h"
+#include "platform/media.h"
+#include "platform/sdl/input_mapping.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/window.h"
+
+namespace spacegame {
+
+namespace {
+
+// A frame longer than this (a stall, a dragged window) counts as this long.
+constexpr double kLongestFrame = 0.1;
+
+std::filesystem::path screenshotName(const engine::Engine& game) {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = "now";
+  if (const std::tm* t = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", t);
+  const std::filesystem::path dir = game.dataDirectory().empty() ? std::filesystem::path(".") : game.dataDirectory();
+  return dir / (std::string("screenshot-") + stamp + ".png");
+}
+
+void keepScreenInStep(engine::Engine& game, const engine::sdl::ViewGeometry& view) {
+  game.screen().width = std::max(1, view.drawableWidth);
+  game.screen().height = std::max(1, view.drawableHeight);
+}
+
+}  // namespace
+
+int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player) {
+  std::string error;
+  auto window = engine::sdl::Window::open(
+      {.title = "Space Explorers", .width = options.windowWidth, .height = options.windowHeight,
+       .fullscreen = options.fullscreen, .vsync = true},
+      error);
+  if (!window) {
+    engine::log::warning("window: " + error);
+    return kNoWindow;
+  }
+  keepScreenInStep(game, window->geometry());
+  game.service<engine::AudioSystem>().setBackend(std::make_unique<engine::sdl::MixerAudioBackend>());
+  game.service<engine::Device>().setBackend(std::make_unique<engine::sdl::SdlDeviceBackend>());
+
+  int status = 0;
+  {
+    engine::sdl::SceneRenderer renderer(window->renderer());
+    engine::sdl::InputMapper mapper;
+    game.startWithScene(options.scene);
+
+    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double elapsed = 0;
+    bool firstFrame = true;
+    bool running = true;
+    while (running && !game.quitRequested()) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double dt = firstFrame ? 1.0 / 60.0 : std::clamp(static_cast<double>(now - last) * tick, 0.0, kLongestFrame);
+      last = now;
+      firstFrame = false;
+
+      bool screenshot = false;
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        switch (mapper.feed(event, game.input(), window->geometry())) {
+          case engine::sdl::WindowRequest::Quit: running = false; break;
+          case engine::sdl::WindowRequest::ToggleFullscreen: window->toggleFullscreen(); break;
+          case engine::sdl::WindowRequest::Screenshot: screenshot = true; break;
+          case engine::sdl::WindowRequest::Resized:
+          case engine::sdl::WindowRequest::None: break;
+        }
+      }
+      keepScreenInStep(game, window->geometry());
+
+      if (player) player->feedUntil(elapsed + dt);
+      game.runFrame(dt);
+      elapsed += dt;
+      if (player && player->failure()) {
+        status = 1;
+        running = false;
+      }
+
+      renderer.draw(game);
+      if (screenshot) engine::sdl::saveScreenshot(window->renderer(), screenshotName(game));
+      if (options.seconds && elapsed + 0.5 / 60.0 >= *options.seconds) running = false;
+      // The last frame is read back before it is shown: after presenting, its pixels are gone.
+      if ((!running || game.quitRequested()) && options.screenshotFile &&
+          !engine::sdl::saveScreenshot(window->renderer(), *options.screenshotFile))
+        status = status == 0 ? 1 : status;
+      window->present();
+
+      if (!window->vsync()) {  // without vsync, wait out the rest of the frame instead of spinning
+        const int fps = game.time().targetFrameRate() > 0 ? game.time().targetFrameRate() : 60;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
+        const double left = 1.0 / fps - spent;
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+      }
+    }
+  }
+  // Sound and device go back to the headless backends before SDL shuts down; the engine's
+  // own teardown (sources stopping) then talks to those.
+  game.service<engine::AudioSystem>().setBackend(nullptr);
+  game.service<engine::Device>().setBackend(nullptr);
+  window.reset();
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace spacegame

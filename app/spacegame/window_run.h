@@ -1,0 +1,20 @@
+#pragma once
+// Runs the game in a real window: drawing, touch, mouse, keys and sound.
+
+#include "app/spacegame/options.h"
+
+namespace engine {
+class Engine;
+class InputScriptPlayer;
+}  // namespace engine
+
+namespace spacegame {
+
+/// What runWindow returns when no window could be opened (nothing was started then).
+inline constexpr int kNoWindow = -1;
+
+/// Opens the window, starts `options.scene` and runs frames until the window closes, the game
+/// quits or `options.seconds` of real time have passed; the exit status, or kNoWindow.
+int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player);
+
+}  // namespace spacegame

@@ -1,0 +1,69 @@
+#include "content/kit.h"
+
+namespace content {
+
+std::shared_ptr<engine::Sprite> sprite(const std::string& name, const std::string& art, engine::Vec2 size,
+                                       engine::Rgba color, engine::Rgba accent,
+                                       std::map<std::string, float> parameters) {
+  auto s = std::make_shared<engine::Sprite>();
+  s->name = name;
+  s->art = art;
+  s->size = size;
+  s->color = color;
+  s->accent = accent;
+  s->parameters = std::move(parameters);
+  return s;
+}
+
+engine::SceneObject& child(engine::SceneObject& parent, const std::string& name, engine::Vec3 local) {
+  auto& o = parent.engine().createObject(name, &parent);
+  o.setLocalPosition(local);
+  return o;
+}
+
+engine::SceneObject& spriteChild(engine::SceneObject& parent, const std::string& name,
+                                 std::shared_ptr<engine::Sprite> spr, engine::Vec3 local, int order) {
+  auto& o = child(parent, name, local);
+  auto& r = o.addComponent<engine::SpriteRenderer>();
+  r.setSprite(std::move(spr));
+  r.setSortingOrder(order);
+  return o;
+}
+
+engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 size,
+                             engine::Vec3 local) {
+  auto& o = child(parent, name, local);
+  o.addComponent<engine::RectTransform>(size);
+  return o;
+}
+
+engine::Image& imageElement(engine::SceneObject& parent, const std::string& name, std::shared_ptr<engine::Sprite> spr,
+                            engine::Vec2 size, engine::Vec3 local, engine::Rgba color) {
+  auto& img = element(parent, name, size, local).addComponent<engine::Image>(std::move(spr));
+  img.setColor(color);
+  return img;
+}
+
+engine::Text& textElement(engine::SceneObject& parent, const std::string& name, const std::string& text,
+                          engine::Vec2 size, float fontSize, engine::Vec3 local, engine::Rgba color) {
+  auto& t = element(parent, name, size, local).addComponent<engine::Text>(text);
+  t.setFontSize(fontSize);
+  t.setColor(color);
+  t.setAlignment(engine::TextAlignment::MiddleCenter);
+  return t;
+}
+
+engine::Button& buttonElement(engine::SceneObject& parent, const std::string& name,
+                              std::shared_ptr<engine::Sprite> spr, engine::Vec2 size, engine::Vec3 local) {
+  auto& img = imageElement(parent, name, std::move(spr), size, local);
+  return img.object().addComponent<engine::Button>();
+}
+
+engine::CircleCollider& circle(engine::SceneObject& object, float radius, bool trigger) {
+  auto& c = object.addComponent<engine::CircleCollider>();
+  c.setRadius(radius);
+  c.setTrigger(trigger);
+  return c;
+}
+
+}  // namespace content

@@ -1,0 +1,53 @@
+#pragma once
+// Small builders for scene data: sprites, world objects, interface elements.
+
+#include <memory>
+#include <string>
+
+#include "platform/art.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+namespace content {
+
+/// A procedural sprite (the front end paints `art`) of `size` world units.
+std::shared_ptr<engine::Sprite> sprite(const std::string& name, const std::string& art, engine::Vec2 size,
+                                       engine::Rgba color, engine::Rgba accent = {1, 1, 1, 1},
+                                       std::map<std::string, float> parameters = {});
+
+/// A colour from 0..255 channels.
+constexpr engine::Rgba rgb(int r, int g, int b, int a = 255) {
+  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+          static_cast<float>(a) / 255.0f};
+}
+
+/// A child object at a local position.
+engine::SceneObject& child(engine::SceneObject& parent, const std::string& name, engine::Vec3 local = {});
+
+/// A child object drawn with `spr` at its natural size.
+engine::SceneObject& spriteChild(engine::SceneObject& parent, const std::string& name,
+                                 std::shared_ptr<engine::Sprite> spr, engine::Vec3 local = {}, int order = 0);
+
+/// An interface element of `size` canvas units at a local position (world units: canvas units / 100).
+engine::SceneObject& element(engine::SceneObject& parent, const std::string& name, engine::Vec2 size,
+                             engine::Vec3 local = {});
+
+/// An image element.
+engine::Image& imageElement(engine::SceneObject& parent, const std::string& name, std::shared_ptr<engine::Sprite> spr,
+                            engine::Vec2 size, engine::Vec3 local = {}, engine::Rgba color = {1, 1, 1, 1});
+
+/// A text element.
+engine::Text& textElement(engine::SceneObject& parent, const std::string& name, const std::string& text,
+                          engine::Vec2 size, float fontSize, engine::Vec3 local = {},
+                          engine::Rgba color = {1, 1, 1, 1});
+
+/// A round button with an image of `spr`.
+engine::Button& buttonElement(engine::SceneObject& parent, const std::string& name,
+                              std::shared_ptr<engine::Sprite> spr, engine::Vec2 size, engine::Vec3 local = {});
+
+/// A circle collider on `object`.
+engine::CircleCollider& circle(engine::SceneObject& object, float radius, bool trigger);
+
+}  // namespace content

@@ -1,0 +1,565 @@
+#include "content/space_scene.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "audio/other_sounds.h"
+#include "audio/sound_manager.h"
+#include "content/kit.h"
+#include "content/layers.h"
+#include "content/sprites.h"
+#include "flight/camera.h"
+#include "flight/game_manager.h"
+#include "flight/hud.h"
+#include "flight/player_controller.h"
+#include "flight/registries.h"
+#include "missions/look_at.h"
+#include "missions/mini_map_manager.h"
+#include "missions/mission_checker.h"
+#include "missions/mission_manager.h"
+#include "missions/orbo_animation_manager.h"
+#include "platform/camera.h"
+#include "platform/tween.h"
+#include "save/data_manager.h"
+#include "world/check_object_in_view.h"
+#include "world/earth_obstacle_manager.h"
+#include "world/id.h"
+#include "world/object_attracter.h"
+#include "world/object_type.h"
+#include "world/obstacle_activater.h"
+#include "world/obstacle_spawner.h"
+#include "world/random_movement.h"
+#include "world/random_object_generater.h"
+#include "world/rotate360.h"
+#include "world/star.h"
+
+namespace content {
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// ---- tuning: what makes the flight feel right for a small child ----
+constexpr float kCruiseSpeed = 9;        // world units per second
+constexpr float kCameraSize = 16;        // half the view height in world units: a big rocket
+constexpr float kStarDistance = 40;      // objects appear just beyond the edge of the view
+constexpr float kSpawnInterval = 0.7f;   // seconds between random objects: coins often
+constexpr int kCoinPool = 40, kRockPool = 14, kFlyingRocketPool = 6;
+constexpr float kSlotAreaRadius = 48;    // slots fill before they come into view
+
+struct Body {
+  const char* name;   // object name and sprite name
+  const char* label;  // shown next to it
+  float orbit;        // distance from the Sun
+  float angle;        // degrees around the Sun
+};
+
+constexpr Vec3 kSun{1200, 0, 0};
+
+// Children of the solar-system root, in the order the missions name them.
+const std::array<Body, 11> kBodies = {{
+    {"SpaceCenter1", "Kivanta Üssü", 0, 0},
+    {"SpaceCenter2", "Kivanta Üssü 2", 0, 0},
+    {"Sun", "Güneş", 0, 0},
+    {"Mercury", "Merkür", 110, 60},
+    {"Venus", "Venüs", 190, 215},
+    {"Earth", "Dünya", 290, 160},
+    {"Mars", "Mars", 380, 320},
+    {"Jupiter", "Jüpiter", 500, 20},
+    {"Saturn", "Satürn", 620, 190},
+    {"Uranus", "Uranüs", 730, 345},
+    {"Neptune", "Neptün", 830, 170},
+}};
+
+Vec3 orbitPosition(const Body& b) {
+  const float r = b.angle * engine::kDegToRad;
+  return {kSun.x + b.orbit * std::cos(r), kSun.y + b.orbit * std::sin(r), 0};
+}
+
+Vec3 bodyPosition(int index) {
+  if (index == 0) return orbitPosition(kBodies[5]) + Vec3{70, 45, 0};   // a short hop from Earth
+  if (index == 1) return orbitPosition(kBodies[8]) + Vec3{60, -70, 0};  // out by Saturn
+  return orbitPosition(kBodies[static_cast<size_t>(index)]);
+}
+
+SceneObject& inactive(SceneObject& o) {
+  o.setActive(false);
+  return o;
+}
+
+template <class C>
+void onClick(engine::Button& b, Ref<C> target, void (C::*method)()) {
+  b.onClick.addListener([target, method] {
+    if (C* c = target.get()) (c->*method)();
+  });
+}
+
+// ---- the world ----
+
+void buildSpaceObjects(SceneObject& solar, Ref<SceneObject> pointer, Ref<SceneObject> pointerText) {
+  engine::Engine& e = solar.engine();
+  solar.addComponent<SpaceObjects>();
+  for (int i = 0; i < static_cast<int>(kBodies.size()); ++i) {
+    const Body& b = kBodies[static_cast<size_t>(i)];
+    const bool centre = i < 2;
+    auto spr = spriteNamed(e, centre ? "SpaceCenter" : b.name);
+    auto& body = child(solar, b.name, bodyPosition(i));
+    auto& renderer = body.addComponent<engine::SpriteRenderer>();
+    renderer.setSprite(spr);
+    renderer.setSortingOrder(-10);
+    const float radius = spr->size.x / 2;
+
+    auto& label = child(body, "Label", {0, -radius - 2.5f, 0});
+    label.addComponent<engine::RectTransform>(Vec2{1600, 240});
+    auto& text = label.addComponent<engine::Text>(b.label);
+    text.setFontSize(140);
+    text.setAlignment(engine::TextAlignment::MiddleCenter);
+    label.setActive(false);  // names show on the mini-map
+
+    inactive(child(body, "Surface"));
+
+    auto& arrival = child(body, "ArrivalTrigger");
+    arrival.setLayer(layers::kArrival);
+    circle(arrival, radius + 3, true);
+    auto& checker = arrival.addComponent<MissionChecker>();
+    checker.checkPoint = centre;
+    checker.s1 = i == 0;
+    checker.arrow = pointer;
+    checker.text = pointerText;
+
+    auto& zone = child(body, "PlanetZone");
+    zone.setLayer(layers::kPlanetZone);
+    circle(zone, radius * 2.2f + 8, true);
+  }
+}
+
+engine::ParticleEffect& thruster(SceneObject& o) {
+  auto& p = o.addComponent<engine::ParticleEffect>();
+  p.playOnAwake = false;
+  p.setStartColor(rgb(200, 230, 255));
+  p.emissionRate = 30;
+  p.startSize = 0.35f;
+  p.startSpeed = 3;
+  p.startLifetime = 0.4f;
+  p.direction = {0, -1};
+  return p;
+}
+
+SceneObject& buildRocket(SceneObject& root) {
+  engine::Engine& e = root.engine();
+  // Active from the start, so the carried spaceship built into it stays awake to hear scene loads.
+  auto& rocket = child(root, "Rocket");
+  auto& body = rocket.addComponent<engine::Rigidbody>();
+  body.setFreezeRotation(true);
+  body.setSleepingAllowed(false);  // stopped at a planet, it must still feel rocks moved onto it
+  circle(rocket, 1.6f, true);  // pick-up area
+  auto& hull = rocket.addComponent<engine::CapsuleCollider>();
+  hull.setSize({1.6f, 3.4f});
+  auto& sound = rocket.addComponent<engine::AudioSource>();
+  sound.setClip(e.assets().get<engine::AudioClip>("Audio/thruster"));
+  sound.setLoop(true);
+  sound.setVolume(0);
+
+  thruster(child(rocket, "LeftThruster", {-1, -1.2f, 0}));
+  thruster(child(rocket, "RightThruster", {1, -1.2f, 0}));
+  child(rocket, "RandomField");  // child 2: the random field rides along (filled in below)
+  child(rocket, "Tail", {0, -2, 0});
+  auto& outer = child(rocket, "OuterArea");
+  outer.setLayer(layers::kRocketArea);
+  auto& outerCapsule = outer.addComponent<engine::CapsuleCollider>();
+  outerCapsule.setSize({2.4f, 4.4f});
+  outerCapsule.setTrigger(true);
+  auto& slotArea = child(rocket, "SlotArea");
+  slotArea.setLayer(layers::kSlotArea);
+  circle(slotArea, kSlotAreaRadius, true);
+  slotArea.addComponent<ObstacleActivater>();
+
+  auto& controller = rocket.addComponent<PlayerController>();
+  controller.velocity = 0;
+  controller.velocityMax = kCruiseSpeed;
+  controller.leftThruster = Ref<engine::ParticleEffect>(rocket.child(0)->getComponent<engine::ParticleEffect>());
+  controller.rightThruster = Ref<engine::ParticleEffect>(rocket.child(1)->getComponent<engine::ParticleEffect>());
+  return rocket;
+}
+
+// The random field rides with the rocket: its area then belongs to the rocket's body and meets planet zones.
+// It is the rocket's child 2; the carried spaceship must become child 6, after the six the flight names.
+RandomObjectGenerater& buildRandomField(SceneObject& rocket, SceneObject& pools, SceneObject& starTemplate) {
+  engine::Engine& e = rocket.engine();
+  auto& field = *rocket.child(2);
+  auto& gen = field.addComponent<RandomObjectGenerater>();
+  gen.starDistance = kStarDistance;
+  gen.timeCap = kSpawnInterval;
+  gen.starsMax = 100;
+  gen.starTemplate = Ref<SceneObject>(starTemplate);
+  auto& area = child(field, "FieldArea");
+  area.setLayer(layers::kGeneratorArea);
+  circle(area, 6, true);
+
+  auto& coins = child(pools, "Coins");
+  for (int i = 0; i < kCoinPool; ++i) {
+    auto& c = inactive(spriteChild(coins, "Coin", spriteNamed(e, "Coin")));
+    c.setLayer(layers::kPickup);
+    c.addComponent<ID>(i % 8 == 7 ? 200 : 1);
+    circle(c, 0.9f, true);
+  }
+  auto& rocks = child(pools, "Obstacles");
+  for (int i = 0; i < kRockPool; ++i) {
+    auto& r = inactive(spriteChild(rocks, "Rock", spriteNamed(e, "Rock" + std::to_string(i % 4))));
+    r.addComponent<ID>(0);
+    circle(r, r.getComponent<engine::SpriteRenderer>()->size().x * 0.42f, false);
+  }
+  auto& rocketsHome = child(pools, "FlyingRocketsHome");
+  auto& flying = child(rocketsHome, "FlyingRockets");
+  for (int i = 0; i < kFlyingRocketPool; ++i) {
+    auto& f = inactive(spriteChild(flying, "FlyingRocket", spriteNamed(e, "FlyingRocket")));
+    f.addComponent<ID>(201);
+    f.addComponent<engine::BoxCollider>().setSize({2.6f, 1.0f});
+    circle(f, 0.6f, false).setOffset({1.1f, 0});
+  }
+  gen.coins = Ref<SceneObject>(coins);
+  gen.obstacles = Ref<SceneObject>(rocks);
+  gen.rockets = Ref<SceneObject>(flying);
+  return gen;
+}
+
+// Pools the slot filler takes from, by slot type.
+void buildSlotPools(SceneObject& pools, ObstacleActivater& activater) {
+  engine::Engine& e = pools.engine();
+  struct PoolSpec {
+    const char* name;
+    const char* sprite;
+    int id;
+    int count;
+  };
+  const PoolSpec specs[] = {{"SlotCoins", "Coin", 1, 24},     {"SlotRocks", "Rock1", 0, 12},
+                            {"SlotBigRocks", "Rock3", 0, 6}, {"SlotCoins2", "Coin", 200, 12},
+                            {"SlotRocks2", "Rock2", 0, 8},   {"SlotFuel", "Fuel", 2, 6}};
+  for (const auto& spec : specs) {
+    auto& pool = child(pools, spec.name);
+    for (int i = 0; i < spec.count; ++i) {
+      auto& o = inactive(spriteChild(pool, spec.sprite, spriteNamed(e, spec.sprite)));
+      o.addComponent<ID>(spec.id);
+      const bool pickup = spec.id == 1 || spec.id == 2 || spec.id == 200;
+      o.setLayer(pickup ? layers::kPickup : layers::kDefault);
+      circle(o, o.getComponent<engine::SpriteRenderer>()->size().x * 0.45f, pickup);
+    }
+    activater.objectsParent.emplace_back(pool);
+  }
+}
+
+// A slot filled by the area riding with the rocket (touched) or by its own distance check.
+SceneObject& slot(SceneObject& parent, Vec3 position, int type, bool touched = true) {
+  auto& s = child(parent, "object slot");
+  s.setPosition(position);
+  s.setLayer(layers::kSlot);
+  s.addComponent<ObjectType>(type);
+  if (touched) circle(s, 0.5f, true);  // a slot filled both ways would hold two objects
+  return s;
+}
+
+// Hand-placed slots: a trail of coins out of Earth, rocks to steer around, fuel on the way.
+void buildSlots(SceneObject& root) {
+  auto& slots = child(root, "Slots");
+  const Vec3 earth = bodyPosition(5), centre = bodyPosition(0), venus = bodyPosition(4), mars = bodyPosition(6);
+  auto trail = [&](Vec3 from, Vec3 to, int every, int rockType) {
+    const Vec3 d = to - from;
+    const float len = d.length();
+    const Vec3 dir = d / len, side{-dir.y, dir.x, 0};
+    int n = 0;
+    for (float t = 18; t < len - 14; t += 3.5f, ++n) {
+      const Vec3 p = from + dir * t;
+      if (n % every == every - 1) {
+        slot(slots, p + side * 7, rockType);
+        slot(slots, p - side * 7, rockType);
+      } else {
+        slot(slots, p, n % 9 == 4 ? 3 : 0);
+      }
+    }
+    slot(slots, from + dir * (len * 0.5f) + side * 3, 5);
+  };
+  trail(earth, centre, 5, 1);
+  trail(earth, venus, 4, 4);
+  trail(earth, mars, 4, 2);
+
+  // Slots near Mars that swing back and forth while the rocket is near.
+  auto& swinging = child(root, "MarsSlots");
+  for (int i = 0; i < 4; ++i) {
+    auto& s = slot(swinging, mars + Vec3{-30.0f + 15.0f * static_cast<float>(i), 25, 0}, 1, false);
+    auto& move = s.addComponent<RandomMovement>();
+    move.direction = i % 2 ? "x" : "y";
+    move.maxDistance = 5;
+    move.time = 2.5f;
+    s.addComponent<CheckObjectInView>();
+  }
+}
+
+void buildHazards(SceneObject& root, SceneObject& pools) {
+  engine::Engine& e = root.engine();
+  const Vec3 earth = bodyPosition(5), venus = bodyPosition(4), mars = bodyPosition(6);
+
+  // Two launchers firing rocks across the way to Venus.
+  auto& group = child(root, "ObstacleLaunchers");
+  auto& launchers = child(group, "Launchers");
+  auto& poolHolder = child(group, "LauncherPools");
+  auto& pool = child(poolHolder, "LauncherRocks");
+  for (int i = 0; i < 6; ++i) {
+    auto& r = inactive(spriteChild(pool, "Rock", spriteNamed(e, "Rock2")));
+    r.addComponent<ID>(0);
+    circle(r, 1.0f, false);
+  }
+  const Vec3 mid = (earth + venus) * 0.5f;
+  for (int i = 0; i < 2; ++i) {
+    const float side = i == 0 ? 1.0f : -1.0f;
+    auto& launcher = child(launchers, "ObstacleSpawner");
+    launcher.setPosition(mid + Vec3{side * 30, 30, 0});
+    launcher.addComponent<ObstacleSpawner>();
+    auto& end = child(launcher, "End");
+    end.setPosition(mid + Vec3{-side * 30, -30, 0});
+  }
+
+  // Purple pull-stones between Earth and Mars.
+  for (int i = 0; i < 2; ++i) {
+    const Vec3 p = earth + (mars - earth) * (0.35f + 0.3f * static_cast<float>(i)) + Vec3{0, i ? -12.0f : 12.0f, 0};
+    auto& a = spriteChild(root, "Attracter", spriteNamed(e, "Attracter"), {}, -5);
+    a.setPosition(p);
+    circle(a, 9, true);
+    a.addComponent<ObjectAttracter>().strengthOfAttraction = 3;
+  }
+
+  // Rocks that spin for ever beside the coin trail.
+  for (int i = 0; i < 3; ++i) {
+    auto& s = spriteChild(root, "SpinningRock", spriteNamed(e, "Rock3"));
+    s.setPosition(earth + Vec3{-40.0f - 25.0f * static_cast<float>(i), -30.0f + 20.0f * static_cast<float>(i), 0});
+    s.addComponent<ID>(0);
+    circle(s, 2.0f, false);
+    s.addComponent<Rotate360>();
+  }
+
+  // A ring of rocks round Venus that turns one way or the other.
+  auto spin = [](const char* name, float degreesPerSecond) {
+    auto set = std::make_shared<engine::AnimationSet>();
+    set->name = name;
+    engine::AnimationState state;
+    state.name = "Turn";
+    state.clip.motion = engine::ProceduralMotion::Spin;
+    state.clip.amplitude = degreesPerSecond;
+    set->states.push_back(state);
+    return std::shared_ptr<const engine::AnimationSet>(set);
+  };
+  auto clockwise = spin("Clockwise", -12), counter = spin("Counterclockwise", 12);
+  auto& rings = child(root, "VenusRings");
+  rings.setPosition(venus);
+  auto& ring = child(rings, "Ring");
+  ring.addComponent<engine::AnimationController>().setEnabled(false);
+  for (int i = 0; i < 10; ++i) {
+    const float a = static_cast<float>(i) * 36 * engine::kDegToRad;
+    auto& r = spriteChild(ring, "RingRock", spriteNamed(e, "Rock" + std::to_string(i % 4)),
+                          {std::cos(a) * 26, std::sin(a) * 26, 0});
+    r.addComponent<ID>(0);
+    circle(r, 1.3f, false);
+  }
+  auto& manager = rings.addComponent<EarthObstacleManager>();
+  manager.clockwise = clockwise;
+  manager.counterclockwise = counter;
+  (void)pools;
+}
+
+// ---- the interface ----
+
+struct Hud {
+  Ref<SceneObject> canvas;
+  Ref<SceneObject> pointer, pointerText;
+};
+
+// A sliding element with its two resting places.
+SceneObject& slider(SceneObject& canvas, SceneObject& element, Vec3 shown, Vec3 hidden) {
+  auto& marks = element.addComponent<UIElementsAnimationPositions>();
+  auto& start = child(canvas, element.name() + " hidden", hidden);
+  auto& final = child(canvas, element.name() + " shown", shown);
+  marks.startPosition = Ref<SceneObject>(start);
+  marks.finalPosition = Ref<SceneObject>(final);
+  element.setLocalPosition(hidden);
+  return element;
+}
+
+SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title) {
+  engine::Engine& e = canvas.engine();
+  auto& p = imageElement(canvas, name, spriteNamed(e, "Panel"), {640, 420}).object();
+  p.setLocalScale({0, 0, 1});
+  textElement(p, "Title", title, {600, 90}, 56, {0, 1.35f, 0}, rgb(255, 240, 160));
+  return inactive(p);
+}
+
+void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerController& pc, SceneObjects& so) {
+  engine::Engine& e = canvasObject.engine();
+  auto& canvas = canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace);
+  canvas.setScaleMode(engine::CanvasScale::Fit);
+  const Ref<GameManager> gmRef(gm);
+  const Ref<PlayerController> pcRef(pc);
+
+  // Top panel: radio range on the left, the way to the target in the middle, coins on the right.
+  auto& top = imageElement(canvasObject, "TopPanel", spriteNamed(e, "Bar"), {1240, 120}).object();
+  slider(canvasObject, top, {0, 2.95f, 0}, {0, 4.6f, 0});
+  auto& gauge = element(top, "RadioGauge", {380, 60}, {-3.6f, 0.1f, 0});
+  imageElement(gauge, "Frame", spriteNamed(e, "GaugeFrame"), {380, 60});
+  auto& fill = imageElement(gauge, "Fill", spriteNamed(e, "GaugeFill"), {360, 44}, {}, rgb(255, 255, 255));
+  fill.setType(engine::ImageType::Filled);
+  fill.setFillMethod(engine::FillMethod::Horizontal);
+  fill.setFillAmount(1);
+  textElement(top, "RadioLabel", "Telsiz", {200, 40}, 26, {-3.6f, -0.38f, 0}, rgb(200, 220, 255));
+
+  auto& distBar = imageElement(top, "DistanceBar", spriteNamed(e, "GaugeFrame"), {300, 30}, {0.2f, -0.25f, 0});
+  auto& distRocket = imageElement(top, "DistanceRocket", spriteNamed(e, "RocketIcon"), {56, 40}, {0.2f, -0.25f, 0});
+  auto& returnLabel = textElement(top, "ReturnLabel", "", {520, 50}, 30, {0.2f, 0.2f, 0}, rgb(255, 255, 255));
+
+  imageElement(top, "CoinIcon", spriteNamed(e, "CoinIcon"), {70, 70}, {4.4f, 0, 0});
+  auto& coinText = textElement(top, "CoinText", "0", {220, 80}, 56, {5.3f, 0, 0}, rgb(255, 230, 90));
+
+  // Buttons: big, round, and where small thumbs rest.
+  auto& pause = buttonElement(canvasObject, "PauseButton", spriteNamed(e, "ButtonPause"), {110, 110});
+  slider(canvasObject, pause.object(), {-5.85f, 2.1f, 0}, {-7.6f, 2.1f, 0});
+  auto& map = buttonElement(canvasObject, "MiniMapButton", spriteNamed(e, "ButtonMap"), {110, 110});
+  slider(canvasObject, map.object(), {5.85f, 2.1f, 0}, {7.6f, 2.1f, 0});
+  auto& turbo = buttonElement(canvasObject, "TurboButton", spriteNamed(e, "ButtonTurbo"), {170, 170});
+  slider(canvasObject, turbo.object(), {5.35f, -0.55f, 0}, {7.8f, -0.55f, 0});
+  // Child 0 tints the whole button grey while the turbo recharges; the bar above shows how far.
+  imageElement(turbo.object(), "TurboState", spriteNamed(e, "ButtonTurbo"), {170, 170});
+  auto& turboFrame = imageElement(turbo.object(), "TurboGauge", spriteNamed(e, "GaugeFrame"), {150, 26}, {0, 1.05f, 0});
+  auto& turboGauge = imageElement(turboFrame.object(), "Fill", spriteNamed(e, "GaugeFill"), {138, 16}, {},
+                                  rgb(255, 200, 60));
+  turboGauge.setType(engine::ImageType::Filled);
+  turboGauge.setFillAmount(1);
+  auto& left = buttonElement(canvasObject, "LeftButton", spriteNamed(e, "ButtonLeft"), {200, 200}, {-5.1f, -2.45f, 0});
+  auto& right = buttonElement(canvasObject, "RightButton", spriteNamed(e, "ButtonRight"), {200, 200}, {5.1f, -2.45f, 0});
+  left.onPress.addListener([pcRef] { if (auto* p = pcRef.get()) p->LeftButtonDown(); });
+  left.onRelease.addListener([pcRef] { if (auto* p = pcRef.get()) p->LeftButtonUp(); });
+  right.onPress.addListener([pcRef] { if (auto* p = pcRef.get()) p->RightButtonDown(); });
+  right.onRelease.addListener([pcRef] { if (auto* p = pcRef.get()) p->RightButtonUp(); });
+  onClick(turbo, gmRef, &GameManager::UseTurbo);
+  onClick(pause, gmRef, &GameManager::PauseGame);
+  // The sliding buttons take touches once in place; the steering buttons always do while shown.
+  for (auto* b : {&pause, &map, &turbo}) b->setInteractable(false);
+  for (auto* b : {&pause, &map, &turbo, &left, &right}) inactive(b->object());
+  top.setActive(false);
+
+  auto& closeMap = buttonElement(canvasObject, "MiniMapCloseButton", spriteNamed(e, "ButtonClose"), {120, 120});
+  slider(canvasObject, closeMap.object(), {5.8f, 2.9f, 0}, {7.6f, 2.9f, 0});
+  inactive(closeMap.object());
+
+  auto& pausePanel = panel(canvasObject, "PausePanel", "Mola");
+  auto& resume = buttonElement(pausePanel, "ResumeButton", spriteNamed(e, "ButtonPlay"), {150, 150}, {-2, -0.3f, 0});
+  auto& restart = buttonElement(pausePanel, "RestartButton", spriteNamed(e, "ButtonRestart"), {150, 150}, {0, -0.3f, 0});
+  auto& menu = buttonElement(pausePanel, "MenuButton", spriteNamed(e, "ButtonHome"), {150, 150}, {2, -0.3f, 0});
+  onClick(resume, gmRef, &GameManager::ResumeGame);
+  onClick(restart, gmRef, &GameManager::RestartGame);
+  onClick(menu, gmRef, &GameManager::ReloadGame);
+
+  auto& overPanel = panel(canvasObject, "GameOverPanel", "Telsiz menzili bitti!");
+  imageElement(overPanel, "CoinIcon", spriteNamed(e, "CoinIcon"), {90, 90}, {-0.7f, 0.35f, 0});
+  auto& overCoins = textElement(overPanel, "GameOverCoinText", "0", {260, 90}, 64, {0.5f, 0.35f, 0}, rgb(255, 230, 90));
+  auto& again = buttonElement(overPanel, "PlayAgainButton", spriteNamed(e, "ButtonRestart"), {150, 150}, {-1.1f, -1.0f, 0});
+  auto& home = buttonElement(overPanel, "HomeButton", spriteNamed(e, "ButtonHome"), {150, 150}, {1.1f, -1.0f, 0});
+  onClick(again, gmRef, &GameManager::RestartGame);
+  onClick(home, gmRef, &GameManager::ReloadGame);
+
+  ui.ingameMenuTopPanel = Ref<SceneObject>(top);
+  ui.ingameMenuPauseButton = Ref<SceneObject>(pause.object());
+  ui.ingameMiniMapButton = Ref<SceneObject>(map.object());
+  ui.ingameTurboButton = Ref<SceneObject>(turbo.object());
+  ui.left = Ref<SceneObject>(left.object());
+  ui.right = Ref<SceneObject>(right.object());
+  ui.miniMapMenuCloseButton = Ref<SceneObject>(closeMap.object());
+  ui.pausePanel = Ref<SceneObject>(pausePanel);
+  ui.gameOverPanel = Ref<SceneObject>(overPanel);
+  ui.gameOverCoinText = Ref<SceneObject>(overCoins.object());
+
+  gm.scaleImage = Ref<SceneObject>(gauge);
+  gm.radioDistanceFillImage = Ref<engine::Image>(fill);
+  gm.distanceFillImage = Ref<engine::Image>(distBar);
+  gm.distanceRocket = Ref<engine::Image>(distRocket);
+  gm.turboFillImage = Ref<engine::Image>(turboGauge);
+  gm.coinText = Ref<engine::Text>(coinText);
+  so.text = Ref<engine::Text>(returnLabel);
+}
+
+}  // namespace
+
+void buildSpaceScene(engine::Engine& e) {
+  layers::configure(e);
+
+  // The world root comes first: its registry must be filled before the managers read it.
+  auto& root = e.createObject("World");
+  auto& sceneObjects = root.addComponent<SceneObjects>();
+
+  auto& rig = child(root, "CameraRig");
+  auto& cameraObject = child(rig, "Main Camera", {0, 0, -27});
+  auto& camera = cameraObject.addComponent<engine::Camera>();
+  camera.setOrthographicSize(kCameraSize);
+  camera.setMainCamera(true);
+  camera.setBackgroundColor(rgb(12, 16, 48));
+  auto& follower = cameraObject.addComponent<CameraFollower>();
+  inactive(child(cameraObject, "CelebrationLeft", {-12, -8, 27}));
+  inactive(child(cameraObject, "CelebrationRight", {12, -8, 27}));
+
+  auto& rocket = buildRocket(root);
+  follower.mainCamera = Ref<SceneObject>(rocket);
+  auto& canvasObject = child(root, "MainCanvas");
+  auto& solar = child(root, "SolarSystem");
+  auto& completed = inactive(child(root, "MissionCompletedCanvas"));
+  completed.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(5);
+  imageElement(completed, "Glow", spriteNamed(e, "ZoomEffect"), {900, 900});
+  auto& completedPanel = inactive(imageElement(completed, "MissionCompletedPanel", spriteNamed(e, "Panel"), {700, 460}).object());
+  textElement(completedPanel, "Title", "Görev tamam!", {640, 100}, 64, {0, 1.4f, 0}, rgb(255, 240, 160));
+
+  // The pointer rides round the rocket and shows the distance to the target.
+  auto& pointer = inactive(spriteChild(root, "Pointer", spriteNamed(e, "Arrow"), {}, 20));
+  pointer.addComponent<LookAt>();
+  auto& pointerText = child(pointer, "DistanceText", {0, -2.2f, 0});
+  pointerText.addComponent<engine::RectTransform>(Vec2{400, 150});
+  auto& distanceText = pointerText.addComponent<engine::Text>("");
+  distanceText.setFontSize(110);
+  distanceText.setAlignment(engine::TextAlignment::MiddleCenter);
+  buildSpaceObjects(solar, Ref<SceneObject>(pointer), Ref<SceneObject>(pointerText));
+
+  // The managers: one object, nine components, and the quiet input manager.
+  auto& managers = e.createObject("Managers");
+  managers.addComponent<Managers>();
+  auto& gm = managers.addComponent<GameManager>();
+  auto& mm = managers.addComponent<MissionManager>();
+  managers.addComponent<MiniMapManager>();
+  auto& ui = managers.addComponent<UIManager>();
+  managers.addComponent<DataManager>();
+  auto& zoom = managers.addComponent<PinchZoom>();
+  managers.addComponent<SoundManager>();
+  managers.addComponent<OrboAnimationManager>();
+  managers.addComponent<InputManager>();
+  zoom.camera = Ref<engine::Camera>(camera);
+  zoom.setEnabled(false);  // opened up after an arrival
+  auto& zoomEffect = inactive(spriteChild(cameraObject, "ZoomEffect", spriteNamed(e, "ZoomEffect"), {0, 0, 27}, 30));
+  zoom.effect = Ref<SceneObject>(zoomEffect);
+  mm.arrow = Ref<SceneObject>(pointer);
+
+  gm.cam = Ref<SceneObject>(cameraObject);
+  gm.spaceObjects = Ref<SceneObject>(solar);
+  gm.cameraFollower = Ref<CameraFollower>(follower);
+  gm.textMesh = Ref<engine::Text>(distanceText);
+  auto& pc = *rocket.getComponent<PlayerController>();
+  pc.gameManager = Ref<GameManager>(gm);
+  buildHud(canvasObject, gm, ui, pc, sceneObjects);
+
+  // Pools, the star template and the placed hazards.
+  auto& pools = e.createObject("Pools");
+  auto& starTemplate = spriteChild(pools, "Star", spriteNamed(e, "Star"), {0, 0, 5}, -20);
+  starTemplate.addComponent<Star>();  // active, so the stars copied from it shine
+  buildRandomField(rocket, pools, starTemplate);
+  buildSlotPools(pools, *rocket.child(5)->getComponent<ObstacleActivater>());
+  buildSlots(root);
+  buildHazards(root, pools);
+}
+
+}  // namespace content

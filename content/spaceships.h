@@ -1,0 +1,13 @@
+#pragma once
+// The spaceship prefabs: "Spaceships/Spaceship<n>", one per hull.
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+/// Registers the spaceship prefabs.
+void registerSpaceships(engine::Engine& engine);
+
+}  // namespace content

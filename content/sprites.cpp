@@ -1,0 +1,82 @@
+#include "content/sprites.h"
+
+#include "content/kit.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace content {
+
+namespace {
+
+struct SpriteSpec {
+  const char* name;
+  const char* art;
+  engine::Vec2 size;
+  engine::Rgba color;
+  engine::Rgba accent;
+  std::map<std::string, float> parameters;
+};
+
+// Bright, soft colours: every object a small child must tell apart has its own.
+const SpriteSpec kSprites[] = {
+    {"Sun", "sun", {60, 60}, rgb(255, 200, 40), rgb(255, 120, 30), {}},
+    {"Mercury", "planet", {10, 10}, rgb(170, 160, 150), rgb(120, 110, 105), {{"craters", 1}}},
+    {"Venus", "planet", {16, 16}, rgb(240, 190, 110), rgb(210, 150, 80), {{"bands", 2}}},
+    {"Earth", "planet", {18, 18}, rgb(60, 140, 235), rgb(80, 200, 90), {{"land", 1}}},
+    {"Mars", "planet", {14, 14}, rgb(225, 95, 60), rgb(170, 60, 40), {{"craters", 1}}},
+    {"Jupiter", "planet", {34, 34}, rgb(220, 170, 120), rgb(180, 110, 70), {{"bands", 5}}},
+    {"Saturn", "planet", {28, 28}, rgb(235, 210, 140), rgb(200, 170, 100), {{"bands", 3}, {"rings", 1}}},
+    {"Uranus", "planet", {22, 22}, rgb(140, 225, 230), rgb(100, 190, 200), {{"bands", 1}}},
+    {"Neptune", "planet", {22, 22}, rgb(70, 100, 230), rgb(50, 70, 180), {{"bands", 2}}},
+    {"SpaceCenter", "space-centre", {12, 12}, rgb(200, 205, 220), rgb(255, 120, 60), {}},
+    {"Star", "star", {0.5f, 0.5f}, rgb(255, 255, 230), rgb(255, 255, 255), {}},
+    {"Coin", "coin", {1.6f, 1.6f}, rgb(255, 210, 40), rgb(255, 160, 20), {}},
+    {"Fuel", "fuel", {1.8f, 2.2f}, rgb(80, 220, 120), rgb(255, 255, 255), {}},
+    {"Rock0", "rock", {3, 3}, rgb(150, 120, 100), rgb(110, 85, 70), {{"variant", 0}}},
+    {"Rock1", "rock", {4, 4}, rgb(140, 130, 120), rgb(100, 90, 85), {{"variant", 1}}},
+    {"Rock2", "rock", {2.5f, 2.5f}, rgb(165, 110, 90), rgb(120, 75, 60), {{"variant", 2}}},
+    {"Rock3", "rock", {5, 5}, rgb(130, 115, 135), rgb(95, 80, 100), {{"variant", 3}}},
+    {"FlyingRocket", "flying-rocket", {3, 1.4f}, rgb(240, 80, 90), rgb(255, 220, 80), {}},
+    {"Attracter", "planet", {6, 6}, rgb(190, 90, 230), rgb(250, 150, 255), {{"bands", 1}}},
+    {"Hull1", "hull", {2.4f, 4}, rgb(245, 245, 250), rgb(255, 90, 70), {{"variant", 1}}},
+    {"Exhaust", "exhaust", {0.6f, 0.6f}, rgb(255, 97, 26), rgb(255, 220, 80), {}},
+    {"SideRocket", "side-rocket", {0.8f, 1.8f}, rgb(230, 230, 240), rgb(255, 90, 70), {}},
+    {"Tank", "tank", {1.2f, 1.6f}, rgb(90, 160, 240), rgb(255, 255, 255), {{"variant", 1}}},
+    {"ThrusterPuff", "exhaust", {0.3f, 0.3f}, rgb(200, 230, 255), rgb(255, 255, 255), {}},
+    {"Panel", "panel", {1, 1}, rgb(30, 40, 90, 220), rgb(120, 160, 255), {}},
+    {"Bar", "bar", {1, 1}, rgb(40, 50, 100, 230), rgb(255, 255, 255), {}},
+    {"GaugeFrame", "gauge-frame", {1, 1}, rgb(30, 40, 90, 230), rgb(255, 255, 255), {}},
+    {"GaugeFill", "gauge-fill", {1, 1}, rgb(255, 255, 255), rgb(255, 255, 255), {}},
+    {"ButtonLeft", "button", {1, 1}, rgb(80, 170, 255), rgb(255, 255, 255), {{"icon", 1}}},
+    {"ButtonRight", "button", {1, 1}, rgb(80, 170, 255), rgb(255, 255, 255), {{"icon", 2}}},
+    {"ButtonTurbo", "button", {1, 1}, rgb(255, 170, 40), rgb(255, 255, 255), {{"icon", 3}}},
+    {"ButtonPause", "button", {1, 1}, rgb(120, 200, 120), rgb(255, 255, 255), {{"icon", 4}}},
+    {"ButtonMap", "button", {1, 1}, rgb(170, 120, 230), rgb(255, 255, 255), {{"icon", 5}}},
+    {"ButtonZoomIn", "button", {1, 1}, rgb(100, 200, 220), rgb(255, 255, 255), {{"icon", 6}}},
+    {"ButtonZoomOut", "button", {1, 1}, rgb(100, 200, 220), rgb(255, 255, 255), {{"icon", 7}}},
+    {"ButtonClose", "button", {1, 1}, rgb(240, 100, 100), rgb(255, 255, 255), {{"icon", 8}}},
+    {"ButtonPlay", "button", {1, 1}, rgb(100, 210, 100), rgb(255, 255, 255), {{"icon", 9}}},
+    {"ButtonRestart", "button", {1, 1}, rgb(255, 190, 60), rgb(255, 255, 255), {{"icon", 10}}},
+    {"ButtonHome", "button", {1, 1}, rgb(120, 170, 255), rgb(255, 255, 255), {{"icon", 11}}},
+    {"Arrow", "arrow", {2, 2}, rgb(255, 255, 255), rgb(80, 230, 120), {}},
+    {"CoinIcon", "coin", {1, 1}, rgb(255, 210, 40), rgb(255, 160, 20), {}},
+    {"RocketIcon", "flying-rocket", {1, 1}, rgb(255, 255, 255), rgb(255, 120, 60), {}},
+    {"Guide", "guide", {1, 1}, rgb(120, 220, 255), rgb(255, 255, 255), {}},
+    {"Badge", "badge", {1, 1}, rgb(255, 210, 60), rgb(255, 120, 60), {}},
+    {"ZoomEffect", "star", {4, 4}, rgb(255, 240, 150, 160), rgb(255, 255, 255), {}},
+};
+
+}  // namespace
+
+void registerSprites(engine::Engine& engine) {
+  for (const auto& s : kSprites)
+    engine.assets().add(std::string("Sprites/") + s.name, sprite(s.name, s.art, s.size, s.color, s.accent, s.parameters));
+}
+
+std::shared_ptr<engine::Sprite> spriteNamed(engine::Engine& engine, const std::string& name) {
+  if (auto s = engine.assets().get<engine::Sprite>("Sprites/" + name)) return s;
+  engine::log::warning("content: no sprite named \"" + name + "\"");
+  return sprite(name, "panel", {1, 1}, rgb(200, 200, 200));
+}
+
+}  // namespace content

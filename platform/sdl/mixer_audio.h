@@ -1,0 +1,64 @@
+#pragma once
+// The sound backend: audio sources play their clips' WAV files through SDL2_mixer.
+// Without an audio device (or with a clip file missing) everything stays silent.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace engine::sdl {
+
+class MixerAudioBackend : public AudioBackend {
+ public:
+  /// Opens the default audio device; when there is none the backend is silent.
+  MixerAudioBackend();
+  /// Stops every sound and closes the device.
+  ~MixerAudioBackend() override;
+  MixerAudioBackend(const MixerAudioBackend&) = delete;
+  MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
+
+  /// True when an audio device is open.
+  bool hasDevice() const { return open_; }
+
+  /// Starts the clip on the source's own channel, replacing what that channel played.
+  void start(int32_t source, const AudioClip& clip, float volume, bool loop) override;
+  /// Plays the clip once on a free channel that belongs to the source.
+  void playOneShot(int32_t source, const AudioClip& clip, float volume) override;
+  /// Halts every channel of the source.
+  void stop(int32_t source) override;
+  /// Pauses every channel of the source.
+  void pause(int32_t source) override;
+  /// Resumes every channel of the source.
+  void resume(int32_t source) override;
+  /// Sets the volume of every channel of the source.
+  void setVolume(int32_t source, float volume) override;
+
+  /// Channels of the source still sounding or paused.
+  int channelsPlaying(int32_t source) const;
+  /// True when the source has channels and all of them are paused.
+  bool isPaused(int32_t source) const;
+
+ private:
+  struct Channel {
+    bool owned = false;
+    int32_t source = 0;
+    bool main = false;  // the source's clip, not a one-shot
+  };
+  Mix_Chunk* chunk(const AudioClip& clip);
+  int freeChannel() const;
+  void play(int32_t source, const AudioClip& clip, float volume, bool loop, bool main);
+  template <class Fn>
+  void forEachChannel(int32_t source, Fn&& fn) const;
+
+  bool open_ = false;
+  bool audioSubsystem_ = false;
+  std::vector<Channel> channels_;
+  std::map<std::string, ChunkPtr> chunks_;  // by file; null when the file could not be read
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,331 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/media.h"
+#include "platform/ui.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr float kPressedScale = 0.9f;
+constexpr Rgba kPressedTint{0.82f, 0.82f, 0.86f, 1};
+constexpr Rgba kDisabledTint{0.72f, 0.72f, 0.78f, 0.55f};
+
+Rgba times(Rgba a, Rgba b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+SDL_Color toColor(Rgba c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+SDL_FPoint lerpPoint(SDL_FPoint a, SDL_FPoint b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+float edge(SDL_FPoint a, SDL_FPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// A point of the quad at (s, t): s from its left edge to its right, t from its bottom to its top.
+SDL_FPoint quadPoint(const Quad& q, float s, float t) {
+  return {q[0].x + (q[3].x - q[0].x) * s + (q[1].x - q[0].x) * t, q[0].y + (q[3].y - q[0].y) * s + (q[1].y - q[0].y) * t};
+}
+
+Quad scaled(Quad q, float scale, SDL_FPoint offset) {
+  for (auto& p : q) p = {p.x * scale + offset.x, p.y * scale + offset.y};
+  return q;
+}
+
+TexturePtr softDot(SDL_Renderer& renderer) {
+  PixelCanvas dot(32, 32);
+  dot.fill(circle(dot.centre(), 12), Rgba{1, 1, 1, 1}, 10);
+  return makeTexture(renderer, dot);
+}
+
+TexturePtr whitePixel(SDL_Renderer& renderer) {
+  PixelCanvas one(4, 4);
+  one.fill([](Vec2) { return -10.0f; }, Rgba{1, 1, 1, 1});
+  return makeTexture(renderer, one);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer)
+    : renderer_(renderer), painter_(renderer), text_(renderer), particleDot_(softDot(renderer)),
+      white_(whitePixel(renderer)) {}
+
+std::optional<SDL_FPoint> SceneRenderer::toScreen(Vec3 world, const Canvas* canvas, const Camera* camera) const {
+  Vec2 px;
+  if (canvas && canvas->mode() == CanvasMode::ScreenSpace) {
+    const auto p = canvas->worldToScreen(world);
+    if (!p) return std::nullopt;
+    px = *p;
+  } else if (camera) {
+    px = camera->worldToScreenPoint(world).xy();
+  } else {
+    // No camera: a default view of 10 units high around the origin keeps something visible.
+    const float ppu = static_cast<float>(height_) / 10.0f;
+    px = {static_cast<float>(width_) * 0.5f + world.x * ppu, static_cast<float>(height_) * 0.5f + world.y * ppu};
+  }
+  if (!std::isfinite(px.x) || !std::isfinite(px.y)) return std::nullopt;
+  return SDL_FPoint{px.x, static_cast<float>(height_) - px.y};
+}
+
+bool SceneRenderer::visible(const Quad& q) const {
+  float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+  for (const auto& p : q) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  // Huge quads (a zoom gone wild) are skipped rather than sent to the rasteriser.
+  const float limit = 64.0f * static_cast<float>(std::max(width_, height_));
+  return x1 >= 0 && y1 >= 0 && x0 <= static_cast<float>(width_) && y0 <= static_cast<float>(height_) &&
+         x1 - x0 < limit && y1 - y0 < limit;
+}
+
+void SceneRenderer::drawTextured(SDL_Texture* texture, const Quad& q, Rgba colour, SDL_FRect uv) {
+  if (colour.a <= 0) return;
+  const SDL_Color c = toColor(colour);
+  const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+  const SDL_Vertex v[4] = {
+      {q[0], c, {u0, v1}}, {q[1], c, {u0, v0}}, {q[2], c, {u1, v0}}, {q[3], c, {u1, v1}}};
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(&renderer_, texture ? texture : white_.get(), v, 4, kIndices, 6);
+}
+
+void SceneRenderer::drawRadial(SDL_Texture* texture, const Quad& q, Rgba colour, float fill) {
+  if (fill <= 0 || colour.a <= 0) return;
+  const SDL_Color c = toColor(colour);
+  std::vector<SDL_Vertex> v;
+  v.push_back({quadPoint(q, 0.5f, 0.5f), c, {0.5f, 0.5f}});
+  // Rays from the centre, clockwise from the top, each ending on the rectangle's edge.
+  const int steps = std::max(2, static_cast<int>(std::ceil(fill * 72)));
+  for (int i = 0; i <= steps; ++i) {
+    const float a = fill * 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
+    const float dx = std::sin(a), dy = std::cos(a);
+    const float k = 1.0f / std::max(std::fabs(dx), std::fabs(dy));
+    const float s = 0.5f + 0.5f * dx * k, t = 0.5f + 0.5f * dy * k;
+    v.push_back({quadPoint(q, s, t), c, {s, 1 - t}});
+  }
+  std::vector<int> idx;
+  for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  SDL_RenderGeometry(&renderer_, texture ? texture : white_.get(), v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+SDL_Texture* SceneRenderer::rawTexture(const std::shared_ptr<Texture>& texture) {
+  if (!texture || texture->width <= 0 || texture->height <= 0 ||
+      texture->rgba.size() != static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4)
+    return nullptr;
+  auto it = raw_.find(texture.get());
+  if (it != raw_.end() && it->second.source.lock() == texture && it->second.bytes == texture->rgba.size())
+    return it->second.texture.get();
+  std::erase_if(raw_, [](const auto& e) { return e.second.source.expired(); });
+  TexturePtr made(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, texture->width,
+                                    texture->height));
+  if (!made) return nullptr;
+  SDL_UpdateTexture(made.get(), nullptr, texture->rgba.data(), texture->width * 4);
+  SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+  RawEntry& e = raw_[texture.get()];
+  e = {texture, std::move(made), texture->rgba.size()};
+  return e.texture.get();
+}
+
+void SceneRenderer::draw(Engine& engine) {
+  width_ = engine.screen().width;
+  height_ = engine.screen().height;
+  stats_ = {};
+  const Camera* camera = Camera::main(engine);
+  const SDL_Color bg = toColor(camera ? camera->backgroundColor() : kDefaultBackground);
+  SDL_SetRenderDrawColor(&renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(&renderer_);
+  drawWorld(engine, camera);
+  for (Canvas* canvas : Canvas::inDrawOrder(engine)) drawCanvas(*canvas, camera);
+}
+
+void SceneRenderer::drawWorld(Engine& engine, const Camera* camera) {
+  items_.clear();
+  std::vector<const Text*> labels;
+  int sequence = 0;
+  engine.forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    const SpriteRenderer* sprite = nullptr;
+    for (const auto& c : o.components()) {
+      if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
+        if (s->shown()) items_.push_back({s->sortingOrder(), sequence++, 1, s});
+        if (!sprite) sprite = s;
+      } else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
+        if (p->isActiveAndEnabled() && !p->particles().empty()) items_.push_back({0, sequence++, 0, p});
+      } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
+        if (!t->canvas() && t->shown()) labels.push_back(t);
+      }
+    }
+    if (sprite)  // effects on a sprite's object are drawn at that sprite's order
+      for (auto& item : items_)
+        if (item.kind == 0 && &item.component->object() == &o) item.order = sprite->sortingOrder();
+  });
+  std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.sequence < b.sequence;
+  });
+
+  const float ppu = camera ? camera->pixelsPerUnit() : static_cast<float>(height_) / 10.0f;
+  for (const WorldItem& item : items_) {
+    if (item.kind == 1) {
+      const auto& r = static_cast<const SpriteRenderer&>(*item.component);
+      const SceneObject& o = r.object();
+      const Vec2 half = r.size() * 0.5f;
+      Quad q{};
+      bool ok = true;
+      const Vec2 corners[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
+      for (int i = 0; i < 4 && ok; ++i) {
+        const auto p = toScreen(o.transformPoint(Vec3(corners[i])), nullptr, camera);
+        ok = p.has_value();
+        if (p) q[static_cast<size_t>(i)] = *p;
+      }
+      if (!ok || !visible(q)) continue;
+      SDL_Texture* tex = painter_.texture(*r.sprite(), edge(q[1], q[2]), edge(q[0], q[1]));
+      const Rgba tint = r.color();
+      drawTextured(tex, q, tint);
+      ++stats_.sprites;
+    } else {
+      const auto& fx = static_cast<const ParticleEffect&>(*item.component);
+      for (const Particle& p : fx.particles()) {
+        const auto c = toScreen(fx.worldPosition(p), nullptr, camera);
+        if (!c) continue;
+        const float h = std::max(1.0f, p.size * ppu * 0.5f);
+        const Quad q{SDL_FPoint{c->x - h, c->y + h}, SDL_FPoint{c->x - h, c->y - h}, SDL_FPoint{c->x + h, c->y - h},
+                     SDL_FPoint{c->x + h, c->y + h}};
+        if (!visible(q)) continue;
+        drawTextured(particleDot_.get(), q, p.color);
+        ++stats_.particles;
+      }
+    }
+  }
+  for (const Text* t : labels) {
+    const auto* rect = t->object().getComponent<RectTransform>();
+    const RectTransform fallback;
+    const auto corners = (rect ? *rect : fallback).worldCorners();
+    Quad q{};
+    bool ok = true;
+    for (size_t i = 0; i < 4 && ok; ++i) {
+      // Without a rectangle of its own, the label is a 100 x 100 square around its object.
+      const Vec3 world = rect ? corners[i]
+                              : t->object().transformPoint(Vec3{i < 2 ? -0.5f : 0.5f, i == 1 || i == 2 ? 0.5f : -0.5f});
+      const auto p = toScreen(world, nullptr, camera);
+      ok = p.has_value();
+      if (p) q[i] = *p;
+    }
+    if (ok) drawText(*t, q, {});
+  }
+}
+
+void SceneRenderer::drawCanvas(Canvas& canvas, const Camera* camera) {
+  drawElement(canvas.object(), canvas, camera, {});
+}
+
+void SceneRenderer::drawElement(SceneObject& o, Canvas& canvas, const Camera* camera, Look look) {
+  if (!o.activeInHierarchy()) return;
+  if (&o != &canvas.object() && o.getComponent<Canvas>()) return;  // a canvas of its own, drawn in its turn
+  const RectTransform* rect = o.getComponent<RectTransform>();
+  std::optional<Quad> quad;
+  if (rect) {
+    const auto corners = rect->worldCorners();
+    Quad q{};
+    bool ok = true;
+    for (size_t i = 0; i < 4 && ok; ++i) {
+      const auto p = toScreen(corners[i], &canvas, camera);
+      ok = p.has_value();
+      if (p) q[i] = *p;
+    }
+    if (ok) quad = scaled(q, look.scale, look.offset);
+  }
+  if (const Button* button = o.getComponent<Button>(); button && button->isActiveAndEnabled() && quad) {
+    // A held button sinks a little and darkens; one that takes no touches fades.
+    if (!button->interactable()) look.tint = times(look.tint, kDisabledTint);
+    else if (button->pressed()) {
+      // Shrinks about the button's centre, on top of any look from above.
+      const SDL_FPoint c = quadPoint(*quad, 0.5f, 0.5f);
+      const float s = kPressedScale;
+      const SDL_FPoint about{c.x * (1 - s), c.y * (1 - s)};
+      look.scale *= s;
+      look.offset = {look.offset.x * s + about.x, look.offset.y * s + about.y};
+      look.tint = times(look.tint, kPressedTint);
+      quad = scaled(*quad, s, about);
+    }
+  }
+  if (quad && visible(*quad)) {
+    for (const auto& c : o.components()) {
+      if (auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (!image->shown()) continue;
+        const Rgba colour = times(image->color(), look.tint);
+        SDL_Texture* tex =
+            image->sprite() ? painter_.texture(*image->sprite(), edge((*quad)[1], (*quad)[2]), edge((*quad)[0], (*quad)[1]))
+                            : nullptr;
+        const float fill = image->fillAmount();
+        if (image->type() == ImageType::Filled && fill < 1) {
+          if (image->fillMethod() == FillMethod::Radial360) {
+            drawRadial(tex, *quad, colour, fill);
+          } else if (fill > 0) {
+            const bool across = image->fillMethod() == FillMethod::Horizontal;
+            const Quad part = across ? Quad{(*quad)[0], (*quad)[1], lerpPoint((*quad)[1], (*quad)[2], fill),
+                                            lerpPoint((*quad)[0], (*quad)[3], fill)}
+                                     : Quad{(*quad)[0], lerpPoint((*quad)[0], (*quad)[1], fill),
+                                            lerpPoint((*quad)[3], (*quad)[2], fill), (*quad)[3]};
+            drawTextured(tex, part, colour, across ? SDL_FRect{0, 0, fill, 1} : SDL_FRect{0, 1 - fill, 1, fill});
+          }
+        } else {
+          drawTextured(tex, *quad, colour);
+        }
+        ++stats_.images;
+      } else if (auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+        if (!raw->shown()) continue;
+        drawTextured(rawTexture(raw->texture()), *quad, times(raw->color(), look.tint));
+        ++stats_.images;
+      } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
+        if (text->shown()) drawText(*text, *quad, look);
+      }
+    }
+  }
+  for (int i = 0; i < o.childCount(); ++i)
+    if (SceneObject* child = o.child(i)) drawElement(*child, canvas, camera, look);
+}
+
+void SceneRenderer::drawText(const Text& t, const Quad& q, Look look) {
+  if (t.text().empty() || !visible(q)) return;
+  const RectTransform* rect = t.object().getComponent<RectTransform>();
+  const float rectHeight = rect ? rect->height() : 100.0f;
+  const float pxPerUnit = rectHeight > 0 ? edge(q[0], q[1]) / rectHeight : 0.0f;
+  const float letters = t.fontSize() * pxPerUnit;
+  if (letters < 2) return;
+  const float boxW = edge(q[1], q[2]);
+  const int size = TextRenderer::fontSizeFor(letters);
+  const float fit = letters / static_cast<float>(size);  // font sizes come in steps: scale to the exact size
+  const int column = static_cast<int>(t.alignment()) % 3;
+  const int row = static_cast<int>(t.alignment()) / 3;
+  const TextImage img = text_.text(t.text(), letters, boxW > 1 ? static_cast<int>(boxW / fit) : 0, column);
+  if (!img.texture) return;
+  const float w = static_cast<float>(img.width) * fit, h = static_cast<float>(img.height) * fit;
+  // Text stays upright: it is placed in the rectangle's bounding box on screen.
+  float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+  for (const auto& p : q) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  const float x = column == 0 ? x0 : column == 1 ? (x0 + x1 - w) * 0.5f : x1 - w;
+  const float y = row == 0 ? y0 : row == 1 ? (y0 + y1 - h) * 0.5f : y1 - h;
+  const Rgba colour = times(t.color(), look.tint);
+  auto box = [](float bx, float by, float bw, float bh) {
+    return Quad{SDL_FPoint{bx, by + bh}, SDL_FPoint{bx, by}, SDL_FPoint{bx + bw, by}, SDL_FPoint{bx + bw, by + bh}};
+  };
+  // Light letters get a soft shadow so they read over bright planets too.
+  if (0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b > 0.55f) {
+    const float d = std::max(1.0f, letters * 0.06f);
+    drawTextured(img.texture, box(x + d, y + d, w, h), Rgba{0.05f, 0.04f, 0.2f, 0.45f * colour.a});
+  }
+  drawTextured(img.texture, box(x, y, w, h), colour);
+  ++stats_.texts;
+}
+
+}  // namespace engine::sdl

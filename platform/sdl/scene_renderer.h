@@ -1,0 +1,99 @@
+#pragma once
+// Draws a frame of the engine: the world through the main camera (sprites, particles and
+// labels), then the canvases of the interface, into the renderer's current target.
+//
+// World things are drawn by sprite sorting order, then in hierarchy order; a particle effect
+// takes the sorting order of a sprite on its own object (else 0) and is drawn just before
+// the sprites of that order; labels without a canvas come after every sprite; then the
+// world-space canvases and the screen-space canvases, in the interface's own draw order.
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/art.h"
+#include "platform/engine.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/text_renderer.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class Text;
+}  // namespace engine
+
+namespace engine::sdl {
+
+/// What the last frame drew (for benchmarks and checks).
+struct FrameStats {
+  int sprites = 0;
+  int particles = 0;
+  int texts = 0;
+  int images = 0;
+};
+
+/// Four corners on screen in SDL pixels (y down): bottom-left, top-left, top-right, bottom-right of the element.
+using Quad = std::array<SDL_FPoint, 4>;
+
+class SceneRenderer {
+ public:
+  /// Draws with `renderer`, which must outlive this.
+  explicit SceneRenderer(SDL_Renderer& renderer);
+
+  /// Clears and draws the whole frame for a target of engine.screen() pixels.
+  void draw(Engine& engine);
+  /// Counts of what the last frame drew.
+  const FrameStats& lastFrame() const { return stats_; }
+  /// The art cache.
+  Painter& painter() { return painter_; }
+  /// The text cache.
+  TextRenderer& textRenderer() { return text_; }
+
+  /// Colour the frame is cleared with when there is no camera.
+  static constexpr Rgba kDefaultBackground{0.07f, 0.08f, 0.25f, 1};
+
+ private:
+  struct Look {  // how a button's state changes what is drawn under it: p * scale + offset, tinted
+    float scale = 1;
+    SDL_FPoint offset{0, 0};
+    Rgba tint{1, 1, 1, 1};
+  };
+  struct WorldItem {
+    int order;
+    int sequence;
+    int kind;  // 0 particles, 1 sprite: particles come first within one order
+    const Component* component;
+  };
+
+  void drawWorld(Engine& engine, const Camera* camera);
+  void drawCanvas(Canvas& canvas, const Camera* camera);
+  void drawElement(SceneObject& object, Canvas& canvas, const Camera* camera, Look look);
+  void drawText(const Text& text, const Quad& quad, Look look);
+  void drawTextured(SDL_Texture* texture, const Quad& quad, Rgba colour, SDL_FRect uv = {0, 0, 1, 1});
+  void drawRadial(SDL_Texture* texture, const Quad& quad, Rgba colour, float fill);
+  SDL_Texture* rawTexture(const std::shared_ptr<Texture>& texture);
+  std::optional<SDL_FPoint> toScreen(Vec3 world, const Canvas* canvas, const Camera* camera) const;
+  bool visible(const Quad& quad) const;
+
+  SDL_Renderer& renderer_;
+  Painter painter_;
+  TextRenderer text_;
+  TexturePtr particleDot_;
+  TexturePtr white_;
+  struct RawEntry {
+    std::weak_ptr<Texture> source;
+    TexturePtr texture;
+    size_t bytes = 0;
+  };
+  std::unordered_map<const Texture*, RawEntry> raw_;
+  int width_ = 0, height_ = 0;
+  FrameStats stats_;
+  std::vector<WorldItem> items_;  // reused every frame
+};
+
+}  // namespace engine::sdl

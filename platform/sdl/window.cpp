@@ -1,0 +1,122 @@
+#include "platform/sdl/window.h"
+
+#include <SDL_image.h>
+
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/sdl/painter.h"
+
+namespace engine::sdl {
+
+std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+  // Touch screens send finger events; the copies SDL would make as mouse events are not wanted.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  auto w = std::make_unique<Window>(Key{});
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->videoStarted_ = true;
+  // SDL falls back to drivers that show nothing; without a screen that is no window for a child.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+    error = "no display (only SDL's \"" + driver + "\" video driver is available)";
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_.reset(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    settings.width, settings.height, flags));
+  if (!w->window_) {
+    error = std::string("the window did not open: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->fullscreen_ = settings.fullscreen;
+  SDL_SetWindowMinimumSize(w->window_.get(), 320, 180);
+  if (SurfacePtr icon = makeIcon()) SDL_SetWindowIcon(w->window_.get(), icon.get());
+  const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+  if (!w->renderer_) w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!w->renderer_) {
+    error = std::string("no renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(w->renderer_.get(), &info) == 0) {
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    log::info(std::string("window: drawing with ") + (info.name ? info.name : "?") +
+              (w->vsync_ ? ", vsync on" : ", vsync off"));
+  }
+  SDL_SetRenderDrawBlendMode(w->renderer_.get(), SDL_BLENDMODE_BLEND);
+  return w;
+}
+
+Window::~Window() {
+  renderer_.reset();
+  window_.reset();
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+ViewGeometry Window::geometry() const {
+  ViewGeometry g;
+  SDL_GetWindowSize(window_.get(), &g.windowWidth, &g.windowHeight);
+  if (SDL_GetRendererOutputSize(renderer_.get(), &g.drawableWidth, &g.drawableHeight) != 0) {
+    g.drawableWidth = g.windowWidth;
+    g.drawableHeight = g.windowHeight;
+  }
+  return g;
+}
+
+void Window::toggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::warning(std::string("window: fullscreen could not be switched: ") + SDL_GetError());
+    fullscreen_ = !fullscreen_;
+  }
+}
+
+bool saveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(&renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    log::warning(std::string("screenshot: no picture to save: ") + SDL_GetError());
+    return false;
+  }
+  SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+  if (!shot || SDL_RenderReadPixels(&renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) != 0) {
+    log::warning(std::string("screenshot: the picture could not be read: ") + SDL_GetError());
+    return false;
+  }
+  // A screenshot is opaque: what is on screen has no transparency.
+  auto* px = static_cast<uint8_t*>(shot->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[y * shot->pitch + x * 4 + 3] = 255;
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
+    log::warning("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
+    return false;
+  }
+  log::info("screenshot: saved " + file.string());
+  return true;
+}
+
+SurfacePtr makeIcon() {
+  Sprite rocket;
+  rocket.art = "hull";
+  rocket.color = {0.95f, 0.95f, 1, 1};
+  rocket.accent = {1, 0.35f, 0.35f, 1};
+  rocket.parameters["variant"] = 1;
+  const PixelCanvas canvas = paintArt(rocket, 64, 64);
+  SurfacePtr icon(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ABGR8888));
+  if (!icon) return nullptr;
+  const std::vector<uint8_t> bytes = canvas.bytes();
+  for (int y = 0; y < 64; ++y)
+    SDL_memcpy(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch, bytes.data() + y * 64 * 4, 64 * 4);
+  return icon;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,64 @@
+#pragma once
+// The game's window: SDL video, a high-DPI aware resizable window with vsync, fullscreen
+// switching and PNG screenshots of what was drawn last.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/input_mapping.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace engine::sdl {
+
+struct WindowSettings {
+  std::string title = "Space Explorers";
+  int width = 1280;  // window units
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+};
+
+class Window {
+  struct Key {};  // only open() makes windows
+
+ public:
+  /// Use open(); the key keeps the constructor to it.
+  explicit Window(Key) {}
+  /// Opens a window; none (and the reason in `error`) when there is no display or no renderer.
+  static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// The renderer that draws into the window.
+  SDL_Renderer& renderer() const { return *renderer_; }
+  /// Window and drawable sizes as they are now.
+  ViewGeometry geometry() const;
+  /// Switches between a window and desktop fullscreen.
+  void toggleFullscreen();
+  /// True while fullscreen.
+  bool fullscreen() const { return fullscreen_; }
+  /// Shows what was drawn since the last present.
+  void present() { SDL_RenderPresent(renderer_.get()); }
+  /// True when presenting waits for the display's refresh.
+  bool vsync() const { return vsync_; }
+
+ private:
+  bool videoStarted_ = false;
+  WindowPtr window_;
+  RendererPtr renderer_;
+  bool fullscreen_ = false;
+  bool vsync_ = false;
+};
+
+/// Writes the renderer's current target as a PNG (call before present); false with a log line on failure.
+bool saveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file);
+
+/// The window icon: a little rocket painted like the game's art.
+SurfacePtr makeIcon();
+
+}  // namespace engine::sdl

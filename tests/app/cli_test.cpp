@@ -1,0 +1,83 @@
+// Real runs of spacegame: exit codes, the dump, and what a bad input file says.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/support/fixtures.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string output;  // standard output and error together
+};
+
+Outcome run(const std::string& args) {
+  const std::string command = std::string(SPACEGAME_BINARY) + " " + args + " 2>&1";
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return {-1, ""};
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = ::pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, const std::string& text) {
+    const auto path = dir.path() / name;
+    std::ofstream(path) << text;
+    return "'" + path.string() + "'";
+  }
+  std::string flight() { return "--headless --scene 'Space Scene' --seed 4 --data-dir '" + dir.path().string() + "' "; }
+  testing_support::TempDir dir;
+};
+
+TEST_F(Cli, HelpAndBadOptions) {
+  const Outcome help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--headless"), std::string::npos);
+  const Outcome bad = run("--frobnicate");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.output.find("unknown option"), std::string::npos);
+  const Outcome scene = run("--headless --scene Nowhere --data-dir '" + dir.path().string() + "'");
+  EXPECT_EQ(scene.status, 2);
+  EXPECT_NE(scene.output.find("Space Scene"), std::string::npos) << "lists the scenes there are";
+}
+
+TEST_F(Cli, ScriptedFlightDumpsTheStateAndTheCoins) {
+  const std::string input = write("in.txt", "0.5 key-down left\n1.5 key-up left\n2 tap TurboButton\n");
+  const auto dump = dir.path() / "state.json";
+  const Outcome r = run(flight() + "--seconds 5 --input " + input + " --dump '" + dump.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(dump);
+  const auto doc = nlohmann::json::parse(in);
+  EXPECT_EQ(doc["scene"], "Space Scene");
+  bool rocketSeen = false;
+  for (const auto& o : doc["objects"])
+    if (o["path"] == "World/Rocket") {
+      rocketSeen = true;
+      EXPECT_TRUE(o["active"].get<bool>());
+      EXPECT_NE(o["eulerZ"].get<float>(), 0.0f) << "the left turn happened";
+    }
+  EXPECT_TRUE(rocketSeen);
+  EXPECT_TRUE(doc["preferences"].is_object());
+}
+
+TEST_F(Cli, InputMistakesNameTheirLine) {
+  const Outcome parse = run(flight() + "--seconds 1 --input " + write("bad.txt", "0.5 key-down left\n1 wiggle\n"));
+  EXPECT_EQ(parse.status, 2);
+  EXPECT_NE(parse.output.find("line 2: unknown command \"wiggle\""), std::string::npos) << parse.output;
+  const Outcome name = run(flight() + "--seconds 2 --input " + write("name.txt", "0.5 tap NoSuchButton\n"));
+  EXPECT_EQ(name.status, 1);
+  EXPECT_NE(name.output.find("line 1: there is no on-screen object named \"NoSuchButton\""), std::string::npos)
+      << name.output;
+  EXPECT_EQ(run(flight() + "--seconds 1 --input '/no/such/file'").status, 2);
+}
+
+}  // namespace

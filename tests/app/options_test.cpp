@@ -1,0 +1,61 @@
+// Command-line options and input scripts: what is accepted and how mistakes are reported.
+#include <gtest/gtest.h>
+
+#include "app/spacegame/options.h"
+#include "platform/input_script.h"
+
+namespace {
+
+TEST(Options, ReadsEveryFlag) {
+  std::string error;
+  auto o = spacegame::parseOptions({"--headless", "--scene", "Space Scene", "--seconds", "12.5", "--seed", "42",
+                                    "--data-dir", "/tmp/d", "--input", "in.txt", "--dump", "out.json",
+                                    "--window-size", "800x600"},
+                                   error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->scene, "Space Scene");
+  EXPECT_TRUE(o->sceneGiven);
+  EXPECT_DOUBLE_EQ(*o->seconds, 12.5);
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->dataDir->string(), "/tmp/d");
+  EXPECT_EQ(o->windowWidth, 800);
+  EXPECT_EQ(o->windowHeight, 600);
+}
+
+TEST(Options, RejectsMistakesWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seed", "x"},
+      {"--window-size", "big"}, {"--window-size", "10x10"}, {"--dump", ""}, {"--fly"}};
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(spacegame::parseOptions(args, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(InputScript, ParsesCommandsInTimeOrder) {
+  std::string error;
+  auto s = engine::parseInputScript("# steer\n2 key-up left\n0.5 key-down left\n\n3 tap Pause Button\n4 touch 10 20\n",
+                                    error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->size(), 4u);
+  EXPECT_EQ((*s)[0].kind, engine::ScriptedInput::Kind::KeyDown);
+  EXPECT_EQ((*s)[0].line, 3);
+  EXPECT_EQ((*s)[2].name, "Pause Button");
+  EXPECT_EQ((*s)[3].point, (engine::Vec2{10, 20}));
+}
+
+TEST(InputScript, NamesTheLineOfAMistake) {
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"1 jump", "line 1: unknown command"},        {"\n\nsoon key-down left", "line 3: the time"},
+      {"1 key-down shift", "line 1: unknown key"}, {"1 tap", "line 1: tap needs"},
+      {"1 touch 5", "line 1: touch needs"},       {"-1 key-up left", "line 1: the time"}};
+  for (const auto& [text, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(engine::parseInputScript(text, error)) << text;
+    EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The flight scene as a whole: its child-index contract and a long scripted flight.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "content/game_content.h"
+#include "flight/game_manager.h"
+#include "flight/player_controller.h"
+#include "flight/registries.h"
+#include "platform/engine.h"
+#include "platform/input_script.h"
+#include "platform/ui.h"
+#include "tests/support/fixtures.h"
+#include "world/obstacle_activater.h"
+
+namespace {
+
+using testing_support::kFrame;
+
+class SpaceSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content::registerGameContent(game);
+    ASSERT_TRUE(game.startWithScene("Space Scene"));
+    game.runFrame(kFrame);
+  }
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 11, .screen = {1280, 720}}};
+};
+
+TEST_F(SpaceSceneTest, HonoursTheChildIndicesTheFlightReliesOn) {
+  auto* root = game.find("World");
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(SceneObjects::Camera());
+  EXPECT_EQ(SceneObjects::Camera().get(), root->child(0)->child(0));
+  EXPECT_NE(SceneObjects::Camera()->getComponent<CameraFollower>(), nullptr);
+  EXPECT_EQ(SceneObjects::Player().get(), root->child(1));
+  EXPECT_EQ(SceneObjects::MainCanvas().get(), root->child(2));
+  EXPECT_EQ(&SceneObjects::SpaceObjects()->object(), root->child(3));
+  EXPECT_EQ(SceneObjects::MissionCompletedCanvas().get(), root->child(4));
+
+  const auto& solar = SceneObjects::SpaceObjects()->object();
+  ASSERT_EQ(solar.childCount(), 11);
+  for (int i = 0; i < 11; ++i) {
+    SCOPED_TRACE(solar.child(i)->name());
+    ASSERT_GE(solar.child(i)->childCount(), 4);
+    EXPECT_NE(solar.child(i)->child(2)->getComponent<engine::CircleCollider>(), nullptr) << "arrival trigger";
+  }
+  EXPECT_EQ(SpaceObjects::Earth().get(), solar.child(5));
+
+  auto& rocket = *SceneObjects::Player();
+  EXPECT_NE(rocket.child(0)->getComponent<engine::ParticleEffect>(), nullptr);
+  EXPECT_NE(rocket.child(1)->getComponent<engine::ParticleEffect>(), nullptr);
+  EXPECT_NE(rocket.child(4)->getComponent<engine::CapsuleCollider>(), nullptr);
+  EXPECT_EQ(Managers::ObstacleActivater().get(), rocket.child(5)->getComponent<ObstacleActivater>());
+  // Started on its own, the flight still gets a spaceship: the carried one becomes child 6.
+  ASSERT_NE(rocket.child(6), nullptr);
+  EXPECT_EQ(rocket.child(6)->tag(), "Spaceship");
+  for (bool registered : {bool(Managers::GameManager()), bool(Managers::MissionManager()),
+                          bool(Managers::MiniMapManager()), bool(Managers::DataManager()), bool(Managers::UIManager()),
+                          bool(Managers::PinchZoom()), bool(Managers::SoundManager()),
+                          bool(Managers::OrboAnimationManager())})
+    EXPECT_TRUE(registered);
+}
+
+TEST_F(SpaceSceneTest, FirstFlightStartsAtEarthWithItsReturnLabel) {
+  EXPECT_TRUE(log.has("3")) << "no progress file yet";
+  const auto rocket = SceneObjects::Player()->position();
+  EXPECT_EQ(rocket.xy(), SpaceObjects::Earth()->position().xy());
+  EXPECT_EQ(game.find("ReturnLabel")->getComponent<engine::Text>()->text(), "Dünya'ya Dön");
+}
+
+TEST_F(SpaceSceneTest, SteeringButtonsAreBigEnoughForSmallHands) {
+  game.runFor(1.0);
+  for (const char* name : {"LeftButton", "RightButton", "TurboButton"}) {
+    auto* b = game.find(name);
+    ASSERT_NE(b, nullptr) << name;
+    auto* canvas = engine::Canvas::of(*b);
+    ASSERT_NE(canvas, nullptr);
+    const float pixels = b->getComponent<engine::RectTransform>()->height() * canvas->scaleFactor();
+    EXPECT_GE(pixels, 0.15f * 720) << name;
+  }
+}
+
+// Ten minutes of steering left and right with a few boosts, as a child would.
+TEST_F(SpaceSceneTest, LongFlightEndsInGameOverWithCoinsSavedAndNoErrors) {
+  std::ostringstream script;
+  for (int i = 0; i < 250; ++i) {
+    const double t = 1.0 + i * 2.3;
+    const char* key = i % 2 ? "right" : "left";
+    script << t << " key-down " << key << "\n" << t + 0.6 << " key-up " << key << "\n";
+    if (i % 7 == 3) script << t + 0.3 << " key-down space\n" << t + 0.4 << " key-up space\n";
+  }
+  script << "30 press LeftButton\n30.5 release LeftButton\n";
+  std::string error;
+  auto commands = engine::parseInputScript(script.str(), error);
+  ASSERT_TRUE(commands) << error;
+  auto& player = game.service<engine::InputScriptPlayer>();
+  player.load(std::move(*commands), [this](engine::ScriptedInput::Kind kind, const std::string& name) {
+    return game.service<engine::UiEvents>().scriptedPointer(kind, name);
+  });
+  double t = kFrame;
+  for (int frame = 0; frame < 600 * 60 && GameManager::gameStarted; ++frame, t += kFrame) {
+    player.feedUntil(t + kFrame);
+    game.runFrame(kFrame);
+  }
+  for (int i = 0; i < 10; ++i) game.runFrame(kFrame);
+  EXPECT_FALSE(GameManager::gameStarted);
+  EXPECT_FALSE(player.failure());
+  EXPECT_TRUE(game.find("GameOverPanel"));
+  EXPECT_FLOAT_EQ(game.time().timeScale(), 0);
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+  const int coins = game.prefs().getInt("collectedCoin");
+  EXPECT_GT(coins, 0);
+  EXPECT_EQ(game.find("GameOverCoinText")->getComponent<engine::Text>()->text(), std::to_string(coins));
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Drawing a frame offscreen: the camera's view, sprite order, canvases, fills, button states and text.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include "platform/camera.h"
+#include "platform/media.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/ui.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kW = 320, kH = 180;
+constexpr Rgba kSky{0.1f, 0.1f, 0.4f, 1};
+constexpr Rgba kRed{1, 0, 0, 1};
+constexpr Rgba kGreen{0, 1, 0, 1};
+
+std::shared_ptr<Sprite> bar(Rgba colour) {  // "bar" paints its colour flat, so pixels can be compared
+  auto s = std::make_shared<Sprite>();
+  s->art = "bar";
+  s->color = colour;
+  return s;
+}
+
+class Drawing : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    game.screen() = {kW, kH};
+    SceneObject& eye = game.createObject("Camera");
+    eye.setLocalPosition({0, 0, -10});
+    camera = &eye.addComponent<Camera>();
+    camera->setOrthographicSize(9);  // 10 pixels per unit
+    camera->setBackgroundColor(kSky);
+    canvas = &game.createObject("Canvas").addComponent<Canvas>(CanvasMode::ScreenSpace);
+    canvas->setReferenceResolution({kW, kH});
+  }
+  SDL_Color at(int x, int yFromBottom) {
+    Uint32 pixel = 0;
+    SDL_Rect r{x, kH - 1 - yFromBottom, 1, 1};
+    SDL_RenderReadPixels(renderer.get(), &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    return {Uint8(pixel >> 16), Uint8(pixel >> 8), Uint8(pixel), 255};
+  }
+  static bool near(SDL_Color c, Rgba want) {
+    auto close = [](Uint8 v, float w) { return std::abs(int(v) - int(w * 255)) < 40; };
+    return close(c.r, want.r) && close(c.g, want.g) && close(c.b, want.b);
+  }
+  SceneObject& sprite(Rgba colour, Vec2 size, Vec3 at, int order) {
+    SceneObject& o = game.createObject("Sprite");
+    o.setLocalPosition(at);
+    auto& r = o.addComponent<SpriteRenderer>(bar(colour));
+    r.setSize(size);
+    r.setSortingOrder(order);
+    return o;
+  }
+  SceneObject& element(Vec2 size, Vec2 canvasAt, SceneObject* parent = nullptr) {
+    SceneObject& o = game.createObject("Element", parent ? parent : &canvas->object());
+    o.setLocalPosition({canvasAt.x / 100, canvasAt.y / 100, 0});
+    o.addComponent<RectTransform>(size);
+    return o;
+  }
+  void draw() {
+    sdl::SceneRenderer r(*renderer);
+    r.draw(game);
+    stats = r.lastFrame();
+  }
+
+  sdl::SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+  sdl::RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
+  Engine game;
+  Camera* camera = nullptr;
+  Canvas* canvas = nullptr;
+  sdl::FrameStats stats;
+};
+
+TEST_F(Drawing, TheCameraShowsTheWorldAndHigherOrdersOnTop) {
+  sprite(kGreen, {6, 4}, {0, 0, 0}, 5);
+  sprite(kRed, {4, 4}, {2, 0, 0}, 1);  // overlaps the green one's right part, drawn below it
+  sprite(kRed, {2, 2}, {-12, 6, 0}, 0);
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kGreen));
+  EXPECT_TRUE(near(at(185, 90), kGreen));  // x = 2.5: both cover it, the higher order wins
+  EXPECT_TRUE(near(at(195, 90), kRed));    // x = 3.5: only the red one
+  EXPECT_TRUE(near(at(40, 150), kRed));    // (-12, 6) lands 120 px left of and 60 px above the centre
+  EXPECT_TRUE(near(at(300, 20), kSky));
+
+  camera->object().setLocalPosition({10, 0, -10});  // the view follows the camera
+  draw();
+  EXPECT_TRUE(near(at(60, 90), kGreen));
+}
+
+TEST_F(Drawing, TurnedAndFlippedSpritesKeepTheirShape) {
+  SceneObject& s = sprite(kGreen, {8, 1}, {0, 0, 0}, 0);
+  s.setLocalEulerAngles({0, 0, 90});  // a bar across becomes a bar upright
+  s.setLocalScale({-1, 1, 1});
+  draw();
+  EXPECT_TRUE(near(at(160, 125), kGreen));
+  EXPECT_TRUE(near(at(195, 90), kSky));
+}
+
+TEST_F(Drawing, CanvasImagesFillAndSitOverTheWorld) {
+  sprite(kRed, {40, 40}, {0, 0, 0}, 100);
+  SceneObject& gauge = element({200, 40}, {0, 0});
+  auto& image = gauge.addComponent<Image>(bar(kGreen));
+  image.setType(ImageType::Filled);
+  image.setFillAmount(0.25f);
+  draw();
+  EXPECT_TRUE(near(at(70, 90), kGreen));  // the left quarter is filled
+  EXPECT_TRUE(near(at(120, 90), kRed));   // the rest shows what is behind
+  image.setFillMethod(FillMethod::Vertical);
+  draw();
+  EXPECT_TRUE(near(at(160, 73), kGreen));
+  EXPECT_TRUE(near(at(160, 100), kRed));
+  image.setFillAmount(0);
+  draw();
+  EXPECT_TRUE(near(at(160, 90), kRed));
+  image.setFillMethod(FillMethod::Radial360);
+  image.setFillAmount(0.5f);  // clockwise from the top: the right half
+  draw();
+  EXPECT_TRUE(near(at(200, 90), kGreen));
+  EXPECT_TRUE(near(at(120, 90), kRed));
+}
+
+TEST_F(Drawing, ButtonsShowPressedAndNotInteractable) {
+  SceneObject& b = element({100, 100}, {0, 0});
+  b.addComponent<Image>(bar(kGreen)).setColor({1, 1, 1, 1});
+  SceneObject& icon = element({20, 20}, {45, 0}, &b);  // near the button's right edge
+  icon.addComponent<Image>(bar(kRed));
+  auto& button = b.addComponent<Button>();
+  draw();
+  EXPECT_TRUE(near(at(212, 90), kRed));  // the icon reaches past the button's edge
+  const SDL_Color upright = at(160, 90);
+
+  game.service<UiEvents>().pressObject(b);
+  draw();
+  EXPECT_TRUE(near(at(212, 90), kSky));  // the button and what is on it sink towards the centre
+  EXPECT_GT(at(200, 90).r, 150);  // the icon, a little darker
+  EXPECT_LT(at(200, 90).g, 60);
+  EXPECT_LT(at(160, 90).g, upright.g);   // and darken
+  game.service<UiEvents>().releaseObject(b);
+
+  button.setInteractable(false);
+  draw();
+  const SDL_Color faded = at(160, 90);
+  EXPECT_LT(faded.g, upright.g);
+  EXPECT_GT(faded.b, upright.b);  // the sky shows through
+}
+
+TEST_F(Drawing, TextShowsTurkishLettersOnCanvasesAndInTheWorld) {
+  SceneObject& label = element({300, 60}, {0, 40});
+  auto& text = label.addComponent<Text>("Dünya'ya Dön");
+  text.setFontSize(40);
+  text.setAlignment(TextAlignment::MiddleCenter);
+  SceneObject& name = game.createObject("Name");
+  name.setLocalPosition({0, -4, 0});
+  name.addComponent<RectTransform>(Vec2{600, 150});
+  name.addComponent<Text>("Satürn").setFontSize(100);
+  draw();
+  EXPECT_EQ(stats.texts, 2);
+  int lit = 0;
+  for (int x = 60; x < 260; ++x) lit += at(x, 130).r > 200 ? 1 : 0;
+  EXPECT_GT(lit, 10);
+
+  sdl::TextRenderer fonts(*renderer);
+  ASSERT_TRUE(fonts.ready());
+  const auto wide = fonts.text("Dünya'ya Dön", 40);
+  const auto wrapped = fonts.text("Dünya'ya Dön", 40, wide.width / 2);
+  EXPECT_GT(wide.width, 100);
+  EXPECT_GT(wrapped.height, wide.height);  // too wide for its box: two lines
+  EXPECT_EQ(fonts.text("", 40).texture, nullptr);
+}
+
+TEST_F(Drawing, ParticlesAreDrawnAndNothingBreaksWithoutACamera) {
+  SceneObject& fx = game.createObject("Flame");
+  auto& effect = fx.addComponent<ParticleEffect>();
+  effect.setStartColor(kRed);
+  effect.emit(10);
+  draw();
+  EXPECT_EQ(stats.particles, 10);
+
+  camera->object().setActive(false);
+  camera->setOrthographicSize(0);
+  sprite(kGreen, {1, 1}, {0, 0, 0}, 0);
+  draw();  // the default view around the origin
+  EXPECT_TRUE(near(at(160, 90), kGreen));
+  EXPECT_TRUE(near(at(5, 5), sdl::SceneRenderer::kDefaultBackground));
+}
+
+}  // namespace
