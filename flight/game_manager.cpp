@@ -103,7 +103,8 @@ void GameManager::onFrame() {
   engine::Image* gauge = radioDistanceFillImage.get();
   if (gauge) {
     const MissionManager* missions = Managers::missionManager.get();
-    const int32_t m = missions ? missions->missionIndex : 0;
+    // A damaged save may carry a negative index; it must not divide by zero and end the flight at once.
+    const int32_t m = missions ? std::max(missions->missionIndex, 0) : 0;
     const float k = engine::clamp01(t / (static_cast<float>(m + 1) * 100));
     const float f = gauge->fillAmount();
     gauge->setFillAmount(f + (0 - f) * k);

@@ -39,9 +39,11 @@ TEST_P(GaugeDrainTest, PulsesWhenLowAndEndsTheFlightWhenEmpty) {
   EXPECT_FALSE(RandomObjectGenerater::spawnRandomObject);
 }
 
-// The gauge loses t / (100 (m + 1)) of its value per frame.
+// The gauge loses t / (100 (m + 1)) of its value per frame; a damaged save's negative index drains
+// like the first mission instead of ending the flight at once.
 INSTANTIATE_TEST_SUITE_P(Missions, GaugeDrainTest,
-                         ::testing::Values(DrainCase{0, 120.4, 460.5}, DrainCase{2, 361.2, 1381.6}));
+                         ::testing::Values(DrainCase{0, 120.4, 460.5}, DrainCase{2, 361.2, 1381.6},
+                                           DrainCase{-1, 120.4, 460.5}));
 
 TEST_F(FlightTest, ObstacleHitAtLowGaugeEndsTheFlightOnTheNextFrame) {
   startFlight({.coinBalance = 12});
