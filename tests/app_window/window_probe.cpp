@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/spacegame/window_run.h"
+#include "content/kit.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
@@ -14,16 +15,6 @@ namespace {
 
 using namespace engine;
 
-std::shared_ptr<Sprite> art(const char* key, Vec2 size, Rgba color, Rgba accent, std::map<std::string, float> p = {}) {
-  auto s = std::make_shared<Sprite>();
-  s->name = key;
-  s->art = key;
-  s->size = size;
-  s->color = color;
-  s->accent = accent;
-  s->parameters = std::move(p);
-  return s;
-}
 
 void buildProbe(Engine& e) {
   SceneObject& eye = e.createObject("Main Camera");
@@ -32,7 +23,7 @@ void buildProbe(Engine& e) {
   camera.setOrthographicSize(12);
   camera.setMainCamera(true);
   camera.setBackgroundColor({0.1f, 0.12f, 0.35f, 1});
-  auto star = art("star", {0.5f, 0.5f}, {1, 1, 0.85f, 1}, {1, 1, 1, 1});
+  auto star = content::sprite("star", "star", {0.5f, 0.5f}, {1, 1, 0.85f, 1}, {1, 1, 1, 1});
   for (int i = 0; i < 60; ++i) {
     SceneObject& s = e.createObject("Star");
     s.setLocalPosition({e.random().range(-25.0f, 25.0f), e.random().range(-13.0f, 13.0f), 0});
@@ -40,10 +31,10 @@ void buildProbe(Engine& e) {
   }
   SceneObject& earth = e.createObject("Earth");
   earth.setLocalPosition({-12, 5, 0});
-  earth.addComponent<SpriteRenderer>(art("planet", {8, 8}, {0.24f, 0.55f, 0.92f, 1}, {0.31f, 0.78f, 0.35f, 1},
+  earth.addComponent<SpriteRenderer>(content::sprite("planet", "planet", {8, 8}, {0.24f, 0.55f, 0.92f, 1}, {0.31f, 0.78f, 0.35f, 1},
                                          {{"land", 1}}));
   SceneObject& rocket = e.createObject("Rocket");
-  rocket.addComponent<SpriteRenderer>(art("hull", {2, 4}, {0.95f, 0.95f, 1, 1}, {1, 0.35f, 0.35f, 1})).setSortingOrder(5);
+  rocket.addComponent<SpriteRenderer>(content::sprite("hull", "hull", {2, 4}, {0.95f, 0.95f, 1, 1}, {1, 0.35f, 0.35f, 1})).setSortingOrder(5);
   SceneObject& flame = e.createObject("Exhaust", &rocket);
   flame.setLocalPosition({0, -2, 0});
   flame.addComponent<ParticleEffect>().setStartColor({1, 0.6f, 0.2f, 1});
@@ -53,7 +44,7 @@ void buildProbe(Engine& e) {
   SceneObject& left = e.createObject("LeftButton", &hud);
   left.setLocalPosition({-5.2f, -2.3f, 0});
   left.addComponent<RectTransform>(Vec2{200, 200});
-  left.addComponent<Image>(art("button", {1, 1}, {0.31f, 0.67f, 1, 1}, {1, 1, 1, 1}, {{"icon", 1}}));
+  left.addComponent<Image>(content::sprite("button", "button", {1, 1}, {0.31f, 0.67f, 1, 1}, {1, 1, 1, 1}, {{"icon", 1}}));
   left.addComponent<Button>().onPress.addListener([&rocket] { rocket.rotate({0, 0, 15}); });
   SceneObject& label = e.createObject("Label", &hud);
   label.setLocalPosition({0, 2.8f, 0});
