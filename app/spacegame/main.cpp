@@ -100,9 +100,12 @@ int main(int argc, char** argv) {
 #ifdef SPACEGAME_HAS_WINDOW
   if (!options->headless) {
     status = spacegame::runWindow(game, run, player);
-    if (status == spacegame::kNoWindow)
-      std::fprintf(stderr, "spacegame: no window could be opened (see the log); running headless instead. "
-                           "Pass --headless to ask for that directly.\n");
+    if (status == spacegame::kNoWindow) {
+      // An invisible game that never ends helps nobody: say so and stop.
+      std::fprintf(stderr, "spacegame: no window could be opened (see %s). Pass --headless to run without one.\n",
+                   (dataDir / "spacegame.log").c_str());
+      return 1;
+    }
   }
 #endif
   if (status < 0) {
