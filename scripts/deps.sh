@@ -11,7 +11,7 @@ SPACEGAME_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox fonts-dejavu-core
 )
-SPACEGAME_TEST_PACKAGES=(xvfb xauth)
+SPACEGAME_TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri)
 
 spacegame_install_packages() {
   local wanted=("$@") missing=()
