@@ -458,6 +458,9 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   onClick(resume, gmRef, &GameManager::ResumeGame);
   onClick(restart, gmRef, &GameManager::RestartGame);
   onClick(menu, gmRef, &GameManager::ReloadGame);
+  // A game built without its menu scene offers no way there.
+  const bool hasMenu = e.hasScene("Menu");
+  menu.object().setActive(hasMenu);
 
   auto& overPanel = panel(canvasObject, "GameOverPanel", "Telsiz menzili bitti!");
   imageElement(overPanel, "CoinIcon", spriteNamed(e, "CoinIcon"), {90, 90}, {-0.7f, 0.35f, 0});
@@ -466,6 +469,7 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   auto& home = buttonElement(overPanel, "HomeButton", spriteNamed(e, "ButtonHome"), {150, 150}, {1.1f, -1.0f, 0});
   onClick(again, gmRef, &GameManager::RestartGame);
   onClick(home, gmRef, &GameManager::ReloadGame);
+  home.object().setActive(hasMenu);
 
   ui.ingameMenuTopPanel = Ref<SceneObject>(top);
   ui.ingameMenuPauseButton = Ref<SceneObject>(pause.object());

@@ -83,6 +83,23 @@ TEST_F(SpaceSceneTest, SteeringButtonsAreBigEnoughForSmallHands) {
   }
 }
 
+TEST_F(SpaceSceneTest, PauseThenRestartFliesAgainFromTheBase) {
+  auto& ui = game.service<engine::UiEvents>();
+  game.runFor(1.0);  // the HUD has slid in and its buttons take touches
+  const engine::Ref<engine::SceneObject> oldRocket = SceneObjects::Player();
+  ASSERT_TRUE(ui.scriptedPointer(engine::ScriptedInput::Kind::Tap, "PauseButton"));
+  game.runFor(1.0);
+  EXPECT_FLOAT_EQ(game.time().timeScale(), 0);
+  ASSERT_NE(game.find("PausePanel"), nullptr);
+  EXPECT_EQ(game.find("MenuButton"), nullptr) << "no menu scene in this build: no way there";
+  ASSERT_TRUE(ui.scriptedPointer(engine::ScriptedInput::Kind::Tap, "RestartButton"));
+  game.runFor(0.5);
+  EXPECT_FALSE(oldRocket) << "a fresh flight scene";
+  EXPECT_FLOAT_EQ(game.time().timeScale(), 1);
+  EXPECT_TRUE(GameManager::gameStarted);
+  EXPECT_LT(engine::distance(SceneObjects::Player()->position(), SpaceObjects::Earth()->position()), 10);
+}
+
 // Ten minutes of steering left and right with a few boosts, as a child would.
 TEST_F(SpaceSceneTest, LongFlightEndsInGameOverWithCoinsSavedAndNoErrors) {
   std::ostringstream script;
