@@ -53,6 +53,9 @@ struct ArtCase {
   int width, height;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.art << " " << c.width << "x" << c.height; }
+
 class EveryArtKey : public testing::TestWithParam<ArtCase> {};
 
 TEST_P(EveryArtKey, PaintsAVisibleShapeWithSoftCorners) {
