@@ -200,9 +200,14 @@ void Engine::activateBuilt(SceneObject& root) {
   }
 }
 
-std::vector<Ref<Component>> Engine::liveComponents() {
-  std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
-  return components_;
+void Engine::runHook(void (Component::*hook)()) {
+  // Hooks may add components (appended, not yet started) but nothing leaves the list while we
+  // walk it, so an index walk over the entries present at the start is safe and copies nothing.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i].get();
+    if (c && c->effective_ && c->started_ && !c->destroyedHookRun_) (c->*hook)();
+  }
 }
 
 void Engine::runPendingFirstActive() {
@@ -232,21 +237,13 @@ void Engine::runPhysics() {
     ++steps;
     time_.inPhysicsStep_ = true;
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onBeforePhysicsStep();
-    for (auto& r : liveComponents()) {
-      Component* c = r.get();
-      if (c && c->effective_ && c->started_ && !c->destroyedHookRun_) c->onPhysicsStep();
-    }
+    runHook(&Component::onPhysicsStep);
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onPhysicsStep(time_.fixedDeltaTime_);
     time_.inPhysicsStep_ = false;
   }
 }
 
-void Engine::runFrameHooks() {
-  for (auto& r : liveComponents()) {
-    Component* c = r.get();
-    if (c && c->effective_ && c->started_ && !c->destroyedHookRun_) c->onFrame();
-  }
-}
+void Engine::runFrameHooks() { runHook(&Component::onFrame); }
 
 // ---- routines ----
 
@@ -565,6 +562,7 @@ void Engine::advanceAsyncLoads() {
 
 void Engine::endOfFrame() {
   processDestroyQueue();
+  std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
   advanceAsyncLoads();
   if (pendingScene_) {
     const size_t index = *pendingScene_;

@@ -245,7 +245,7 @@ class Engine {
   void tearDownComponents(const std::vector<SceneObject*>& objects);
   void switchToScene(size_t index);
   void advanceAsyncLoads();
-  std::vector<Ref<Component>> liveComponents();
+  void runHook(void (Component::*hook)());
   void resumeRoutine(uint64_t id, Routine running);
 
   // Services are declared first so they are destroyed after every object.
