@@ -298,7 +298,7 @@ void buildSlots(SceneObject& root) {
   }
 }
 
-void buildHazards(SceneObject& root, SceneObject& pools) {
+void buildHazards(SceneObject& root) {
   engine::Engine& e = root.engine();
   const Vec3 earth = bodyPosition(5), venus = bodyPosition(4), mars = bodyPosition(6);
 
@@ -366,15 +366,9 @@ void buildHazards(SceneObject& root, SceneObject& pools) {
   auto& manager = rings.addComponent<EarthObstacleManager>();
   manager.clockwise = clockwise;
   manager.counterclockwise = counter;
-  (void)pools;
 }
 
 // ---- the interface ----
-
-struct Hud {
-  Ref<SceneObject> canvas;
-  Ref<SceneObject> pointer, pointerText;
-};
 
 // A sliding element with its two resting places.
 SceneObject& slider(SceneObject& canvas, SceneObject& element, Vec3 shown, Vec3 hidden) {
@@ -563,7 +557,7 @@ void buildSpaceScene(engine::Engine& e) {
   buildRandomField(rocket, pools, starTemplate);
   buildSlotPools(pools, *rocket.child(5)->getComponent<ObstacleActivater>());
   buildSlots(root);
-  buildHazards(root, pools);
+  buildHazards(root);
 }
 
 }  // namespace content
