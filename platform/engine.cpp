@@ -470,18 +470,21 @@ std::vector<std::string> Engine::sceneNames() const {
   return out;
 }
 
+std::optional<size_t> Engine::sceneIndex(std::string_view name) const {
+  for (size_t i = 0; i < sceneEntries_.size(); ++i)
+    if (sceneEntries_[i].name == name) return i;
+  log::error("engine: there is no scene named \"" + std::string(name) + "\"");
+  return std::nullopt;
+}
+
 bool Engine::hasScene(std::string_view name) const {
   return std::any_of(sceneEntries_.begin(), sceneEntries_.end(), [&](const auto& e) { return e.name == name; });
 }
 
 bool Engine::loadScene(std::string_view name) {
-  for (size_t i = 0; i < sceneEntries_.size(); ++i)
-    if (sceneEntries_[i].name == name) {
-      pendingScene_ = i;
-      return true;
-    }
-  log::error("engine: there is no scene named \"" + std::string(name) + "\"");
-  return false;
+  const auto index = sceneIndex(name);
+  if (index) pendingScene_ = *index;
+  return index.has_value();
 }
 
 bool Engine::loadScene(int buildIndex) {
@@ -494,10 +497,7 @@ bool Engine::loadScene(int buildIndex) {
 }
 
 std::shared_ptr<SceneLoadOperation> Engine::loadSceneAsync(std::string_view name) {
-  if (!hasScene(name)) {
-    log::error("engine: there is no scene named \"" + std::string(name) + "\"");
-    return nullptr;
-  }
+  if (!sceneIndex(name)) return nullptr;
   auto op = std::make_shared<SceneLoadOperation>();
   op->scene_ = std::string(name);
   asyncLoads_.push_back(op);
@@ -515,13 +515,9 @@ int Engine::onSceneLoaded(std::function<void(const std::string&)> fn) {
 void Engine::offSceneLoaded(int token) { sceneLoadedListeners_.erase(token); }
 
 bool Engine::startWithScene(std::string_view name) {
-  for (size_t i = 0; i < sceneEntries_.size(); ++i)
-    if (sceneEntries_[i].name == name) {
-      switchToScene(i);
-      return true;
-    }
-  log::error("engine: there is no scene named \"" + std::string(name) + "\"");
-  return false;
+  const auto index = sceneIndex(name);
+  if (index) switchToScene(*index);
+  return index.has_value();
 }
 
 void Engine::switchToScene(size_t index) {

@@ -244,6 +244,8 @@ class Engine {
   void tearDown(Scene& scene);
   void tearDownComponents(const std::vector<SceneObject*>& objects);
   void switchToScene(size_t index);
+  /// Build index of a registered scene; none (with a log line) for an unknown name.
+  std::optional<size_t> sceneIndex(std::string_view name) const;
   void advanceAsyncLoads();
   void runHook(void (Component::*hook)());
   void resumeRoutine(uint64_t id, Routine running);
