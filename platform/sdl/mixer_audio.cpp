@@ -94,7 +94,11 @@ void MixerAudioBackend::stop(int32_t source) {
 }
 
 void MixerAudioBackend::pause(int32_t source) {
-  if (open_) forEachChannel(source, [](int ch, const Channel&) { Mix_Pause(ch); });
+  if (!open_) return;
+  // SDL_mixer marks a paused channel with the tick count of the pause, so a pause at tick 0
+  // (the first millisecond after the audio system started) would not hold.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
+  forEachChannel(source, [](int ch, const Channel&) { Mix_Pause(ch); });
 }
 
 void MixerAudioBackend::resume(int32_t source) {

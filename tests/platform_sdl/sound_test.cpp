@@ -135,12 +135,18 @@ class MixerSound : public testing::Test {
 
 TEST_F(MixerSound, PlayPauseResumeStopAndOneShots) {
   ASSERT_TRUE(backend->hasDevice());
+  // Long enough that no sound ends on its own while a loaded machine runs the checks.
+  const auto bytes = wav(20.0, 8000);
+  std::ofstream(dir.path() / "long.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                   static_cast<std::streamsize>(bytes.size()));
+  clip->file = dir.path() / "long.wav";
+  clip->length = 20.0f;
   const int32_t id = source->instanceId();
   source->play();
   EXPECT_EQ(backend->channelsPlaying(id), 1);
   source->playOneShot(clip, 0.5f);
   EXPECT_EQ(backend->channelsPlaying(id), 2);
-  source->pause();
+  source->pause();  // within the audio system's first millisecond: the pause must still hold
   EXPECT_TRUE(backend->isPaused(id));
   source->resume();
   EXPECT_FALSE(backend->isPaused(id));
