@@ -146,7 +146,7 @@ TEST_F(MixerSound, PlayPauseResumeStopAndOneShots) {
   EXPECT_EQ(backend->channelsPlaying(id), 1);
   source->playOneShot(clip, 0.5f);
   EXPECT_EQ(backend->channelsPlaying(id), 2);
-  source->pause();  // within the audio system's first millisecond: the pause must still hold
+  source->pause();
   EXPECT_TRUE(backend->isPaused(id));
   source->resume();
   EXPECT_FALSE(backend->isPaused(id));
@@ -162,6 +162,13 @@ TEST_F(MixerSound, PlayPauseResumeStopAndOneShots) {
   source->play();
   source->stop();  // stopping one source leaves the other sounding
   EXPECT_EQ(backend->channelsPlaying(other.instanceId()), 1);
+}
+
+TEST_F(MixerSound, APauseInTheFirstMillisecondHolds) {
+  // SDL_mixer marks a pause with the tick count, and the count is 0 just after the audio system starts.
+  source->play();
+  source->pause();
+  EXPECT_TRUE(backend->isPaused(source->instanceId()));
 }
 
 TEST_F(MixerSound, LoopingClipsKeepSoundingAndMissingFilesAreSilent) {
