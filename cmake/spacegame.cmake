@@ -1,7 +1,5 @@
 # One library per source folder: every .cpp directly in the folder (and in the
-# sub-folders named in SUBDIRS) becomes part of it. Game folders reach each other in
-# both directions, so a dependency on another folder's library is taken only if that
-# library exists, and static-library cycles are left to CMake to repeat on the link line.
+# sub-folders named in SUBDIRS) becomes part of it.
 function(spacegame_library name)
   cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -11,14 +9,5 @@ function(spacegame_library name)
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  set(deps "")
-  foreach(dep ${ARG_DEPENDS})
-    if(dep MATCHES "::")
-      list(APPEND deps ${dep})
-    else()
-      list(APPEND deps "$<TARGET_NAME_IF_EXISTS:${dep}>")
-    endif()
-  endforeach()
-  target_link_libraries(${name} PUBLIC ${deps} PRIVATE ${ARG_PRIVATE_DEPENDS})
-  set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
 endfunction()

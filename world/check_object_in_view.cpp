@@ -5,7 +5,7 @@
 #include "platform/tween.h"
 #include "world/obstacle_activater.h"
 #include "world/random_movement.h"
-#include "world/registered_rocket.h"
+#include "flight/registries.h"
 
 namespace {
 // Planet slots hold something only while the rocket is this close.
@@ -18,14 +18,14 @@ void CheckObjectInView::StopInvoke() {
   inView = false;
   cancelInvoke("Check");
   if (engine::tween::hasTween(object())) engine::tween::remove(object());
-  if (ObstacleActivater* activater = registeredObstacleActivater()) activater->ClearSingleActiveObject(object());
+  if (ObstacleActivater* activater = Managers::ObstacleActivater().get()) activater->ClearSingleActiveObject(object());
 }
 
 void CheckObjectInView::Check() {
-  const engine::SceneObject* rocket = registeredRocket();
+  const engine::SceneObject* rocket = SceneObjects::Player().get();
   if (!rocket) return;
   const float d = engine::distance(rocket->position(), object().position());
-  ObstacleActivater* activater = registeredObstacleActivater();
+  ObstacleActivater* activater = Managers::ObstacleActivater().get();
   if (d < kViewDistance && !inView) {
     inView = true;
     if (activater) activater->PullObject(object());

@@ -7,7 +7,7 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "world/random_obstacle.h"
-#include "world/registered_rocket.h"
+#include "flight/registries.h"
 #include "world/star.h"
 
 bool RandomObjectGenerater::spawnRandomObject = false;
@@ -131,14 +131,14 @@ void RandomObjectGenerater::Back(engine::SceneObject& x) {
 
 engine::Vec3 RandomObjectGenerater::RandomPositionInCircle() {
   const engine::Vec2 offset = engine().random().insideUnitCircle() * starDistance;
-  const engine::SceneObject* rocket = registeredRocket();
+  const engine::SceneObject* rocket = SceneObjects::Player().get();
   const engine::Vec2 centre = rocket ? rocket->position().xy() : engine::Vec2{};
   return engine::Vec3(centre + offset, 0);
 }
 
 engine::Vec3 RandomObjectGenerater::RandomPositionOnCircle() {
   const engine::Vec2 direction = directionOrZero(engine().random().insideUnitCircle());
-  const engine::SceneObject* rocket = registeredRocket();
+  const engine::SceneObject* rocket = SceneObjects::Player().get();
   const engine::Vec2 centre = rocket ? rocket->position().xy() : engine::Vec2{};
   return engine::Vec3(centre + direction * starDistance, 0);
 }

@@ -2,14 +2,14 @@
 
 #include "platform/engine.h"
 #include "platform/math.h"
-#include "world/registered_rocket.h"
+#include "flight/registries.h"
 
 void RandomObstacle::StartInvoke() { invokeRepeating("CheckObstacle", 0, 0.1f, [this] { CheckObstacle(); }); }
 
 void RandomObstacle::StopInvoke() { cancelInvoke("CheckObstacle"); }
 
 void RandomObstacle::CheckObstacle() {
-  const engine::SceneObject* rocket = registeredRocket();
+  const engine::SceneObject* rocket = SceneObjects::Player().get();
   if (!rocket || engine::distance(rocket->position(), object().position()) <= 100) return;
   StopInvoke();
   engine::SceneObject& placed = object();

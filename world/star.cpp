@@ -2,14 +2,14 @@
 
 #include "platform/math.h"
 #include "world/random_object_generater.h"
-#include "world/registered_rocket.h"
+#include "flight/registries.h"
 
 void Star::StartInvoke() { invokeRepeating("CheckStar", 0, 0.1f, [this] { CheckStar(); }); }
 
 void Star::StopInvoke() { cancelInvoke("CheckStar"); }
 
 void Star::CheckStar() {
-  const engine::SceneObject* rocket = registeredRocket();
+  const engine::SceneObject* rocket = SceneObjects::Player().get();
   if (!rocket || engine::distance(rocket->position(), object().position()) <= 100) return;
   StopInvoke();
   if (RandomObjectGenerater* generator = rog.get()) generator->RelocateStar(object());
