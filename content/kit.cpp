@@ -1,5 +1,7 @@
 #include "content/kit.h"
 
+#include "content/art.h"
+
 namespace content {
 
 std::shared_ptr<engine::Sprite> sprite(const std::string& name, const std::string& art, engine::Vec2 size,
@@ -8,6 +10,7 @@ std::shared_ptr<engine::Sprite> sprite(const std::string& name, const std::strin
   auto s = std::make_shared<engine::Sprite>();
   s->name = name;
   s->art = art;
+  s->drawing = drawingNamed(art);
   s->size = size;
   s->color = color;
   s->accent = accent;

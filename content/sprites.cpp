@@ -63,6 +63,7 @@ const SpriteSpec kSprites[] = {
     {"RocketIcon", "flying-rocket", {1, 1}, rgb(255, 255, 255), rgb(255, 120, 60), {}},
     {"Guide", "guide", {1, 1}, rgb(120, 220, 255), rgb(255, 255, 255), {}},
     {"Badge", "badge", {1, 1}, rgb(255, 210, 60), rgb(255, 120, 60), {}},
+    {"AppIcon", "hull", {1, 1}, {0.95f, 0.95f, 1, 1}, {1, 0.35f, 0.35f, 1}, {{"variant", 1}}},
     {"ZoomEffect", "star", {4, 4}, rgb(255, 240, 150, 160), rgb(255, 255, 255), {}},
 };
 

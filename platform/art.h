@@ -1,8 +1,9 @@
 #pragma once
 // Art assets: sprites, textures and sound clips, registered in the asset registry by path.
 //
-// The game ships no artwork files: a sprite names a procedural drawing ("planet",
-// "coin", ...) with its parameters, and the front end paints and caches it.
+// The game ships no artwork files: a sprite carries a procedural drawing (a recipe of the
+// game's content, painted with the primitives of platform/pixel_canvas.h) with its colours
+// and parameters, and the front end paints and caches it. The engine knows no drawings.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,9 +16,16 @@
 
 namespace engine {
 
+class PixelCanvas;
+struct Sprite;
+
+/// A recipe that paints `sprite` to fill `canvas` (its colours and parameters read from the sprite).
+using Drawing = void (*)(PixelCanvas& canvas, const Sprite& sprite);
+
 struct Sprite {
   std::string name;
-  std::string art;                           // procedural drawing the front end paints ("planet", "coin", ...)
+  std::string art;                           // name of the drawing ("planet", "coin", ...): logs and the texture cache
+  Drawing drawing = nullptr;                 // paints it; none paints a soft rounded rectangle in `color`
   Vec2 size{1, 1};                           // natural size in world units (100 pixels per unit)
   Rgba color{1, 1, 1, 1};                    // main colour of the drawing
   Rgba accent{1, 1, 1, 1};                   // second colour (rings, flames, outlines)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "content/sprites.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
@@ -45,7 +46,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   std::string error;
   auto window = engine::sdl::Window::open(
       {.title = "Space Explorers", .width = options.windowWidth, .height = options.windowHeight,
-       .fullscreen = options.fullscreen, .vsync = true},
+       .fullscreen = options.fullscreen, .vsync = true, .icon = content::spriteNamed(game, "AppIcon")},
       error);
   if (!window) {
     engine::log::warning("window: " + error);

@@ -1,39 +1,7 @@
 #pragma once
-// Procedural art: the game ships no image files, so every sprite names a drawing that is
-// painted here, once per look and size, and kept as a texture.
-//
-// Art keys (Sprite.art) and what they read: `color` is Sprite.color, `accent` Sprite.accent,
-// parameters are Sprite.parameters. Every drawing fills its rectangle (the sprite's size),
-// keeps transparent corners, and points up where it has a direction.
-//
-//   "planet"        round body in color with soft light; "bands" (count, default 0) stripes in
-//                   accent; else "land" 1 accent continents and white caps; else accent craters
-//                   ("craters" 1 says so outright); "rings" 1 adds a ring (behind and in front
-//                   of the body) in accent
-//   "sun"           glowing sun: color body, accent rays and halo, a smiling face
-//   "space-centre"  space station: color hub, accent solar wings, blinking-light dots
-//   "hull"          rocket body: color hull, accent nose and fins, a round window;
-//                   "variant" 1..6 changes nose, stripes and windows
-//   "exhaust"       flame pointing down: color outer flame, accent core
-//   "side-rocket"   small booster: color body, accent nose and fin
-//   "tank"          fuel tank: color body, accent bands; "variant" 1..6 changes the bands
-//   "coin"          gold coin with a star: color face, accent rim
-//   "fuel"          fuel can with a drop: color can, accent drop
-//   "rock"          lumpy space rock: color stone, accent craters; "variant" 0..3 its outline
-//   "flying-rocket" small rocket with a flame: color body, accent fins and flame
-//   "star"          five-pointed twinkle with a glow in color
-//   "gauge-frame"   rounded bar frame: color border, accent (darkened) inside
-//   "gauge-fill"    rounded bar in color with a light top edge
-//   "button"        round button in color with a rim, white icon by "icon":
-//                   0 none, 1 left arrow, 2 right arrow, 3 turbo lightning, 4 pause, 5 map,
-//                   6 zoom in, 7 zoom out, 8 close, 9 play, 10 restart, 11 home, 12 sound, 13 music
-//   "panel"         rounded rectangle in color with an accent border
-//   "arrow"         pointer arrow pointing up: color fill, accent outline
-//   "badge"         medal: color disc with an accent star and ribbons
-//   "guide"         the guide's friendly face: color head, accent cheeks and antenna
-//   "ramp"          launch tower and platform: color frame, accent stripes
-//   "bar"           plain rounded bar in color
-// Any other key (or none) paints a soft rounded rectangle in color: never nothing.
+// Turns sprites into textures: paints each sprite's drawing (a recipe of the game's content,
+// see platform/art.h) once per look and size with the primitives of platform/pixel_canvas.h,
+// and keeps the texture. It knows no drawing of its own.
 
 #include <SDL.h>
 
@@ -42,16 +10,10 @@
 #include <unordered_map>
 
 #include "platform/art.h"
-#include "platform/sdl/pixel_canvas.h"
+#include "platform/pixel_canvas.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace engine::sdl {
-
-/// Paints the drawing of `sprite` on a canvas of width × height pixels.
-PixelCanvas paintArt(const Sprite& sprite, int width, int height);
-
-/// True for the art keys that have a drawing of their own.
-bool isKnownArt(const std::string& art);
 
 /// Paints sprites into textures of one renderer and keeps them.
 class Painter {

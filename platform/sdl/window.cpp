@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/sdl/painter.h"
+#include "platform/pixel_canvas.h"
 
 namespace engine::sdl {
 
@@ -37,7 +37,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   }
   w->fullscreen_ = settings.fullscreen;
   SDL_SetWindowMinimumSize(w->window_.get(), 320, 180);
-  if (SurfacePtr icon = makeIcon()) SDL_SetWindowIcon(w->window_.get(), icon.get());
+  if (settings.icon)
+    if (SurfacePtr icon = makeIcon(*settings.icon)) SDL_SetWindowIcon(w->window_.get(), icon.get());
   const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
   if (!w->renderer_) w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -104,13 +105,8 @@ bool saveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file) {
   return true;
 }
 
-SurfacePtr makeIcon() {
-  Sprite rocket;
-  rocket.art = "hull";
-  rocket.color = {0.95f, 0.95f, 1, 1};
-  rocket.accent = {1, 0.35f, 0.35f, 1};
-  rocket.parameters["variant"] = 1;
-  const PixelCanvas canvas = paintArt(rocket, 64, 64);
+SurfacePtr makeIcon(const Sprite& sprite) {
+  const PixelCanvas canvas = paintSprite(sprite, 64, 64);
   SurfacePtr icon(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ABGR8888));
   if (!icon) return nullptr;
   const std::vector<uint8_t> bytes = canvas.bytes();

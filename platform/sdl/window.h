@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/art.h"
 #include "platform/sdl/input_mapping.h"
 #include "platform/sdl/sdl_handles.h"
 
@@ -20,6 +21,7 @@ struct WindowSettings {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  std::shared_ptr<const Sprite> icon;  // painted at 64 × 64 as the window's icon; none keeps the system's
 };
 
 class Window {
@@ -58,7 +60,7 @@ class Window {
 /// Writes the renderer's current target as a PNG (call before present); false with a log line on failure.
 bool saveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file);
 
-/// The window icon: a little rocket painted like the game's art.
-SurfacePtr makeIcon();
+/// A 64 × 64 window icon painted from `sprite` (null when SDL fails).
+SurfacePtr makeIcon(const Sprite& sprite);
 
 }  // namespace engine::sdl

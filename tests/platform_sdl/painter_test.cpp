@@ -1,12 +1,8 @@
-// The procedural art: every key paints something visible, and the texture cache keys on the look.
+// The painter: sprites become textures painted by their own drawing, one per look and size bucket.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cmath>
 #include <limits>
-#include <set>
-#include <string>
 
 #include "platform/sdl/painter.h"
 
@@ -14,115 +10,15 @@ namespace {
 
 using engine::Rgba;
 using engine::Sprite;
-using engine::sdl::PixelCanvas;
 
-Sprite look(const std::string& art, std::map<std::string, float> parameters = {}) {
+void paintDisc(engine::PixelCanvas& cv, const Sprite& s) { cv.fill(engine::circle(cv.centre(), cv.radius()), s.color); }
+
+Sprite look(const std::string& art) {
   Sprite s;
   s.art = art;
+  s.drawing = paintDisc;
   s.color = {0.3f, 0.6f, 1, 1};
-  s.accent = {1, 0.8f, 0.2f, 1};
-  s.parameters = std::move(parameters);
   return s;
-}
-
-struct Coverage {
-  int opaque = 0;       // pixels at least half covered
-  int colours = 0;      // distinct colours among them, 4 bits a channel
-  bool cornersClear = true;
-};
-
-Coverage measure(const PixelCanvas& c) {
-  Coverage out;
-  std::set<int> colours;
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      const Rgba p = c.pixel(x, y);
-      if (p.a < 0.5f) continue;
-      ++out.opaque;
-      colours.insert(int(p.r * 15.99f) << 8 | int(p.g * 15.99f) << 4 | int(p.b * 15.99f));
-    }
-  out.colours = static_cast<int>(colours.size());
-  for (auto [x, y] : {std::pair{0, 0}, {c.width() - 1, 0}, {0, c.height() - 1}, {c.width() - 1, c.height() - 1}})
-    out.cornersClear = out.cornersClear && c.pixel(x, y).a < 0.1f;
-  return out;
-}
-
-struct ArtCase {
-  const char* art;
-  std::map<std::string, float> parameters;
-  int width, height;
-};
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.art << " " << c.width << "x" << c.height; }
-
-class EveryArtKey : public testing::TestWithParam<ArtCase> {};
-
-TEST_P(EveryArtKey, PaintsAVisibleShapeWithSoftCorners) {
-  const ArtCase& c = GetParam();
-  const Coverage m = measure(engine::sdl::paintArt(look(c.art, c.parameters), c.width, c.height));
-  const int area = c.width * c.height;
-  EXPECT_GT(m.opaque, area / 12) << c.art;           // clearly there, not a speck
-  const bool flat = std::string(c.art) == "bar" || !engine::sdl::isKnownArt(c.art);
-  if (!flat) {
-    EXPECT_GE(m.colours, 2) << c.art;  // shaded, not a flat blot
-  }
-  EXPECT_TRUE(m.cornersClear) << c.art;               // rounded shapes leave the corners to the sky
-}
-
-std::vector<ArtCase> artCases() {
-  std::vector<ArtCase> cases = {
-      {"planet", {}, 128, 128},          {"planet", {{"bands", 4}}, 128, 128},
-      {"planet", {{"land", 1}}, 128, 128}, {"planet", {{"rings", 1}, {"bands", 3}}, 256, 128},
-      {"sun", {}, 128, 128},             {"space-centre", {}, 128, 128},
-      {"exhaust", {}, 64, 128},          {"side-rocket", {}, 48, 128},
-      {"coin", {}, 64, 64},              {"fuel", {}, 64, 64},
-      {"flying-rocket", {}, 64, 128},    {"star", {}, 32, 32},
-      {"gauge-frame", {}, 256, 48},      {"gauge-fill", {}, 256, 48},
-      {"panel", {}, 192, 128},           {"arrow", {}, 96, 128},
-      {"badge", {}, 128, 128},           {"guide", {}, 128, 128},
-      {"ramp", {}, 128, 128},            {"bar", {}, 192, 40},
-      {"no-such-art", {}, 96, 96},       {"", {}, 64, 64},
-  };
-  for (int v = 1; v <= 6; ++v) {
-    cases.push_back({"hull", {{"variant", float(v)}}, 64, 128});
-    cases.push_back({"tank", {{"variant", float(v)}}, 96, 128});
-  }
-  for (int v = 0; v <= 3; ++v) cases.push_back({"rock", {{"variant", float(v)}}, 96, 96});
-  for (int icon = 0; icon <= 13; ++icon) cases.push_back({"button", {{"icon", float(icon)}}, 96, 96});
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Art, EveryArtKey, testing::ValuesIn(artCases()),
-                         [](const testing::TestParamInfo<ArtCase>& info) {
-                           std::string name = std::to_string(info.index) + "_";
-                           for (char ch : std::string(info.param.art)) name += std::isalnum(ch) ? ch : '_';
-                           return name;
-                         });
-
-TEST(Painter, ButtonIconsAreWhiteAndDifferFromEachOther) {
-  // A child tells the buttons apart by their icons, so no two icons may paint alike.
-  std::vector<std::vector<uint8_t>> painted;
-  for (int icon = 0; icon <= 13; ++icon)
-    painted.push_back(engine::sdl::paintArt(look("button", {{"icon", float(icon)}}), 64, 64).bytes());
-  for (size_t a = 0; a < painted.size(); ++a)
-    for (size_t b = a + 1; b < painted.size(); ++b) EXPECT_NE(painted[a], painted[b]) << a << " vs " << b;
-  const PixelCanvas left = engine::sdl::paintArt(look("button", {{"icon", 1}}), 64, 64);
-  const Rgba centre = left.pixel(32, 32);  // the arrow's shaft
-  EXPECT_GT(centre.r, 0.9f);
-  EXPECT_GT(centre.b, 0.9f);
-}
-
-TEST(Painter, OddParametersAndSizesStillPaint) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const auto& [art, parameters] : std::vector<std::pair<const char*, std::map<std::string, float>>>{
-           {"hull", {{"variant", nan}}},
-           {"rock", {{"variant", 99}}},
-           {"button", {{"icon", -5}}},
-           {"planet", {{"bands", 1e9f}, {"rings", nan}}}}) {
-    EXPECT_GT(measure(engine::sdl::paintArt(look(art, parameters), 64, 64)).opaque, 0) << art;
-  }
-  EXPECT_EQ(engine::sdl::paintArt(look("coin"), 0, -3).width(), 1);  // no size is still a canvas
 }
 
 class PainterTextures : public testing::Test {
@@ -150,6 +46,11 @@ TEST_F(PainterTextures, OneTexturePerLookAndSizeBucket) {
   coin.parameters["variant"] = 2;
   painter.texture(coin, 50, 50);
   EXPECT_EQ(painter.cachedCount(), 4u);
+
+  Sprite other = look("coin");
+  other.drawing = nullptr;  // the same name painted by another recipe is another texture
+  EXPECT_NE(painter.texture(other, 50, 50), first);
+  EXPECT_EQ(painter.cachedCount(), 5u);
 
   SDL_Texture* tall = painter.texture(look("hull"), 40, 100);
   SDL_QueryTexture(tall, nullptr, nullptr, &w, &h);

@@ -9,7 +9,9 @@
 
 #include "platform/math.h"
 
-namespace engine::sdl {
+namespace engine {
+
+struct Sprite;
 
 /// Signed distance in pixels from a point to a shape: negative inside.
 using Distance = std::function<float(Vec2)>;
@@ -78,4 +80,8 @@ class PixelCanvas {
   std::vector<Rgba> pixels_;
 };
 
-}  // namespace engine::sdl
+/// A canvas of width × height pixels with `sprite`'s drawing on it (a soft rounded rectangle
+/// in its colour when it has none: never nothing).
+PixelCanvas paintSprite(const Sprite& sprite, int width, int height);
+
+}  // namespace engine

@@ -1,11 +1,13 @@
-#include "platform/sdl/pixel_canvas.h"
+#include "platform/pixel_canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-namespace engine::sdl {
+#include "platform/art.h"
+
+namespace engine {
 
 namespace {
 
@@ -171,4 +173,15 @@ Rgba PixelCanvas::pixel(int x, int y) const {
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
-}  // namespace engine::sdl
+PixelCanvas paintSprite(const Sprite& sprite, int width, int height) {
+  PixelCanvas canvas(width, height);
+  if (sprite.drawing) {
+    sprite.drawing(canvas, sprite);
+  } else {
+    const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+    canvas.fill(roundRect(canvas.centre(), {w * 0.5f - 1, h * 0.5f - 1}, std::min(w, h) * 0.22f), sprite.color, 1.5f);
+  }
+  return canvas;
+}
+
+}  // namespace engine
