@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 
 namespace engine::log {
 
 namespace {
 
 struct LogState {
+  // Network and push callbacks log from their own threads. Recursive, so a listener may log
+  // or remove itself; held across the listener calls, so a removed listener is never called.
+  std::recursive_mutex mutex;
   std::map<int, Listener> listeners;
   int nextToken = 1;
   std::ofstream file;
@@ -32,6 +36,7 @@ const char* prefix(LogLevel level) {
 
 void write(LogLevel level, std::string_view line) {
   LogState& s = state();
+  const std::lock_guard lock(s.mutex);
   if (s.toStderr) {
     std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
   }
@@ -50,15 +55,21 @@ void error(std::string_view line) { write(LogLevel::Error, line); }
 
 int addListener(Listener listener) {
   LogState& s = state();
+  const std::lock_guard lock(s.mutex);
   const int token = s.nextToken++;
   s.listeners.emplace(token, std::move(listener));
   return token;
 }
 
-void removeListener(int token) { state().listeners.erase(token); }
+void removeListener(int token) {
+  LogState& s = state();
+  const std::lock_guard lock(s.mutex);
+  s.listeners.erase(token);
+}
 
 void setFile(const std::filesystem::path& file) {
   LogState& s = state();
+  const std::lock_guard lock(s.mutex);
   if (s.file.is_open()) s.file.close();
   if (file.empty()) return;
   std::error_code ec;
@@ -68,6 +79,10 @@ void setFile(const std::filesystem::path& file) {
   s.file.open(file, truncate ? std::ios::trunc : std::ios::app);
 }
 
-void setStderr(bool on) { state().toStderr = on; }
+void setStderr(bool on) {
+  LogState& s = state();
+  const std::lock_guard lock(s.mutex);
+  s.toStderr = on;
+}
 
 }  // namespace engine::log
