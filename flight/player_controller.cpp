@@ -23,12 +23,14 @@ constexpr float kAcceleration = 0.1f;   // per physics step
 bool isCoin(int32_t id) { return id == 1 || id == 200; }
 bool isObstacle(int32_t id) { return id == 0 || id == 201; }
 
-// An obstacle hit earlier becomes solid again: its box, else its circle.
+// An obstacle whose window is over becomes solid again: its box, else its circle, else its capsule.
 void makeSolidAgain(engine::SceneObject& obstacle) {
   if (auto* box = obstacle.getComponent<engine::BoxCollider>())
     box->setEnabled(true);
   else if (auto* circle = obstacle.getComponent<engine::CircleCollider>())
     circle->setEnabled(true);
+  else if (auto* capsule = obstacle.getComponent<engine::CapsuleCollider>())
+    capsule->setEnabled(true);
 }
 
 }  // namespace
@@ -50,7 +52,8 @@ PlayerController::PlayerController(const PlayerController& o)
 void PlayerController::onFirstActive() {
   rigidbody = getComponent<engine::Rigidbody>();
   audio = getComponent<engine::AudioSource>();
-  cor = CollisionCheck();
+  cor = CollisionCheck({});
+  test = 0;  // a flight begins outside every zone, whatever the last flight left behind
 }
 
 void PlayerController::onFrame() {
@@ -121,14 +124,31 @@ void PlayerController::onCollisionEnter(const engine::Collision& collision) {
   prevObstacleID = partner->instanceId();
   if (!isObstacle(kind->id)) return;
 
+  // One obstacle costs range once: another of its colliders, or a contact of the same physics
+  // step, only lets the rocket through until the obstacle's own window is over.
+  if (PassableObstacle* entry = passableEntry(*partner)) {
+    if (collision.collider && collision.collider->enabled()) {
+      collision.collider->setEnabled(false);
+      entry->touchedAgain.emplace_back(collision.collider);
+    }
+    return;
+  }
+
   gotHit = true;
   if (collision.collider) collision.collider->setEnabled(false);
   if (auto* manager = gameManager.get()) manager->ObstacleHit();
   if (kind->id == 201)
     if (auto* circle = partner->getComponent<engine::CircleCollider>()) circle->setEnabled(false);
-  if (auto* previous = prevColl.get()) makeSolidAgain(*previous);
+  // An obstacle hit earlier keeps its own window: made solid now, it could be touched (and cost) again.
   prevColl = partner;
-  startRoutine(CollisionCheck());
+  passable.push_back({engine::Ref<engine::SceneObject>(partner), {}});
+  startRoutine(CollisionCheck(engine::Ref<engine::SceneObject>(partner)));
+}
+
+PlayerController::PassableObstacle* PlayerController::passableEntry(const engine::SceneObject& obstacle) {
+  for (PassableObstacle& entry : passable)
+    if (entry.obstacle.get() == &obstacle) return &entry;
+  return nullptr;
 }
 
 void PlayerController::remapRefs(const engine::RefRemap& remap) {
@@ -182,15 +202,14 @@ engine::Routine PlayerController::TurboCounter() {
   velocity = velocityMax;
 }
 
-engine::Routine PlayerController::CollisionCheck() {
+engine::Routine PlayerController::CollisionCheck(engine::Ref<engine::SceneObject> obstacle) {
   co_await engine::WaitForSeconds{kObstaclePassableSeconds};
-  if (auto* obstacle = prevColl.get()) {
-    if (auto* box = obstacle->getComponent<engine::BoxCollider>())
-      box->setEnabled(true);
-    else if (auto* circle = obstacle->getComponent<engine::CircleCollider>())
-      circle->setEnabled(true);
-    else if (auto* capsule = obstacle->getComponent<engine::CapsuleCollider>())
-      capsule->setEnabled(true);
+  if (auto* o = obstacle.get()) {
+    makeSolidAgain(*o);
+    if (const PassableObstacle* entry = passableEntry(*o))
+      for (const auto& collider : entry->touchedAgain)
+        if (auto* c = collider.get()) c->setEnabled(true);
   }
-  prevColl.reset();
+  std::erase_if(passable, [&](const PassableObstacle& e) { return !e.obstacle || e.obstacle == obstacle; });
+  if (prevColl == obstacle) prevColl.reset();
 }

@@ -3,6 +3,7 @@
 // the turbo boost, and handles its pick-ups and obstacle hits.
 
 #include <cstdint>
+#include <vector>
 
 #include "flight/game_manager.h"
 #include "platform/component.h"
@@ -28,7 +29,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   float tempVelocity = 0;  // cruising speed kept by StopMovement for ResumeMovement
   engine::Ref<GameManager> gameManager;
   engine::Ref<engine::ParticleEffect> leftThruster, rightThruster;
-  static int32_t test;  // planet zones the generator's trigger area overlaps
+  static int32_t test;  // planet zones the generator's trigger area overlaps; 0 at flight start
   bool gotHit = false;  // set at the first obstacle hit
 
   /// Looks up the rocket's own body and thruster sound.
@@ -61,9 +62,24 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   /// Does nothing.
   void RepairRocket() {}
 
+  /// One more planet zone overlaps the random field's area.
+  static void enterZone() { ++test; }
+  /// One planet zone fewer overlaps it; the count never goes below 0. Returns the count left.
+  static int32_t leaveZone() {
+    if (test > 0) --test;
+    return test;
+  }
+
  private:
+  // An obstacle hit within the last 2 s, and the colliders it touched the rocket with again since.
+  struct PassableObstacle {
+    engine::Ref<engine::SceneObject> obstacle;
+    std::vector<engine::Ref<engine::Collider>> touchedAgain;
+  };
+
   engine::Routine TurboCounter();
-  engine::Routine CollisionCheck();
+  engine::Routine CollisionCheck(engine::Ref<engine::SceneObject> obstacle);
+  PassableObstacle* passableEntry(const engine::SceneObject& obstacle);
 
   int32_t rocketRadioDistance = 0;
   bool left = false, right = false;     // steering buttons held
@@ -75,4 +91,5 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   int32_t prevObstacleID = 0;              // instance id of the last contact partner with an ID
   engine::Ref<engine::SceneObject> prevColl;  // the obstacle whose collider is off for now
   engine::Routine cor;                        // made at first activation and never run
+  std::vector<PassableObstacle> passable;     // each costs range once, until its own 2 s are over
 };

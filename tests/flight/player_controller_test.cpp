@@ -161,6 +161,19 @@ TEST_F(RocketTest, TurboWhileStoppedMovesForTwoSecondsThenStopsAgain) {
   EXPECT_LT(engine::distance(rocket->position(), stoppedAt), 1e-3f);
 }
 
+TEST_F(RocketTest, ZoneCountStartsAtZeroAfterARestartInsideAZone) {
+  startFlight();
+  PlayerController::enterZone();  // the field's area inside two zones when the child restarts
+  PlayerController::enterZone();
+  gm().RestartGame();
+  frames(2);  // the load, then the new flight's first frame
+  ASSERT_EQ(engine.activeSceneName(), "Space Scene");
+  EXPECT_EQ(PlayerController::test, 0) << "a stale count would keep the random field stopped";
+  EXPECT_EQ(PlayerController::leaveZone(), 0) << "never below 0";
+  PlayerController::enterZone();
+  EXPECT_EQ(PlayerController::test, 1);
+}
+
 // Obstacles are brought onto a rocket held still, so each hit lands on a known frame.
 class ObstacleTest : public RocketTest {
  protected:
@@ -198,22 +211,57 @@ TEST_F(ObstacleTest, HitObstacleIsPassableForTwoSeconds) {
   EXPECT_TRUE(boxOn(rock));
 }
 
-TEST_F(ObstacleTest, SecondHitWithinTwoSecondsHandsTheTimerOn) {
+TEST_F(ObstacleTest, TwoObstaclesInARowEachCostOnceInTheirOwnWindow) {
   SceneObject& first = obstacle("First", 0);
   SceneObject& second = obstacle("Second", 0);
   hit(first);
   seconds(1);
   hit(second);
-  EXPECT_TRUE(boxOn(first)) << "solid again at the second hit";
+  EXPECT_FALSE(boxOn(first)) << "the first keeps its own window";
   EXPECT_FALSE(boxOn(second));
-  // The first hit's routine re-enables whatever obstacle is held by then: the second one.
+  seconds(1.1);
+  EXPECT_TRUE(boxOn(first));
+  EXPECT_FALSE(boxOn(second)) << "the second's window runs 2 s from its own hit";
   seconds(1.0);
   EXPECT_TRUE(boxOn(second));
-  // The second hit's routine later finds nothing held.
-  second.getComponent<engine::BoxCollider>()->setEnabled(false);
-  seconds(1.2);
-  EXPECT_FALSE(boxOn(second));
 }
+
+// A flying rocket has a box and a circle: touching both must cost one hit, not a burst of them.
+class TwoColliderObstacleTest : public ObstacleTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TwoColliderObstacleTest, CostsOneHitWhileItsWindowLasts) {
+  const int id = GetParam();
+  SceneObject& craft = addContact("FlyingRocket", id, {1000, 1000, 0}, false);
+  auto& box = *craft.getComponent<engine::BoxCollider>();
+  box.setSize({2.6f, 1.0f});
+  auto& nose = craft.addComponent<engine::CircleCollider>();
+  nose.setRadius(0.6f);
+  nose.setOffset({1.1f, 0});
+  frames(1);
+  const float before = gauge().fillAmount();
+  rocket->getComponent<engine::Rigidbody>()->wakeUp();
+  craft.setPosition(rocket->position());  // both colliders overlap the rocket at once
+  seconds(1.9);
+  // The gauge also drains a little meanwhile; a second hit would take another 0.1.
+  EXPECT_NEAR(gauge().fillAmount(), before - 0.1f, 0.03f) << "one obstacle, one hit";
+  EXPECT_FALSE(box.enabled());
+  EXPECT_FALSE(nose.enabled());
+  craft.setPosition({-1000, -1000, 0});
+  seconds(0.2);
+  EXPECT_TRUE(box.enabled());
+  if (id == 201) {
+    EXPECT_FALSE(nose.enabled()) << "a flying rocket keeps its circle off";
+  }
+  // Out of its window, it counts again.
+  const float later = gauge().fillAmount();
+  rocket->getComponent<engine::Rigidbody>()->wakeUp();
+  craft.setPosition(rocket->position());
+  frames(3);
+  EXPECT_NEAR(gauge().fillAmount(), later - 0.1f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, TwoColliderObstacleTest, ::testing::Values(0, 201),
+                         [](const auto& info) { return "Id" + std::to_string(info.param); });
 
 TEST_F(ObstacleTest, ObstacleOfKind201LosesItsCircleTooAndGetsOnlyOneBack) {
   SceneObject& ring = addContact("Ring", 201, {1000, 1000, 0}, false);
