@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <sstream>
 
 #include "platform/log.h"
@@ -9,6 +10,11 @@
 namespace engine {
 
 namespace {
+
+bool toInt(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
 
 bool toDouble(const std::string& s, double& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -64,6 +70,17 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
       double x = 0, y = 0;
       if (!toDouble(xs, x) || !toDouble(ys, y) || !extra.empty()) return fail("touch needs X Y in screen pixels");
       in.point = {static_cast<float>(x), static_cast<float>(y)};
+    } else if (command == "finger-down" || command == "finger-move" || command == "finger-up") {
+      in.kind = command == "finger-down" ? ScriptedInput::Kind::FingerDown
+                : command == "finger-move" ? ScriptedInput::Kind::FingerMove
+                                           : ScriptedInput::Kind::FingerUp;
+      std::istringstream args(rest);
+      std::string ids, xs, ys, extra;
+      args >> ids >> xs >> ys >> extra;
+      double x = 0, y = 0;
+      if (!toInt(ids, in.finger) || in.finger < 0 || !toDouble(xs, x) || !toDouble(ys, y) || !extra.empty())
+        return fail(command + " needs ID X Y: a finger number (0 or more) and screen pixels");
+      in.point = {static_cast<float>(x), static_cast<float>(y)};
     } else {
       return fail(command.empty() ? "a command is missing" : "unknown command \"" + command + "\"");
     }
@@ -71,6 +88,21 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
   }
   // Stable: commands at the same time keep the order of the file.
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  // In time order, each finger goes down before it moves or lifts, and lifts before it goes down again.
+  std::set<int> down;
+  for (const ScriptedInput& in : out) {
+    const std::string finger = "finger " + std::to_string(in.finger);
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(in.line) + ": " + why;
+      return std::nullopt;
+    };
+    if (in.kind == ScriptedInput::Kind::FingerDown && !down.insert(in.finger).second)
+      return fail(finger + " is already down");
+    if ((in.kind == ScriptedInput::Kind::FingerMove || in.kind == ScriptedInput::Kind::FingerUp) &&
+        !down.contains(in.finger))
+      return fail(finger + " is not down at that time");
+    if (in.kind == ScriptedInput::Kind::FingerUp) down.erase(in.finger);
+  }
   return out;
 }
 
@@ -84,7 +116,7 @@ void InputScriptPlayer::load(std::vector<ScriptedInput> commands, PointerAction 
 void InputScriptPlayer::feedUntil(double time) {
   Input& input = engine().input();
   // A scripted touch lifts one frame after it went down, so the game sees both.
-  for (const auto& t : pendingTouchUps_) input.touchUp(0, t.point);
+  for (const auto& t : pendingTouchUps_) input.touchUp(kScriptedTapFinger, t.point);
   pendingTouchUps_.clear();
   while (next_ < commands_.size() && commands_[next_].time <= time + 1e-9) {
     const ScriptedInput& c = commands_[next_++];
@@ -92,9 +124,12 @@ void InputScriptPlayer::feedUntil(double time) {
       case ScriptedInput::Kind::KeyDown: input.keyDown(c.key); break;
       case ScriptedInput::Kind::KeyUp: input.keyUp(c.key); break;
       case ScriptedInput::Kind::Touch:
-        input.touchDown(0, c.point);
+        input.touchDown(kScriptedTapFinger, c.point);
         pendingTouchUps_.push_back(c);
         break;
+      case ScriptedInput::Kind::FingerDown: input.touchDown(c.finger, c.point); break;
+      case ScriptedInput::Kind::FingerMove: input.touchMove(c.finger, c.point); break;
+      case ScriptedInput::Kind::FingerUp: input.touchUp(c.finger, c.point); break;
       default: pendingPointer_.push_back(c); break;
     }
   }

@@ -4,6 +4,10 @@
 // seconds since the start; blank lines and lines starting with '#' are skipped.
 //
 //   0.5 key-down left      1.2 key-up left      3 tap PauseButton      4 touch 640 360
+//   5 finger-down 1 200 150    5.5 finger-move 1 260 150    6 finger-up 1 260 150
+//
+// Screen points are pixels of the window counted from its bottom-left corner. Each finger of
+// finger-down/-move/-up has its own ID (0 or more) and stays down until its finger-up.
 
 #include <functional>
 #include <optional>
@@ -16,14 +20,18 @@
 namespace engine {
 
 struct ScriptedInput {
-  enum class Kind { KeyDown, KeyUp, Press, Release, Tap, Touch };
+  enum class Kind { KeyDown, KeyUp, Press, Release, Tap, Touch, FingerDown, FingerMove, FingerUp };
   int line = 0;        // line number in the file, for messages
   double time = 0;     // seconds since the start of the run
   Kind kind = Kind::KeyDown;
   Key key = Key::Count;  // KeyDown, KeyUp
   std::string name;      // Press, Release, Tap: the on-screen object's name
-  Vec2 point;            // Touch: screen pixels
+  Vec2 point;            // Touch and fingers: screen pixels from the bottom-left
+  int finger = 0;        // FingerDown, FingerMove, FingerUp
 };
+
+/// The finger id a one-frame `touch` uses, apart from every scripted finger and the mouse.
+inline constexpr int kScriptedTapFinger = -2;
 
 /// Parses a whole script; on the first bad line returns none with "line N: ..." in `error`.
 std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& text, std::string& error);

@@ -302,7 +302,7 @@ class Button : public ComponentOf<Button> {
 
   /// True while the button takes touches.
   bool interactable() const { return interactable_; }
-  /// Switches taking touches on or off (a held press still gets its release).
+  /// Switches taking touches on or off (a held press is released without a click).
   void setInteractable(bool on) { interactable_ = on; }
   /// True while at least one finger or scripted press holds the button.
   bool pressed() const { return holders_ > 0; }
@@ -368,9 +368,11 @@ class LayoutGroup : public ComponentOf<LayoutGroup> {
 ///
 /// A finger that goes down presses the topmost button under it that accepts a pointer; the
 /// button's press listeners run at once. When that finger comes up, the button gets its
-/// release (if it is still active and enabled, interactable or not) and then, if the finger
-/// came up over the same button and it still accepts a pointer, its click. A cancelled finger
-/// releases without a click. A touch that went down and up within one frame is a press,
+/// release and then, if the finger came up over the same button and it still accepts a
+/// pointer, its click. A cancelled finger releases without a click. A held button that stops
+/// accepting a pointer (hidden, switched off, not interactable) is released without a click
+/// after the frame's touches are routed and again at the end of the frame's work; the finger
+/// then holds nothing until it comes up. A touch that went down and up within one frame is a press,
 /// release and click together. Each finger presses its own button independently. The
 /// selected object is set to the pressed button's object on a press and on a click (before
 /// the click listeners run); touches on nothing leave it as it is.
@@ -403,8 +405,9 @@ class UiEvents : public Service {
 
   /// Arranges layouts, then routes this frame's touches.
   void onFrameStart() override;
-  /// Arranges layouts again so that children added during the frame are drawn in place.
-  void onAfterFrame() override { arrangeLayouts(); }
+  /// Arranges layouts again so that children added during the frame are drawn in place, and
+  /// releases held buttons that the frame hid.
+  void onAfterFrame() override;
 
  private:
   struct FingerPress {
@@ -414,6 +417,7 @@ class UiEvents : public Service {
   void routeTouch(const Touch& touch);
   void press(Button& button);
   void release(Ref<Button> button, bool click);
+  void releaseUnavailable();
 
   std::map<int, FingerPress> fingers_;      // by finger id
   std::vector<Ref<Button>> scriptedHolds_;  // presses made by pressObject, not yet released

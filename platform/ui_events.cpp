@@ -39,8 +39,8 @@ void UiEvents::release(Ref<Button> ref, bool click) {
   Button* b = ref.get();
   if (!b) return;
   if (b->holders_ > 0) --b->holders_;
-  // An element switched off while held hears nothing more, like any other hook of it.
-  if (b->isActiveAndEnabled()) b->onRelease.invoke();
+  // Even a button hidden while held hears its release: a steering button must not stick.
+  b->onRelease.invoke();
   b = ref.get();
   if (click && b && b->acceptsPointer()) {
     selected_ = Ref<SceneObject>(&b->object());
@@ -97,6 +97,7 @@ void UiEvents::onFrameStart() {
   const std::vector<Touch> touches = engine().input().touches();
   for (auto& [finger, state] : fingers_) state.seen = false;
   for (const Touch& t : touches) routeTouch(t);
+  releaseUnavailable();
   // A finger that vanished without ending is treated as cancelled.
   for (auto it = fingers_.begin(); it != fingers_.end();) {
     if (it->second.seen) {
@@ -107,6 +108,27 @@ void UiEvents::onFrameStart() {
     it = fingers_.erase(it);
     release(held, false);
   }
+}
+
+void UiEvents::releaseUnavailable() {
+  // Collected first: release listeners may press or hide other buttons.
+  std::vector<Ref<Button>> unavailable;
+  auto gone = [](const Ref<Button>& r) { return r && !r->acceptsPointer(); };
+  // The finger stays down but holds nothing: lifting it later clicks nothing either.
+  for (auto& [finger, state] : fingers_)
+    if (gone(state.button)) {
+      unavailable.push_back(state.button);
+      state.button.reset();
+    }
+  for (const Ref<Button>& r : scriptedHolds_)
+    if (gone(r)) unavailable.push_back(r);
+  std::erase_if(scriptedHolds_, gone);
+  for (const Ref<Button>& r : unavailable) release(r, false);
+}
+
+void UiEvents::onAfterFrame() {
+  arrangeLayouts();
+  releaseUnavailable();
 }
 
 bool UiEvents::pressObject(SceneObject& object) {

@@ -36,21 +36,31 @@ TEST(Options, RejectsMistakesWithAReason) {
 
 TEST(InputScript, ParsesCommandsInTimeOrder) {
   std::string error;
-  auto s = engine::parseInputScript("# steer\n2 key-up left\n0.5 key-down left\n\n3 tap Pause Button\n4 touch 10 20\n",
-                                    error);
+  auto s = engine::parseInputScript(
+      "# steer\n2 key-up left\n0.5 key-down left\n\n3 tap Pause Button\n4 touch 10 20\n"
+      "6 finger-up 2 30.5 40\n5 finger-down 2 10 20\n5.5 finger-move 2 20 20\n",
+      error);
   ASSERT_TRUE(s) << error;
-  ASSERT_EQ(s->size(), 4u);
+  ASSERT_EQ(s->size(), 7u);
   EXPECT_EQ((*s)[0].kind, engine::ScriptedInput::Kind::KeyDown);
   EXPECT_EQ((*s)[0].line, 3);
   EXPECT_EQ((*s)[2].name, "Pause Button");
   EXPECT_EQ((*s)[3].point, (engine::Vec2{10, 20}));
+  EXPECT_EQ((*s)[4].kind, engine::ScriptedInput::Kind::FingerDown);
+  EXPECT_EQ((*s)[5].kind, engine::ScriptedInput::Kind::FingerMove);
+  EXPECT_EQ((*s)[6].finger, 2);
+  EXPECT_EQ((*s)[6].point, (engine::Vec2{30.5f, 40}));
 }
 
 TEST(InputScript, NamesTheLineOfAMistake) {
   const std::vector<std::pair<std::string, std::string>> bad = {
       {"1 jump", "line 1: unknown command"},        {"\n\nsoon key-down left", "line 3: the time"},
       {"1 key-down shift", "line 1: unknown key"}, {"1 tap", "line 1: tap needs"},
-      {"1 touch 5", "line 1: touch needs"},       {"-1 key-up left", "line 1: the time"}};
+      {"1 touch 5", "line 1: touch needs"},       {"-1 key-up left", "line 1: the time"},
+      {"1 finger-down 1 5", "line 1: finger-down needs ID X Y"},
+      {"1 finger-down -1 5 5", "line 1: finger-down needs ID X Y"},
+      {"1 finger-down 1 5 5\n2 finger-down 1 6 6", "line 2: finger 1 is already down"},
+      {"2 finger-up 4 5 5\n1 finger-down 4 5 5\n3 finger-move 4 1 1", "line 3: finger 4 is not down"}};
   for (const auto& [text, message] : bad) {
     std::string error;
     EXPECT_FALSE(engine::parseInputScript(text, error)) << text;

@@ -24,6 +24,29 @@ class SpaceSceneTest : public ::testing::Test {
     ASSERT_TRUE(game.startWithScene("Space Scene"));
     game.runFrame(kFrame);
   }
+  // Plays a script of input commands for `seconds` of frames.
+  void play(const std::string& text, double seconds) {
+    std::string error;
+    auto commands = engine::parseInputScript(text, error);
+    ASSERT_TRUE(commands) << error;
+    auto& player = game.service<engine::InputScriptPlayer>();
+    player.load(std::move(*commands), [this](engine::ScriptedInput::Kind kind, const std::string& name) {
+      return game.service<engine::UiEvents>().scriptedPointer(kind, name);
+    });
+    const double start = game.time().unscaledTime();
+    for (double t = 0; t + kFrame * 0.5 < seconds; t += kFrame) {
+      player.feedUntil(start + t + kFrame);
+      game.runFrame(kFrame);
+    }
+    EXPECT_FALSE(player.failure()) << *player.failure();
+  }
+  // The screen pixel at the centre of a named on-screen object.
+  engine::Vec2 pixelOf(const char* name) {
+    engine::SceneObject* o = game.find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? engine::Canvas::of(*o)->worldToScreen(o->position()).value_or(engine::Vec2{}) : engine::Vec2{};
+  }
+
   testing_support::TempDir dir;
   testing_support::LogCapture log;
   engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 11, .screen = {1280, 720}}};
@@ -98,6 +121,22 @@ TEST_F(SpaceSceneTest, PauseThenRestartFliesAgainFromTheBase) {
   EXPECT_FLOAT_EQ(game.time().timeScale(), 1);
   EXPECT_TRUE(GameManager::gameStarted);
   EXPECT_LT(engine::distance(SceneObjects::Player()->position(), SpaceObjects::Earth()->position()), 10);
+}
+
+TEST_F(SpaceSceneTest, AFingerLiftedWhilePausedLeavesTheRocketStraightAfterResume) {
+  game.runFor(1.0);  // the HUD has slid in
+  const engine::Vec2 left = pixelOf("LeftButton");
+  std::ostringstream script;
+  const double now = game.time().unscaledTime();
+  script << now << " finger-down 3 " << left.x << " " << left.y << "\n"
+         << now + 0.5 << " tap PauseButton\n"
+         << now + 1.5 << " finger-up 3 " << left.x << " " << left.y << "\n"
+         << now + 2.0 << " tap ResumeButton\n";
+  play(script.str(), 3.0);
+  ASSERT_FLOAT_EQ(game.time().timeScale(), 1);
+  const float heading = SceneObjects::Player()->eulerAngles().z;
+  game.runFor(1.0);
+  EXPECT_NEAR(SceneObjects::Player()->eulerAngles().z, heading, 1e-3f) << "no finger is down: the rocket flies straight";
 }
 
 // Ten minutes of steering left and right with a few boosts, as a child would.

@@ -112,6 +112,12 @@ TEST_F(UiTest, EachFingerPressesItsOwnButton) {
   EXPECT_EQ(take(), (Heard{"Left press", "Left release", "Left click", "Left release", "Left click"}));
 }
 
+// Hides its object in its frame hook, as a pause button hides the steering buttons.
+class HideOnFrame : public engine::ComponentOf<HideOnFrame> {
+ public:
+  void onFrame() override { object().setActive(false); }
+};
+
 TEST_F(UiTest, ChangesWhileHeld) {
   engine::Button& a = makeButton("A", {0, 0});
   down(0, kCentre);
@@ -121,11 +127,29 @@ TEST_F(UiTest, ChangesWhileHeld) {
 
   a.setInteractable(true);
   down(0, kCentre);
-  a.object().setActive(false);  // switched off while held: it hears nothing more
-  up(0, kCentre);
-  a.object().setActive(true);
-  EXPECT_EQ(take(), (Heard{"A press"}));
+  a.object().setActive(false);  // switched off while held: released at once, no click
+  engine.runFrame(kFrame);
+  EXPECT_EQ(take(), (Heard{"A press", "A release"}));
   EXPECT_FALSE(a.pressed());
+  a.object().setActive(true);
+  up(0, kCentre);  // the finger lifted later holds nothing
+  EXPECT_TRUE(take().empty());
+
+  // Hidden during the frame's own work: released before the frame ends.
+  down(0, kCentre);
+  a.object().addComponent<HideOnFrame>();
+  engine.runFrame(kFrame);
+  EXPECT_EQ(take(), (Heard{"A press", "A release"}));
+  EXPECT_FALSE(a.pressed());
+  engine.destroy(*a.object().getComponent<HideOnFrame>());
+  a.object().setActive(true);
+
+  // A scripted press ends the same way.
+  ASSERT_TRUE(ui.pressObject(a.object()));
+  a.setInteractable(false);
+  engine.runFrame(kFrame);
+  EXPECT_EQ(take(), (Heard{"A press", "A release"}));
+  EXPECT_FALSE(ui.releaseObject(a.object())) << "nothing left to release";
 }
 
 TEST_F(UiTest, ListenersMayRewireTheButtonTheyRunOn) {
