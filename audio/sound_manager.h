@@ -15,6 +15,8 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
 
   /// Asks for the clip of `soundId`; nothing sounds yet, the request is only recorded.
   void PlaySound(int32_t soundId);
+  /// Stops the clip on this object's audio source.
+  void StopSound();
   /// The audio source on this object that plays the clips, or null.
   engine::AudioSource* audioSource() const { return getComponent<engine::AudioSource>(); }
 };

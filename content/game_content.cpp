@@ -1,8 +1,12 @@
 #include "content/game_content.h"
 
 #include "content/audio/clips.h"
+#include "content/menu_scene.h"
 #include "content/missions_list.h"
+#include "content/ramp_scene.h"
+#include "content/scene_flow_sprites.h"
 #include "content/space_scene.h"
+#include "content/splash_scene.h"
 #include "content/spaceships.h"
 #include "content/sprites.h"
 #include "platform/engine.h"
@@ -14,6 +18,11 @@ void registerGameContent(engine::Engine& engine) {
   registerSprites(engine);
   registerSpaceships(engine);
   registerMissions(engine);
+  registerSceneFlowSprites(engine);
+  // The splash must be scene 0 and the menu scene 1: the splash hands over by index.
+  engine.registerScene("Splash", buildSplashScene);
+  engine.registerScene("Menu", buildMenuScene);
+  engine.registerScene("Ramp", buildRampScene);
   engine.registerScene("Space Scene", buildSpaceScene);
 }
 

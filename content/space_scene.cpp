@@ -8,6 +8,7 @@
 #include "audio/sound_manager.h"
 #include "content/kit.h"
 #include "content/layers.h"
+#include "content/loading_overlay.h"
 #include "content/sprites.h"
 #include "flight/camera.h"
 #include "flight/game_manager.h"
@@ -540,6 +541,7 @@ void buildSpaceScene(engine::Engine& e) {
   zoom.setEnabled(false);  // opened up after an arrival
   auto& zoomEffect = inactive(spriteChild(cameraObject, "ZoomEffect", spriteNamed(e, "ZoomEffect"), {0, 0, 27}, 30));
   zoom.effect = Ref<SceneObject>(zoomEffect);
+  loading::build(cameraObject, kCameraSize);
   mm.arrow = Ref<SceneObject>(pointer);
 
   gm.cam = Ref<SceneObject>(cameraObject);

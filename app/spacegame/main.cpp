@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
     for (const auto& name : game.sceneNames()) std::puts(name.c_str());
     return 0;
   }
-  spacegame::Options run = *options;
-  if (!run.sceneGiven && !game.hasScene(run.scene) && !game.sceneNames().empty()) run.scene = game.sceneNames().front();
+  const spacegame::Options& run = *options;
   if (!game.hasScene(run.scene)) {
     std::fprintf(stderr, "spacegame: there is no scene named \"%s\"; scenes are:\n", run.scene.c_str());
     for (const auto& name : game.sceneNames()) std::fprintf(stderr, "  %s\n", name.c_str());

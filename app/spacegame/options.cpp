@@ -21,7 +21,7 @@ std::string usage() {
          "\n"
          "Options:\n"
          "  --headless            run without a window or sound, 60 frames per second, as fast as possible\n"
-         "  --scene NAME          first scene (default \"Splash\", else the first scene there is;\n"
+         "  --scene NAME          first scene (default \"Splash\", which leads to the menu;\n"
          "                        see --list-scenes)\n"
          "  --seconds S           stop after S seconds of game time\n"
          "  --seed N              seed of the random source, so a run can be repeated exactly\n"
@@ -62,7 +62,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--list-scenes") o.listScenes = true;
     else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
-      o.sceneGiven = true;
     } else if (a == "--seconds") {
       if (!value(v)) return std::nullopt;
       double s = 0;

@@ -11,8 +11,7 @@ namespace spacegame {
 
 struct Options {
   bool headless = false;
-  std::string scene = "Splash";
-  bool sceneGiven = false;     // without --scene, a game without a splash starts at its first scene
+  std::string scene = "Splash";  // the whole game from its first screen
   std::optional<double> seconds;  // stop after this much game time
   uint64_t seed = 0;              // 0: seeded from the clock
   bool seedGiven = false;

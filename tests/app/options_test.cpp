@@ -15,12 +15,18 @@ TEST(Options, ReadsEveryFlag) {
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->scene, "Space Scene");
-  EXPECT_TRUE(o->sceneGiven);
   EXPECT_DOUBLE_EQ(*o->seconds, 12.5);
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->dataDir->string(), "/tmp/d");
   EXPECT_EQ(o->windowWidth, 800);
   EXPECT_EQ(o->windowHeight, 600);
+}
+
+TEST(Options, WithoutASceneTheGameStartsAtTheSplash) {
+  std::string error;
+  auto o = spacegame::parseOptions({"--headless"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->scene, "Splash");
 }
 
 TEST(Options, RejectsMistakesWithAReason) {

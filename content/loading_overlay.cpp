@@ -1,0 +1,88 @@
+#include "content/loading_overlay.h"
+
+#include "content/kit.h"
+#include "content/sprites.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/tween.h"
+#include "scenes/loading_script.h"
+#include "scenes/scene_names.h"
+
+namespace content::loading {
+
+namespace {
+
+// In front of every sprite of any scene.
+constexpr int kOrder = 1000;
+constexpr float kBarY = -1.2f;
+
+}  // namespace
+
+engine::SceneObject& build(engine::SceneObject& camera, float halfHeight) {
+  static_assert(kPanel == scenes::kLoadingPanelChild && kPanelSparkles == LoadingScript::kCompletionEffectChild);
+  engine::Engine& e = camera.engine();
+  auto& overlay = child(camera, scenes::kLoading);
+  overlay.setPosition({camera.position().x, camera.position().y, 0});
+
+  auto& panel = child(overlay, "LoadingPanel");
+  const float scale = halfHeight / kDesignHalfHeight;
+  panel.setLocalScale({scale, scale, 1});
+  auto& script = panel.addComponent<LoadingScript>();
+
+  // Wide enough for any window shape the game is played in.
+  auto& backdrop = spriteChild(panel, "Backdrop", spriteNamed(e, "LoadingBackdrop"), {}, kOrder);
+  backdrop.getComponent<engine::SpriteRenderer>()->setSize({60, 14});
+
+  auto& sparkles = spriteChild(panel, "Sparkles", spriteNamed(e, "Sparkle"), {LoadingScript::kFullWidth / 2, kBarY, 0},
+                               kOrder + 3);
+  auto& burst = sparkles.addComponent<engine::ParticleEffect>();
+  burst.playOnAwake = false;
+  burst.looping = false;
+  burst.duration = 0.6f;
+  burst.burstCount = 30;
+  burst.emissionRate = 25;
+  burst.startSize = 0.3f;
+  burst.startSpeed = 3;
+  burst.startLifetime = 0.8f;
+  burst.spreadDegrees = 180;
+  burst.direction = {0, 1};
+  burst.setStartColor(rgb(255, 240, 140));
+
+  auto& title = child(panel, "Title", {0, 1.3f, 0});
+  title.addComponent<engine::RectTransform>(engine::Vec2{900, 160});
+  auto& text = title.addComponent<engine::Text>("Hazırlanıyor...");
+  text.setFontSize(90);
+  text.setAlignment(engine::TextAlignment::MiddleCenter);
+  text.setColor(rgb(255, 240, 160));
+
+  auto& frame = spriteChild(panel, "Bar", spriteNamed(e, "LoadingFrame"), {0, kBarY, 0}, kOrder + 1);
+  frame.getComponent<engine::SpriteRenderer>()->setSize({LoadingScript::kFullWidth + 0.3f, 0.8f});
+  auto& pop = frame.addComponent<engine::TweenEvent>();
+  pop.kind = engine::TweenKind::Scale;
+  pop.axes = {.x = 1.08f, .y = 1.25f};
+  pop.params.time = 0.25f;
+  pop.params.ease = engine::Ease::OutQuad;
+  pop.params.loop = engine::TweenLoop::PingPong;
+  pop.params.loopCount = 2;
+  auto& fill = spriteChild(frame, "Fill", spriteNamed(e, "LoadingFill"), {-LoadingScript::kFullWidth / 2, 0, 0},
+                           kOrder + 2);
+  fill.getComponent<engine::SpriteRenderer>()->setSize({0, 0.5f});
+  script.fillObject = &fill;
+
+  // A little rocket bobbing above the bar while the child waits.
+  auto& rocket = spriteChild(panel, "Rocket", spriteNamed(e, "LoadingRocket"), {0, 3.2f, 0}, kOrder + 1);
+  auto bob = std::make_shared<engine::AnimationSet>();
+  bob->name = "LoadingBob";
+  engine::AnimationState state;
+  state.name = "Bob";
+  state.clip.motion = engine::ProceduralMotion::Bob;
+  state.clip.amplitude = 0.25f;
+  state.clip.frequency = 1.2f;
+  bob->states.push_back(state);
+  rocket.addComponent<engine::AnimationController>(std::shared_ptr<const engine::AnimationSet>(bob));
+
+  panel.setActive(false);
+  return overlay;
+}
+
+}  // namespace content::loading

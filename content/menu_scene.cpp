@@ -1,0 +1,131 @@
+#include "content/menu_scene.h"
+
+#include <string>
+
+#include "content/kit.h"
+#include "content/loading_overlay.h"
+#include "content/sky.h"
+#include "content/sprites.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "save/data_manager.h"
+#include "scenes/scene_loader.h"
+#include "scenes/scene_names.h"
+
+namespace content {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kViewHalfHeight = 5;
+constexpr int kBadgeCount = 8;
+// The switch buttons' child 0 is the off mark shown while the switch is off.
+constexpr int kOffMarkChild = 0;
+
+// The guide waits out of view at "start" and walks in to "final" to greet the child.
+void buildGuide(engine::Engine& e) {
+  auto& guide = e.createObject("Guide");
+  auto& start = child(guide, "start", {-12, -2.4f, 0});
+  auto& final = child(guide, "final", {-6.2f, -2.4f, 0});
+  (void)final;
+  auto& orbo = spriteChild(guide, "Start_00060", spriteNamed(e, "MenuGuide"), start.localPosition(), 5);
+  auto wave = std::make_shared<engine::AnimationSet>();
+  wave->name = "MenuGuideWave";
+  engine::AnimationState state;
+  state.name = "Wave";
+  state.clip.motion = engine::ProceduralMotion::Wave;
+  state.clip.amplitude = 8;
+  state.clip.frequency = 1.3f;
+  wave->states.push_back(state);
+  orbo.addComponent<engine::AnimationController>(std::shared_ptr<const engine::AnimationSet>(wave));
+}
+
+// What a tap drops: a rock that tumbles down to the strip below the view.
+void buildRockDrop(engine::Engine& e) {
+  auto& effect = e.createObject("MenuEffect");
+  effect.setPosition({0, -kViewHalfHeight - 2.5f, 0});
+  auto& strip = effect.addComponent<engine::BoxCollider>();
+  strip.setSize({60, 2});
+  strip.setTrigger(true);
+  auto& rock = spriteChild(effect, "Rock", spriteNamed(e, "MenuRock"));
+  rock.setPosition({0, 0, 0});
+  auto& body = rock.addComponent<engine::Rigidbody>();
+  body.setVelocity({0, -5.5f});
+  body.setAngularVelocity(90);
+  circle(rock, 0.5f, false);
+  rock.setActive(false);
+  child(effect, "Rocks");
+  auto& bottom = child(effect, "bottom");
+  bottom.setPosition({0, -kViewHalfHeight + 1.6f, 0});
+}
+
+void buildBadgePanel(engine::Engine& e, SceneObject& canvas) {
+  auto& panel = imageElement(canvas, "BadgePanel", spriteNamed(e, "Panel"), {900, 520}).object();
+  textElement(panel, "Title", "Rozetlerim", {800, 90}, 56, {0, 1.95f, 0}, rgb(255, 240, 160));
+  auto& grid = element(panel, "Badges", {800, 340}, {0, -0.3f, 0});
+  for (int i = 0; i < kBadgeCount; ++i) {
+    const float x = -3.0f + 2.0f * static_cast<float>(i % 4), y = i < 4 ? 0.8f : -0.9f;
+    imageElement(grid, "Badge" + std::to_string(i), spriteNamed(e, "BadgeSlot"), {150, 150}, {x, y, 0},
+                 rgb(90, 90, 120));  // unearned badges stay grey
+  }
+  buttonElement(panel, "CloseBadgesButton", spriteNamed(e, "ButtonClose"), {110, 110}, {4.2f, 2.3f, 0});
+  panel.setActive(false);
+}
+
+SceneObject& switchButton(engine::Engine& e, SceneObject& canvas, const char* name, const char* art, Vec3 at) {
+  auto& button = buttonElement(canvas, name, spriteNamed(e, art), {120, 120}, at).object();
+  imageElement(button, "Off", spriteNamed(e, "OffMark"), {120, 120}).object().setActive(false);
+  static_assert(kOffMarkChild == 0);
+  return button;
+}
+
+}  // namespace
+
+void buildMenuScene(engine::Engine& e) {
+  auto& cameraObject = sky::camera(e, {0, 0}, kViewHalfHeight);
+  sky::stars(e, {0, 0}, {12, 6}, 45, 2);
+  spriteChild(e.createObject("Planet"), "PlanetSprite", spriteNamed(e, "MenuPlanet"), {6.8f, -4.6f, 0}, -12);
+  spriteChild(e.createObject("Moon"), "MoonSprite", spriteNamed(e, "MenuMoon"), {3.6f, -1.6f, 0}, -11);
+
+  auto& title = e.createObject("Title");
+  title.setPosition({0, 3.2f, 0});
+  title.addComponent<engine::RectTransform>(Vec2{1300, 180});
+  auto& titleText = title.addComponent<engine::Text>("Space Explorers");
+  titleText.setFontSize(110);
+  titleText.setAlignment(engine::TextAlignment::MiddleCenter);
+  titleText.setColor(rgb(255, 230, 120));
+
+  buildGuide(e);
+  buildRockDrop(e);
+
+  auto& canvasObject = e.createObject("MenuCanvas");
+  canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setScaleMode(engine::CanvasScale::Fit);
+  auto& play = buttonElement(canvasObject, "MenuPlay", spriteNamed(e, "ButtonPlay"), {280, 280}, {0, -0.4f, 0});
+  switchButton(e, canvasObject, "SoundButton", "ButtonSound", {-5.6f, 2.85f, 0});
+  switchButton(e, canvasObject, "MusicButton", "ButtonMusic", {-4.2f, 2.85f, 0});
+  auto& badges = buttonElement(canvasObject, "BadgesButton", spriteNamed(e, "ButtonBadges"), {120, 120}, {5.6f, 2.85f, 0});
+  auto& moreGames =
+      buttonElement(canvasObject, "MoreGamesButton", spriteNamed(e, "ButtonMoreGames"), {120, 120}, {4.2f, 2.85f, 0});
+  moreGames.object().setActive(false);  // offered only once the device is known to be online
+  buildBadgePanel(e, canvasObject);
+  (void)badges;
+
+  auto& progress = e.createObject("BadgesManager");
+  progress.addComponent<DataManager>();
+
+  auto& loader = e.createObject("SceneLoader").addComponent<SceneLoader>();
+  loader.canvas = &canvasObject;
+  const engine::Ref<SceneLoader> loaderRef(loader);
+  play.onClick.addListener([loaderRef] {
+    if (SceneLoader* l = loaderRef.get()) l->loadScene(scenes::kSpaceBuilder);
+  });
+
+  loading::build(cameraObject, kViewHalfHeight);
+}
+
+}  // namespace content

@@ -1,0 +1,97 @@
+#include "content/ramp_scene.h"
+
+#include "content/kit.h"
+#include "content/loading_overlay.h"
+#include "content/sky.h"
+#include "content/sprites.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/tween.h"
+#include "scenes/scene_loader.h"
+#include "scenes/scene_names.h"
+#include "scenes/space_ramp_controller.h"
+
+namespace content {
+
+namespace {
+
+constexpr float kViewHalfHeight = 7;
+constexpr engine::Vec2 kViewCentre{0, 1.5f};
+// One pass of the digit's pulse: grow, then shrink back; two passes show one digit.
+constexpr float kPulseSeconds = 0.5f;
+constexpr int kCountdownCalls = 6;
+// After lift-off the camera follows the climb for a while, then the flight loads.
+constexpr float kCameraClimb = 4.5f;
+constexpr float kCameraSeconds = 5;
+constexpr const char* kFirstHullPrefab = "Spaceships/Spaceship1";
+
+}  // namespace
+
+void buildRampScene(engine::Engine& e) {
+  auto& cameraObject = sky::camera(e, kViewCentre, kViewHalfHeight);
+  sky::stars(e, {0, 8}, {14, 12}, 70, 3);
+
+  spriteChild(e.createObject("Moon"), "MoonSprite", spriteNamed(e, "MenuMoon"), {-8, 6.5f, 0}, -15);
+  spriteChild(e.createObject("Ground"), "GroundSprite", spriteNamed(e, "Ground"), {0, -4.65f, 0}, -5);
+  spriteChild(e.createObject("LaunchRamp"), "RampSprite", spriteNamed(e, "LaunchRamp"), {4.6f, 1.35f, 0}, -4);
+  spriteChild(e.createObject("LaunchPad"), "PadSprite", spriteNamed(e, "LaunchPad"), {0, -2.6f, 0}, -3);
+
+  // Started on its own (no launch from the workshop), the ramp still has a spaceship to fly.
+  engine::SceneObject* ship = e.findWithTag(scenes::kSpaceshipTag);
+  if (!ship)
+    if (auto prefab = e.assets().prefab(kFirstHullPrefab)) ship = &e.instantiate(*prefab);
+  // It stands cold on the pad: the flames light at zero.
+  if (ship) {
+    if (engine::SceneObject* exhaust = ship->child(SpaceRampController::kExhaustHolderChild))
+      for (int i = 0; i < exhaust->childCount(); ++i) exhaust->child(i)->setActive(false);
+    if (engine::SceneObject* launch = ship->child(SpaceRampController::kLaunchEffectChild)) launch->setActive(false);
+  }
+
+  auto& loaderObject = e.createObject("SceneLoader");
+  auto& loader = loaderObject.addComponent<SceneLoader>();
+
+  auto& countDown = spriteChild(e.createObject("CountDownHolder"), "CountDown", spriteNamed(e, "Digit3"),
+                                {-5, 2.5f, 0}, 20);
+  auto& pulse = countDown.addComponent<engine::TweenEvent>();
+  pulse.kind = engine::TweenKind::Scale;
+  pulse.axes = {.x = 1.35f, .y = 1.35f};
+  pulse.params.time = kPulseSeconds;
+  pulse.params.ease = engine::Ease::OutQuad;
+  pulse.params.loop = engine::TweenLoop::PingPong;
+  pulse.params.loopCount = kCountdownCalls;
+
+  auto& sparks = child(countDown, "Sparks");
+  auto& burst = sparks.addComponent<engine::ParticleEffect>();
+  burst.looping = false;
+  burst.duration = 0.3f;
+  burst.burstCount = 24;
+  burst.emissionRate = 20;
+  burst.startSize = 0.35f;
+  burst.startSpeed = 3.5f;
+  burst.startLifetime = 0.7f;
+  burst.spreadDegrees = 180;
+  burst.direction = {0, 1};
+  burst.setStartColor(rgb(255, 230, 120));
+  sparks.setActive(false);
+
+  auto& rampObject = e.createObject("SpaceRamp");
+  auto& ramp = rampObject.addComponent<SpaceRampController>();
+  ramp.countDown = &countDown;
+  ramp.img1 = spriteNamed(e, "Digit1");
+  ramp.img2 = spriteNamed(e, "Digit2");
+  ramp.img3 = spriteNamed(e, "Digit3");
+  pulse.params.onComplete = engine::tween::call(ramp, &SpaceRampController::setTimer);
+
+  // The launch camera move; when it ends the flight loads through the overlay.
+  auto& follow = cameraObject.addComponent<engine::TweenEvent>();
+  follow.kind = engine::TweenKind::Move;
+  follow.axes = {.y = kViewCentre.y + kCameraClimb};
+  follow.params.time = kCameraSeconds;
+  follow.params.ease = engine::Ease::InQuad;
+  follow.params.onComplete =
+      engine::tween::call(loader, &SceneLoader::loadScene, std::string(scenes::kSpaceScene));
+
+  loading::build(cameraObject, kViewHalfHeight);
+}
+
+}  // namespace content

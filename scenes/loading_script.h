@@ -1,0 +1,32 @@
+#pragma once
+// The loading panel's fill bar: grows over two seconds, then plays its completion effects.
+
+#include <optional>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/scene_object.h"
+
+class LoadingScript : public engine::ComponentOf<LoadingScript> {
+ public:
+  /// The bar's fill: a sprite whose drawing width is the fill. Its parent carries the tween
+  /// event played when the fill completes.
+  engine::Ref<engine::SceneObject> fillObject;
+
+  static constexpr float kFullWidth = 9.03f;  // world units
+  static constexpr float kFillSeconds = 2.0f;
+  /// Child of this object with the particle effect started when the fill completes.
+  static constexpr int kCompletionEffectChild = 1;
+
+  /// Starts the fill from 0 to its full width.
+  void onFirstActive() override;
+  /// Per-update callback of the fill: the bar's width in world units (its left end stays put).
+  void setLoading(float val);
+  /// Completion callback of the fill: the parent's tween event and the particle effect.
+  void finishLoading();
+
+  void remapRefs(const engine::RefRemap& remap) override { remap.apply(fillObject); }
+
+ private:
+  std::optional<float> leftEdge_;  // local x of the fill's left end, taken at the first update
+};

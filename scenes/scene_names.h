@@ -1,0 +1,30 @@
+#pragma once
+// The game's scenes in build order, and the scene objects that scene changes look up by name.
+
+namespace scenes {
+
+inline constexpr const char* kSplash = "Splash";            // build index 0
+inline constexpr const char* kMenu = "Menu";                // build index 1
+inline constexpr const char* kSpaceBuilder = "SpaceBuilder";  // the workshop
+inline constexpr const char* kRamp = "Ramp";                // the launch countdown
+inline constexpr const char* kSpaceScene = "Space Scene";   // the flight
+
+/// Build index of the menu: the splash hands over to whatever scene is registered second.
+inline constexpr int kMenuBuildIndex = 1;
+
+// Persistent audio objects (they may be missing when a scene runs on its own).
+inline constexpr const char* kSoundAndMusic = "SoundAndMusic";
+inline constexpr const char* kSound = "Sound";
+inline constexpr const char* kOther = "Other";
+
+/// The loading overlay a scene provides; its child 0 is the loading panel.
+inline constexpr const char* kLoading = "Loading";
+inline constexpr int kLoadingPanelChild = 0;
+
+/// The workshop object that carries the hull and colour choosers.
+inline constexpr const char* kSpaceshipCustomization = "SpaceshipCustomization";
+
+/// Tag of the built spaceship, carried from the workshop into the flight.
+inline constexpr const char* kSpaceshipTag = "Spaceship";
+
+}  // namespace scenes

@@ -1,0 +1,96 @@
+#include "scenes/space_ramp_controller.h"
+
+#include "audio/other_sounds.h"
+#include "audio/sound_manager.h"
+#include "platform/camera.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/tween.h"
+#include "scenes/scene_names.h"
+
+namespace {
+
+constexpr const char* kVibrate = "Vibrate";
+
+engine::ParticleEffect* effectOn(engine::SceneObject* o) {
+  return o ? o->getComponent<engine::ParticleEffect>() : nullptr;
+}
+
+}  // namespace
+
+void SpaceRampController::onFirstActive() {
+  engine::SceneObject* display = countDown.get();
+  if (display) {
+    engine::tween::playEvent(*display);
+    if (engine::SceneObject* effect = display->child(kCountDownEffectChild)) effect->setActive(true);
+  }
+  if (engine::SceneObject* other = engine().find(scenes::kOther))
+    if (auto* sounds = other->getComponent<OtherSounds>()) {
+      sounds->PlaySound(kCountdownSound);
+      if (auto* source = other->getComponent<engine::AudioSource>(); source && source->clip())
+        length = source->clip()->length;
+    }
+}
+
+void SpaceRampController::onFrame() {
+  if (finalFlag) return;
+  engine::SceneObject* loading = engine().find(scenes::kLoading);
+  engine::SceneObject* panel = loading ? loading->child(scenes::kLoadingPanelChild) : nullptr;
+  if (panel && panel->activeSelf()) {
+    finalizeSystem();
+    finalFlag = true;
+  }
+}
+
+void SpaceRampController::setTimer() {
+  const int32_t c = counter;
+  if (c == 1) {
+    Launch();
+    return;
+  }
+  counter = c - 1;
+  if (counter % 2 == 1) return;
+  engine::SceneObject* display = countDown.get();
+  if (!display) return;
+  if (auto* sprite = display->getComponent<engine::SpriteRenderer>()) {
+    if (c == 3) sprite->setSprite(img1);
+    if (c == 5) sprite->setSprite(img2);
+  }
+  if (auto* effect = effectOn(display->child(kCountDownEffectChild))) effect->play();
+}
+
+void SpaceRampController::Launch() {
+  if (engine::SceneObject* display = countDown.get()) engine::tween::stopEvent(*display);
+  if (engine::Camera* camera = engine::Camera::main(engine())) engine::tween::playEvent(camera->object());
+
+  if (engine::SceneObject* spaceship = engine().findWithTag(scenes::kSpaceshipTag)) {
+    if (engine::SceneObject* exhaust = spaceship->child(kExhaustHolderChild))
+      for (int i = 0; i < 2; ++i)
+        if (engine::SceneObject* jet = exhaust->child(i)) jet->setActive(true);
+    if (engine::SceneObject* launch = spaceship->child(kLaunchEffectChild)) launch->setActive(true);
+    engine::tween::moveTo(*spaceship, {.x = kLaunchTarget.x, .y = kLaunchTarget.y, .z = kLaunchTarget.z},
+                          {.time = kLaunchSeconds, .ease = engine::Ease::InOutQuad});
+  }
+
+  if (engine().find(scenes::kSoundAndMusic))
+    if (engine::SceneObject* sound = engine().find(scenes::kSound))
+      if (auto* manager = sound->getComponent<SoundManager>()) manager->PlaySound(kLaunchSound);
+
+  // A pulse now, then every half second until the stop routine cancels them.
+  Vibrate();
+  invokeRepeating(kVibrate, kVibrationInterval, kVibrationInterval, [this] { Vibrate(); });
+  startRoutine(StopVibrating());
+}
+
+engine::Routine SpaceRampController::StopVibrating() {
+  co_await engine::WaitForSeconds{kVibrationSeconds};
+  cancelInvoke(kVibrate);
+}
+
+void SpaceRampController::Vibrate() { engine().service<engine::Device>().vibrate(); }
+
+void SpaceRampController::finalizeSystem() {
+  if (engine::SceneObject* sound = engine().find(scenes::kSound))
+    if (auto* source = sound->getComponent<engine::AudioSource>()) source->stop();
+}
