@@ -114,7 +114,7 @@ TEST_F(SpaceSceneTest, PauseThenRestartFliesAgainFromTheBase) {
   game.runFor(1.0);
   EXPECT_FLOAT_EQ(game.time().timeScale(), 0);
   ASSERT_NE(game.find("PausePanel"), nullptr);
-  EXPECT_EQ(game.find("MenuButton"), nullptr) << "no menu scene in this build: no way there";
+  EXPECT_NE(game.find("MenuButton"), nullptr) << "the way home to the menu";
   ASSERT_TRUE(ui.scriptedPointer(engine::ScriptedInput::Kind::Tap, "RestartButton"));
   game.runFor(0.5);
   EXPECT_FALSE(oldRocket) << "a fresh flight scene";

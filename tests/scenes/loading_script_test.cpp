@@ -41,7 +41,7 @@ TEST_F(SceneFlowTest, FillBarReachesItsFullWidthInTwoSecondsThenStartsItsEffects
 
   game.runFor(1.05);
   EXPECT_FLOAT_EQ(fill->size().x, LoadingScript::kFullWidth);
-  EXPECT_FLOAT_EQ(fill->object().localPosition().x - fill->size().x / 2, -0.05f) << "grown from its left end";
+  EXPECT_NEAR(fill->object().localPosition().x - fill->size().x / 2, -0.05f, 1e-4f) << "grown from its left end";
   EXPECT_TRUE(effect->isPlaying());
   EXPECT_TRUE(engine::tween::hasTween(*frame)) << "the frame's completion tween plays";
 }

@@ -1,0 +1,85 @@
+// The game's scene flow as the content builds it: splash to menu, the menu's named objects,
+// the ramp's countdown driven by its own tween event, and the way on to the flight.
+#include <gtest/gtest.h>
+
+#include "content/game_content.h"
+#include "content/loading_overlay.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/ui.h"
+#include "scenes/loading_script.h"
+#include "scenes/scene_names.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using testing_support::kFrame;
+
+class SceneFlowContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { content::registerGameContent(game); }
+  bool runUntilScene(const std::string& name, double seconds) {
+    for (double t = 0; t < seconds && game.activeSceneName() != name; t += kFrame) game.runFrame(kFrame);
+    return game.activeSceneName() == name;
+  }
+  engine::SceneObject* loadingPanel() {
+    engine::SceneObject* loading = game.find(scenes::kLoading);
+    return loading ? loading->child(content::loading::kPanel) : nullptr;
+  }
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 5, .screen = {1280, 720}}};
+};
+
+TEST_F(SceneFlowContentTest, ScenesAreListedInTheOrderTheSplashRelies) {
+  const auto names = game.sceneNames();
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(names[0], scenes::kSplash);
+  EXPECT_EQ(names[1], scenes::kMenu);
+  EXPECT_TRUE(game.hasScene(scenes::kRamp));
+  EXPECT_TRUE(game.hasScene(scenes::kSpaceScene));
+}
+
+TEST_F(SceneFlowContentTest, SplashLeadsToAMenuWithEverythingItsScriptsTapByName) {
+  ASSERT_TRUE(game.startWithScene(scenes::kSplash));
+  ASSERT_TRUE(runUntilScene(scenes::kMenu, 2.5));
+  game.runFrame(kFrame);
+  for (const char* name : {"MenuPlay", "SoundButton", "MusicButton", "BadgesButton", "Start_00060", "start", "final"})
+    EXPECT_NE(game.find(name), nullptr) << name;
+  for (const char* name : {"SoundButton", "MusicButton"}) {
+    SCOPED_TRACE(name);
+    ASSERT_GE(game.find(name)->childCount(), 1);
+    EXPECT_EQ(game.find(name)->child(0)->name(), "Off") << "child 0 is the off mark";
+  }
+  ASSERT_NE(loadingPanel(), nullptr);
+  EXPECT_FALSE(loadingPanel()->activeSelf());
+  EXPECT_NE(loadingPanel()->getComponent<LoadingScript>(), nullptr);
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+TEST_F(SceneFlowContentTest, RampCountsDownByItsOwnTweenEventThenFliesOnToTheFlight) {
+  ASSERT_TRUE(game.startWithScene(scenes::kRamp));
+  auto* display = game.find("CountDown");
+  ASSERT_NE(display, nullptr);
+  auto shown = [&] { return display->getComponent<engine::SpriteRenderer>()->sprite()->name; };
+  EXPECT_EQ(shown(), "Digit3");
+  game.runFor(1.1);
+  EXPECT_EQ(shown(), "Digit2");
+  game.runFor(1.0);
+  EXPECT_EQ(shown(), "Digit1");
+  auto& device = *game.service<engine::Device>().recording();
+  EXPECT_TRUE(device.pulses().empty());
+  game.runFor(1.0);
+  EXPECT_EQ(device.pulses().size(), 1u) << "lift-off";
+  auto* ship = game.findWithTag(scenes::kSpaceshipTag);
+  ASSERT_NE(ship, nullptr);
+  EXPECT_TRUE(ship->child(0)->child(0)->activeSelf()) << "the flames are lit";
+
+  ASSERT_TRUE(runUntilScene(scenes::kSpaceScene, 12));
+  game.runFrame(kFrame);
+  EXPECT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u);
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+}  // namespace
