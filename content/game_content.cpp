@@ -4,7 +4,6 @@
 #include "content/menu_scene.h"
 #include "content/missions_list.h"
 #include "content/ramp_scene.h"
-#include "content/scene_flow_sprites.h"
 #include "content/space_scene.h"
 #include "content/splash_scene.h"
 #include "content/spaceships.h"
@@ -18,7 +17,6 @@ void registerGameContent(engine::Engine& engine) {
   registerSprites(engine);
   registerSpaceships(engine);
   registerMissions(engine);
-  registerSceneFlowSprites(engine);
   // The splash must be scene 0 and the menu scene 1: the splash hands over by index.
   engine.registerScene("Splash", buildSplashScene);
   engine.registerScene("Menu", buildMenuScene);

@@ -62,6 +62,35 @@ engine::Button& buttonElement(engine::SceneObject& parent, const std::string& na
   return img.object().addComponent<engine::Button>();
 }
 
+std::shared_ptr<const engine::AnimationSet> motion(const std::string& name, engine::ProceduralMotion kind,
+                                                   float amplitude, float frequency) {
+  auto set = std::make_shared<engine::AnimationSet>();
+  set->name = name;
+  engine::AnimationState state;
+  state.name = name;
+  state.clip.motion = kind;
+  state.clip.amplitude = amplitude;
+  state.clip.frequency = frequency;
+  set->states.push_back(state);
+  return set;
+}
+
+engine::ParticleEffect& sparkBurst(engine::SceneObject& object, engine::Rgba color, int count, bool playOnAwake) {
+  auto& p = object.addComponent<engine::ParticleEffect>();
+  p.playOnAwake = playOnAwake;
+  p.looping = false;
+  p.duration = 0.4f;
+  p.burstCount = count;
+  p.emissionRate = 25;
+  p.startSize = 0.3f;
+  p.startSpeed = 3.2f;
+  p.startLifetime = 0.75f;
+  p.spreadDegrees = 180;
+  p.direction = {0, 1};
+  p.setStartColor(color);
+  return p;
+}
+
 engine::CircleCollider& circle(engine::SceneObject& object, float radius, bool trigger) {
   auto& c = object.addComponent<engine::CircleCollider>();
   c.setRadius(radius);

@@ -47,6 +47,13 @@ engine::Text& textElement(engine::SceneObject& parent, const std::string& name, 
 engine::Button& buttonElement(engine::SceneObject& parent, const std::string& name,
                               std::shared_ptr<engine::Sprite> spr, engine::Vec2 size, engine::Vec3 local = {});
 
+/// An animation set of one looping procedural motion (bob, wave, pulse, spin...).
+std::shared_ptr<const engine::AnimationSet> motion(const std::string& name, engine::ProceduralMotion kind,
+                                                   float amplitude, float frequency = 1);
+
+/// A one-off burst of sparks on `object`, flying out every way; it plays when switched on unless told not to.
+engine::ParticleEffect& sparkBurst(engine::SceneObject& object, engine::Rgba color, int count, bool playOnAwake);
+
 /// A circle collider on `object`.
 engine::CircleCollider& circle(engine::SceneObject& object, float radius, bool trigger);
 

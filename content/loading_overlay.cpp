@@ -35,18 +35,7 @@ engine::SceneObject& build(engine::SceneObject& camera, float halfHeight) {
 
   auto& sparkles = spriteChild(panel, "Sparkles", spriteNamed(e, "Sparkle"), {LoadingScript::kFullWidth / 2, kBarY, 0},
                                kOrder + 3);
-  auto& burst = sparkles.addComponent<engine::ParticleEffect>();
-  burst.playOnAwake = false;
-  burst.looping = false;
-  burst.duration = 0.6f;
-  burst.burstCount = 30;
-  burst.emissionRate = 25;
-  burst.startSize = 0.3f;
-  burst.startSpeed = 3;
-  burst.startLifetime = 0.8f;
-  burst.spreadDegrees = 180;
-  burst.direction = {0, 1};
-  burst.setStartColor(rgb(255, 240, 140));
+  sparkBurst(sparkles, rgb(255, 240, 140), 30, false);
 
   auto& title = child(panel, "Title", {0, 1.3f, 0});
   title.addComponent<engine::RectTransform>(engine::Vec2{900, 160});
@@ -71,15 +60,7 @@ engine::SceneObject& build(engine::SceneObject& camera, float halfHeight) {
 
   // A little rocket bobbing above the bar while the child waits.
   auto& rocket = spriteChild(panel, "Rocket", spriteNamed(e, "LoadingRocket"), {0, 3.2f, 0}, kOrder + 1);
-  auto bob = std::make_shared<engine::AnimationSet>();
-  bob->name = "LoadingBob";
-  engine::AnimationState state;
-  state.name = "Bob";
-  state.clip.motion = engine::ProceduralMotion::Bob;
-  state.clip.amplitude = 0.25f;
-  state.clip.frequency = 1.2f;
-  bob->states.push_back(state);
-  rocket.addComponent<engine::AnimationController>(std::shared_ptr<const engine::AnimationSet>(bob));
+  rocket.addComponent<engine::AnimationController>(motion("LoadingBob", engine::ProceduralMotion::Bob, 0.25f, 1.2f));
 
   panel.setActive(false);
   return overlay;

@@ -34,15 +34,7 @@ void buildGuide(engine::Engine& e) {
   auto& final = child(guide, "final", {-6.2f, -2.4f, 0});
   (void)final;
   auto& orbo = spriteChild(guide, "Start_00060", spriteNamed(e, "MenuGuide"), start.localPosition(), 5);
-  auto wave = std::make_shared<engine::AnimationSet>();
-  wave->name = "MenuGuideWave";
-  engine::AnimationState state;
-  state.name = "Wave";
-  state.clip.motion = engine::ProceduralMotion::Wave;
-  state.clip.amplitude = 8;
-  state.clip.frequency = 1.3f;
-  wave->states.push_back(state);
-  orbo.addComponent<engine::AnimationController>(std::shared_ptr<const engine::AnimationSet>(wave));
+  orbo.addComponent<engine::AnimationController>(motion("MenuGuideWave", engine::ProceduralMotion::Wave, 8, 1.3f));
 }
 
 // What a tap drops: a rock that tumbles down to the strip below the view.

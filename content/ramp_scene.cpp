@@ -61,17 +61,7 @@ void buildRampScene(engine::Engine& e) {
   pulse.params.loopCount = kCountdownCalls;
 
   auto& sparks = child(countDown, "Sparks");
-  auto& burst = sparks.addComponent<engine::ParticleEffect>();
-  burst.looping = false;
-  burst.duration = 0.3f;
-  burst.burstCount = 24;
-  burst.emissionRate = 20;
-  burst.startSize = 0.35f;
-  burst.startSpeed = 3.5f;
-  burst.startLifetime = 0.7f;
-  burst.spreadDegrees = 180;
-  burst.direction = {0, 1};
-  burst.setStartColor(rgb(255, 230, 120));
+  sparkBurst(sparks, rgb(255, 230, 120), 24, true);  // each digit arrives with a sparkle
   sparks.setActive(false);
 
   auto& rampObject = e.createObject("SpaceRamp");

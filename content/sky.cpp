@@ -15,18 +15,6 @@ namespace {
 constexpr float kCameraDepth = -10;
 constexpr engine::Rgba kNight = rgb(22, 26, 78);
 
-std::shared_ptr<const engine::AnimationSet> twinkle() {
-  auto set = std::make_shared<engine::AnimationSet>();
-  set->name = "Twinkle";
-  engine::AnimationState state;
-  state.name = "Twinkle";
-  state.clip.motion = engine::ProceduralMotion::Pulse;
-  state.clip.amplitude = 0.25f;
-  state.clip.frequency = 0.7f;
-  set->states.push_back(state);
-  return set;
-}
-
 }  // namespace
 
 engine::SceneObject& camera(engine::Engine& e, engine::Vec2 centre, float halfHeight) {
@@ -41,7 +29,7 @@ engine::SceneObject& camera(engine::Engine& e, engine::Vec2 centre, float halfHe
 
 void stars(engine::Engine& e, engine::Vec2 centre, engine::Vec2 halfSize, int count, uint32_t seed) {
   auto& holder = e.createObject("Stars");
-  const auto shine = twinkle();
+  const auto shine = motion("Twinkle", engine::ProceduralMotion::Pulse, 0.25f, 0.7f);
   uint32_t r = seed * 2654435761u + 1;
   auto next = [&r] {  // a tiny fixed sequence: the sky looks the same on every run
     r = r * 1664525u + 1013904223u;

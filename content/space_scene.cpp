@@ -342,17 +342,8 @@ void buildHazards(SceneObject& root) {
   }
 
   // A ring of rocks round Venus that turns one way or the other.
-  auto spin = [](const char* name, float degreesPerSecond) {
-    auto set = std::make_shared<engine::AnimationSet>();
-    set->name = name;
-    engine::AnimationState state;
-    state.name = "Turn";
-    state.clip.motion = engine::ProceduralMotion::Spin;
-    state.clip.amplitude = degreesPerSecond;
-    set->states.push_back(state);
-    return std::shared_ptr<const engine::AnimationSet>(set);
-  };
-  auto clockwise = spin("Clockwise", -12), counter = spin("Counterclockwise", 12);
+  auto clockwise = motion("Clockwise", engine::ProceduralMotion::Spin, -12),
+       counter = motion("Counterclockwise", engine::ProceduralMotion::Spin, 12);
   auto& rings = child(root, "VenusRings");
   rings.setPosition(venus);
   auto& ring = child(rings, "Ring");

@@ -13,14 +13,22 @@
 namespace scenes_test {
 namespace {
 
-TEST_F(SceneFlowTest, LoadingPanelShowsAtLeastTwoSecondsBeforeTheDestination) {
-  scene("From", [](engine::Engine& e) {
-    overlay(e);
-    loader(e);
-  });
-  scene("To");
-  ASSERT_TRUE(game.startWithScene("From"));
-  game.runFrame(kFrame);
+class LoaderTest : public SceneFlowTest {
+ protected:
+  // "From" with an overlay and a loader, started; "To" empty.
+  void startFromAndTo() {
+    scene("From", [](engine::Engine& e) {
+      overlay(e);
+      loader(e);
+    });
+    scene("To");
+    ASSERT_TRUE(game.startWithScene("From"));
+    game.runFrame(kFrame);
+  }
+};
+
+TEST_F(LoaderTest, LoadingPanelShowsAtLeastTwoSecondsBeforeTheDestination) {
+  startFromAndTo();
   firstLoader().loadScene("To");
   game.runFrame(kFrame);
   ASSERT_NE(panel(), nullptr);
@@ -57,14 +65,8 @@ TEST_F(SceneFlowTest, LoaderUnderTheCanvasItHidesStillCompletesItsChange) {
   EXPECT_TRUE(runUntilScene("To", 4));
 }
 
-TEST_F(SceneFlowTest, AnUnknownDestinationLeavesTheSceneUsableForTheNextChange) {
-  scene("From", [](engine::Engine& e) {
-    overlay(e);
-    loader(e);
-  });
-  scene("To");
-  ASSERT_TRUE(game.startWithScene("From"));
-  game.runFrame(kFrame);
+TEST_F(LoaderTest, AnUnknownDestinationLeavesTheSceneUsableForTheNextChange) {
+  startFromAndTo();
   firstLoader().loadScene("Nowhere");
   game.runFor(3);
   EXPECT_EQ(game.activeSceneName(), "From");
