@@ -1,6 +1,10 @@
 #include "content/kit.h"
 
+#include <cassert>
+#include <string>
+
 #include "content/art.h"
+#include "platform/log.h"
 
 namespace content {
 
@@ -16,6 +20,15 @@ std::shared_ptr<engine::Sprite> sprite(const std::string& name, const std::strin
   s->accent = accent;
   s->parameters = std::move(parameters);
   return s;
+}
+
+engine::SceneObject& placedAt(int index, engine::SceneObject& object) {
+  if (object.siblingIndex() != index) {
+    engine::log::error("content: \"" + object.name() + "\" was built as child " + std::to_string(object.siblingIndex()) +
+                       ", where its readers look for child " + std::to_string(index));
+    assert(!"a prefab's children are out of step with their layout");
+  }
+  return object;
 }
 
 engine::SceneObject& child(engine::SceneObject& parent, const std::string& name, engine::Vec3 local) {

@@ -26,6 +26,10 @@ constexpr engine::Rgba rgb(int r, int g, int b, int a = 255) {
 /// A child object at a local position.
 engine::SceneObject& child(engine::SceneObject& parent, const std::string& name, engine::Vec3 local = {});
 
+/// `object`, checked to sit at `index` among its parent's children: the layouts its readers
+/// reach by position (flight/child_layout.h and the like). A builder out of step stops here.
+engine::SceneObject& placedAt(int index, engine::SceneObject& object);
+
 /// A child object drawn with `spr` at its natural size.
 engine::SceneObject& spriteChild(engine::SceneObject& parent, const std::string& name,
                                  std::shared_ptr<engine::Sprite> spr, engine::Vec3 local = {}, int order = 0);

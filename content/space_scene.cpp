@@ -11,6 +11,7 @@
 #include "content/loading_overlay.h"
 #include "content/sprites.h"
 #include "flight/camera.h"
+#include "flight/child_layout.h"
 #include "flight/game_manager.h"
 #include "flight/hud.h"
 #include "flight/player_controller.h"
@@ -24,6 +25,7 @@
 #include "platform/tween.h"
 #include "save/data_manager.h"
 #include "world/check_object_in_view.h"
+#include "world/child_layout.h"
 #include "world/earth_obstacle_manager.h"
 #include "world/id.h"
 #include "world/object_attracter.h"
@@ -61,8 +63,8 @@ struct Body {
 
 constexpr Vec3 kSun{1200, 0, 0};
 
-// Children of the solar-system root, in the order the missions name them.
-const std::array<Body, 11> kBodies = {{
+// Children of the solar-system root, in SolarSystemChild order: the order the missions name them.
+const std::array<Body, SolarSystemChild::Count> kBodies = {{
     {"SpaceCenter1", "Kivanta Üssü", 0, 0},
     {"SpaceCenter2", "Kivanta Üssü 2", 0, 0},
     {"Sun", "Güneş", 0, 0},
@@ -82,8 +84,10 @@ Vec3 orbitPosition(const Body& b) {
 }
 
 Vec3 bodyPosition(int index) {
-  if (index == 0) return orbitPosition(kBodies[5]) + Vec3{70, 45, 0};   // a short hop from Earth
-  if (index == 1) return orbitPosition(kBodies[8]) + Vec3{60, -70, 0};  // out by Saturn
+  if (index == SolarSystemChild::SpaceCenter1)  // a short hop from Earth
+    return orbitPosition(kBodies[SolarSystemChild::Earth]) + Vec3{70, 45, 0};
+  if (index == SolarSystemChild::SpaceCenter2)  // out by Saturn
+    return orbitPosition(kBodies[SolarSystemChild::Saturn]) + Vec3{60, -70, 0};
   return orbitPosition(kBodies[static_cast<size_t>(index)]);
 }
 
@@ -106,33 +110,33 @@ void buildSpaceObjects(SceneObject& solar, Ref<SceneObject> pointer, Ref<SceneOb
   solar.addComponent<SpaceObjects>();
   for (int i = 0; i < static_cast<int>(kBodies.size()); ++i) {
     const Body& b = kBodies[static_cast<size_t>(i)];
-    const bool centre = i < 2;
+    const bool centre = i == SolarSystemChild::SpaceCenter1 || i == SolarSystemChild::SpaceCenter2;
     auto spr = spriteNamed(e, centre ? "SpaceCenter" : b.name);
-    auto& body = child(solar, b.name, bodyPosition(i));
+    auto& body = placedAt(i, child(solar, b.name, bodyPosition(i)));
     auto& renderer = body.addComponent<engine::SpriteRenderer>();
     renderer.setSprite(spr);
     renderer.setSortingOrder(-10);
     const float radius = spr->size.x / 2;
 
-    auto& label = child(body, "Label", {0, -radius - 2.5f, 0});
+    auto& label = placedAt(BodyChild::Label, child(body, "Label", {0, -radius - 2.5f, 0}));
     label.addComponent<engine::RectTransform>(Vec2{1600, 240});
     auto& text = label.addComponent<engine::Text>(b.label);
     text.setFontSize(140);
     text.setAlignment(engine::TextAlignment::MiddleCenter);
     label.setActive(false);  // names show on the mini-map
 
-    inactive(child(body, "Surface"));
+    inactive(placedAt(BodyChild::Surface, child(body, "Surface")));
 
-    auto& arrival = child(body, "ArrivalTrigger");
+    auto& arrival = placedAt(BodyChild::ArrivalTrigger, child(body, "ArrivalTrigger"));
     arrival.setLayer(layers::kArrival);
     circle(arrival, radius + 3, true);
     auto& checker = arrival.addComponent<MissionChecker>();
     checker.checkPoint = centre;
-    checker.s1 = i == 0;
+    checker.s1 = i == SolarSystemChild::SpaceCenter1;
     checker.arrow = pointer;
     checker.text = pointerText;
 
-    auto& zone = child(body, "PlanetZone");
+    auto& zone = placedAt(BodyChild::PlanetZone, child(body, "PlanetZone"));
     zone.setLayer(layers::kPlanetZone);
     circle(zone, radius * 2.2f + 8, true);
   }
@@ -153,7 +157,7 @@ engine::ParticleEffect& thruster(SceneObject& o) {
 SceneObject& buildRocket(SceneObject& root) {
   engine::Engine& e = root.engine();
   // Active from the start, so the carried spaceship built into it stays awake to hear scene loads.
-  auto& rocket = child(root, "Rocket");
+  auto& rocket = placedAt(WorldChild::Rocket, child(root, "Rocket"));
   auto& body = rocket.addComponent<engine::Rigidbody>();
   body.setFreezeRotation(true);
   body.setSleepingAllowed(false);  // stopped at a planet, it must still feel rocks moved onto it
@@ -165,16 +169,16 @@ SceneObject& buildRocket(SceneObject& root) {
   sound.setLoop(true);
   sound.setVolume(0);
 
-  thruster(child(rocket, "LeftThruster", {-1, -1.2f, 0}));
-  thruster(child(rocket, "RightThruster", {1, -1.2f, 0}));
-  child(rocket, "RandomField");  // child 2: the random field rides along (filled in below)
-  child(rocket, "Tail", {0, -2, 0});
-  auto& outer = child(rocket, "OuterArea");
+  auto& leftThruster = thruster(placedAt(RocketChild::LeftThruster, child(rocket, "LeftThruster", {-1, -1.2f, 0})));
+  auto& rightThruster = thruster(placedAt(RocketChild::RightThruster, child(rocket, "RightThruster", {1, -1.2f, 0})));
+  placedAt(RocketChild::RandomField, child(rocket, "RandomField"));  // the random field rides along (filled in below)
+  placedAt(RocketChild::Tail, child(rocket, "Tail", {0, -2, 0}));
+  auto& outer = placedAt(RocketChild::OuterArea, child(rocket, "OuterArea"));
   outer.setLayer(layers::kRocketArea);
   auto& outerCapsule = outer.addComponent<engine::CapsuleCollider>();
   outerCapsule.setSize({2.4f, 4.4f});
   outerCapsule.setTrigger(true);
-  auto& slotArea = child(rocket, "SlotArea");
+  auto& slotArea = placedAt(RocketChild::SlotArea, child(rocket, "SlotArea"));
   slotArea.setLayer(layers::kSlotArea);
   circle(slotArea, kSlotAreaRadius, true);
   slotArea.addComponent<ObstacleActivater>();
@@ -182,16 +186,16 @@ SceneObject& buildRocket(SceneObject& root) {
   auto& controller = rocket.addComponent<PlayerController>();
   controller.velocity = 0;
   controller.velocityMax = kCruiseSpeed;
-  controller.leftThruster = Ref<engine::ParticleEffect>(rocket.child(0)->getComponent<engine::ParticleEffect>());
-  controller.rightThruster = Ref<engine::ParticleEffect>(rocket.child(1)->getComponent<engine::ParticleEffect>());
+  controller.leftThruster = Ref<engine::ParticleEffect>(leftThruster);
+  controller.rightThruster = Ref<engine::ParticleEffect>(rightThruster);
   return rocket;
 }
 
 // The random field rides with the rocket: its area then belongs to the rocket's body and meets planet zones.
-// It is the rocket's child 2; the carried spaceship must become child 6, after the six the flight names.
+// The carried spaceship is built in after the rocket's own children (RocketChild::Spaceship).
 RandomObjectGenerater& buildRandomField(SceneObject& rocket, SceneObject& pools, SceneObject& starTemplate) {
   engine::Engine& e = rocket.engine();
-  auto& field = *rocket.child(2);
+  auto& field = *rocket.child(RocketChild::RandomField);
   auto& gen = field.addComponent<RandomObjectGenerater>();
   gen.starDistance = kStarDistance;
   gen.timeCap = kSpawnInterval;
@@ -205,20 +209,20 @@ RandomObjectGenerater& buildRandomField(SceneObject& rocket, SceneObject& pools,
   for (int i = 0; i < kCoinPool; ++i) {
     auto& c = inactive(spriteChild(coins, "Coin", spriteNamed(e, "Coin")));
     c.setLayer(layers::kPickup);
-    c.addComponent<ID>(i % 8 == 7 ? 200 : 1);
+    c.addComponent<ID>(i % 8 == 7 ? ID::SlotCoin : ID::Coin);
     circle(c, 0.9f, true);
   }
   auto& rocks = child(pools, "Obstacles");
   for (int i = 0; i < kRockPool; ++i) {
     auto& r = inactive(spriteChild(rocks, "Rock", spriteNamed(e, "Rock" + std::to_string(i % 4))));
-    r.addComponent<ID>(0);
+    r.addComponent<ID>(ID::Obstacle);
     circle(r, r.getComponent<engine::SpriteRenderer>()->size().x * 0.42f, false);
   }
   auto& rocketsHome = child(pools, "FlyingRocketsHome");
   auto& flying = child(rocketsHome, "FlyingRockets");
   for (int i = 0; i < kFlyingRocketPool; ++i) {
     auto& f = inactive(spriteChild(flying, "FlyingRocket", spriteNamed(e, "FlyingRocket")));
-    f.addComponent<ID>(201);
+    f.addComponent<ID>(ID::FlyingObstacle);
     f.addComponent<engine::BoxCollider>().setSize({2.6f, 1.0f});
     circle(f, 0.6f, false).setOffset({1.1f, 0});
   }
@@ -237,15 +241,15 @@ void buildSlotPools(SceneObject& pools, ObstacleActivater& activater) {
     int id;
     int count;
   };
-  const PoolSpec specs[] = {{"SlotCoins", "Coin", 1, 24},     {"SlotRocks", "Rock1", 0, 12},
-                            {"SlotBigRocks", "Rock3", 0, 6}, {"SlotCoins2", "Coin", 200, 12},
-                            {"SlotRocks2", "Rock2", 0, 8},   {"SlotFuel", "Fuel", 2, 6}};
+  const PoolSpec specs[] = {{"SlotCoins", "Coin", ID::Coin, 24},         {"SlotRocks", "Rock1", ID::Obstacle, 12},
+                            {"SlotBigRocks", "Rock3", ID::Obstacle, 6}, {"SlotCoins2", "Coin", ID::SlotCoin, 12},
+                            {"SlotRocks2", "Rock2", ID::Obstacle, 8},   {"SlotFuel", "Fuel", ID::Fuel, 6}};
   for (const auto& spec : specs) {
     auto& pool = child(pools, spec.name);
     for (int i = 0; i < spec.count; ++i) {
       auto& o = inactive(spriteChild(pool, spec.sprite, spriteNamed(e, spec.sprite)));
       o.addComponent<ID>(spec.id);
-      const bool pickup = spec.id == 1 || spec.id == 2 || spec.id == 200;
+      const bool pickup = ID::isCoin(spec.id) || spec.id == ID::Fuel;
       o.setLayer(pickup ? layers::kPickup : layers::kDefault);
       circle(o, o.getComponent<engine::SpriteRenderer>()->size().x * 0.45f, pickup);
     }
@@ -266,7 +270,8 @@ SceneObject& slot(SceneObject& parent, Vec3 position, int type, bool touched = t
 // Hand-placed slots: a trail of coins out of Earth, rocks to steer around, fuel on the way.
 void buildSlots(SceneObject& root) {
   auto& slots = child(root, "Slots");
-  const Vec3 earth = bodyPosition(5), centre = bodyPosition(0), venus = bodyPosition(4), mars = bodyPosition(6);
+  const Vec3 earth = bodyPosition(SolarSystemChild::Earth), centre = bodyPosition(SolarSystemChild::SpaceCenter1),
+             venus = bodyPosition(SolarSystemChild::Venus), mars = bodyPosition(SolarSystemChild::Mars);
   auto trail = [&](Vec3 from, Vec3 to, int every, int rockType) {
     const Vec3 d = to - from;
     const float len = d.length();
@@ -301,16 +306,17 @@ void buildSlots(SceneObject& root) {
 
 void buildHazards(SceneObject& root) {
   engine::Engine& e = root.engine();
-  const Vec3 earth = bodyPosition(5), venus = bodyPosition(4), mars = bodyPosition(6);
+  const Vec3 earth = bodyPosition(SolarSystemChild::Earth), venus = bodyPosition(SolarSystemChild::Venus),
+             mars = bodyPosition(SolarSystemChild::Mars);
 
   // Two launchers firing rocks across the way to Venus.
   auto& group = child(root, "ObstacleLaunchers");
-  auto& launchers = child(group, "Launchers");
-  auto& poolHolder = child(group, "LauncherPools");
-  auto& pool = child(poolHolder, "LauncherRocks");
+  auto& launchers = placedAt(ObstacleLaunchersChild::Launchers, child(group, "Launchers"));
+  auto& poolHolder = placedAt(ObstacleLaunchersChild::Pools, child(group, "LauncherPools"));
+  auto& pool = placedAt(ObstacleLaunchersChild::FirstPool, child(poolHolder, "LauncherRocks"));
   for (int i = 0; i < 6; ++i) {
     auto& r = inactive(spriteChild(pool, "Rock", spriteNamed(e, "Rock2")));
-    r.addComponent<ID>(0);
+    r.addComponent<ID>(ID::Obstacle);
     circle(r, 1.0f, false);
   }
   const Vec3 mid = (earth + venus) * 0.5f;
@@ -319,7 +325,7 @@ void buildHazards(SceneObject& root) {
     auto& launcher = child(launchers, "ObstacleSpawner");
     launcher.setPosition(mid + Vec3{side * 30, 30, 0});
     launcher.addComponent<ObstacleSpawner>();
-    auto& end = child(launcher, "End");
+    auto& end = placedAt(ObstacleSpawnerChild::End, child(launcher, "End"));
     end.setPosition(mid + Vec3{-side * 30, -30, 0});
   }
 
@@ -336,7 +342,7 @@ void buildHazards(SceneObject& root) {
   for (int i = 0; i < 3; ++i) {
     auto& s = spriteChild(root, "SpinningRock", spriteNamed(e, "Rock3"));
     s.setPosition(earth + Vec3{-40.0f - 25.0f * static_cast<float>(i), -30.0f + 20.0f * static_cast<float>(i), 0});
-    s.addComponent<ID>(0);
+    s.addComponent<ID>(ID::Obstacle);
     circle(s, 2.0f, false);
     s.addComponent<Rotate360>();
   }
@@ -352,7 +358,7 @@ void buildHazards(SceneObject& root) {
     const float a = static_cast<float>(i) * 36 * engine::kDegToRad;
     auto& r = spriteChild(ring, "RingRock", spriteNamed(e, "Rock" + std::to_string(i % 4)),
                           {std::cos(a) * 26, std::sin(a) * 26, 0});
-    r.addComponent<ID>(0);
+    r.addComponent<ID>(ID::Obstacle);
     circle(r, 1.3f, false);
   }
   auto& manager = rings.addComponent<EarthObstacleManager>();
@@ -413,9 +419,10 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   slider(canvasObject, map.object(), {5.85f, 2.1f, 0}, {7.6f, 2.1f, 0});
   auto& turbo = buttonElement(canvasObject, "TurboButton", spriteNamed(e, "ButtonTurbo"), {170, 170});
   slider(canvasObject, turbo.object(), {5.35f, -0.55f, 0}, {7.8f, -0.55f, 0});
-  // Child 0 tints the whole button grey while the turbo recharges; the bar above shows how far.
-  imageElement(turbo.object(), "TurboState", spriteNamed(e, "ButtonTurbo"), {170, 170});
+  // The state child tints the whole button grey while the turbo recharges; the bar above shows how far.
+  placedAt(TurboButtonChild::State, imageElement(turbo.object(), "TurboState", spriteNamed(e, "ButtonTurbo"), {170, 170}).object());
   auto& turboFrame = imageElement(turbo.object(), "TurboGauge", spriteNamed(e, "GaugeFrame"), {150, 26}, {0, 1.05f, 0});
+  placedAt(TurboButtonChild::Gauge, turboFrame.object());
   auto& turboGauge = imageElement(turboFrame.object(), "Fill", spriteNamed(e, "GaugeFill"), {138, 16}, {},
                                   rgb(255, 200, 60));
   turboGauge.setType(engine::ImageType::Filled);
@@ -486,8 +493,8 @@ void buildSpaceScene(engine::Engine& e) {
   auto& root = e.createObject("World");
   auto& sceneObjects = root.addComponent<SceneObjects>();
 
-  auto& rig = child(root, "CameraRig");
-  auto& cameraObject = child(rig, "Main Camera", {0, 0, -27});
+  auto& rig = placedAt(WorldChild::CameraRig, child(root, "CameraRig"));
+  auto& cameraObject = placedAt(CameraRigChild::MainCamera, child(rig, "Main Camera", {0, 0, -27}));
   auto& camera = cameraObject.addComponent<engine::Camera>();
   camera.setOrthographicSize(kCameraSize);
   camera.setMainCamera(true);
@@ -498,9 +505,9 @@ void buildSpaceScene(engine::Engine& e) {
 
   auto& rocket = buildRocket(root);
   follower.mainCamera = Ref<SceneObject>(rocket);
-  auto& canvasObject = child(root, "MainCanvas");
-  auto& solar = child(root, "SolarSystem");
-  auto& completed = inactive(child(root, "MissionCompletedCanvas"));
+  auto& canvasObject = placedAt(WorldChild::MainCanvas, child(root, "MainCanvas"));
+  auto& solar = placedAt(WorldChild::SolarSystem, child(root, "SolarSystem"));
+  auto& completed = inactive(placedAt(WorldChild::MissionCompletedCanvas, child(root, "MissionCompletedCanvas")));
   completed.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(5);
   imageElement(completed, "Glow", spriteNamed(e, "ZoomEffect"), {900, 900});
   auto& completedPanel = inactive(imageElement(completed, "MissionCompletedPanel", spriteNamed(e, "Panel"), {700, 460}).object());
@@ -548,7 +555,7 @@ void buildSpaceScene(engine::Engine& e) {
   auto& starTemplate = spriteChild(pools, "Star", spriteNamed(e, "Star"), {0, 0, 5}, -20);
   starTemplate.addComponent<Star>();  // active, so the stars copied from it shine
   buildRandomField(rocket, pools, starTemplate);
-  buildSlotPools(pools, *rocket.child(5)->getComponent<ObstacleActivater>());
+  buildSlotPools(pools, *rocket.child(RocketChild::SlotArea)->getComponent<ObstacleActivater>());
   buildSlots(root);
   buildHazards(root);
 }

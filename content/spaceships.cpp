@@ -1,7 +1,10 @@
 #include "content/spaceships.h"
 
+#include <utility>
+
 #include "content/kit.h"
 #include "content/sprites.h"
+#include "flight/child_layout.h"
 
 namespace content {
 
@@ -26,34 +29,34 @@ void buildSpaceship(engine::SceneObject& root, int hull) {
   root.getComponent<engine::SpriteRenderer>()->setSortingOrder(10);
   const engine::Rgba flame = rgb(255, 97, 26);
 
-  auto& exhaustHolder = child(root, "Exhaust", {0, -2.0f, 0});
-  for (float x : {-0.45f, 0.45f}) {
-    auto& jet = child(exhaustHolder, x < 0 ? "ExhaustLeft" : "ExhaustRight", {x, 0, 0});
+  auto& exhaustHolder = placedAt(SpaceshipChild::Exhaust, child(root, "Exhaust", {0, -2.0f, 0}));
+  for (auto [index, x] : {std::pair{ExhaustChild::Left, -0.45f}, std::pair{ExhaustChild::Right, 0.45f}}) {
+    auto& jet = placedAt(index, child(exhaustHolder, x < 0 ? "ExhaustLeft" : "ExhaustRight", {x, 0, 0}));
     exhaust(jet, flame, 40, 0.5f);
-    exhaust(child(jet, "Sparks"), rgb(255, 230, 120), 15, 0.2f);
+    exhaust(placedAt(ExhaustChild::Sparks, child(jet, "Sparks")), rgb(255, 230, 120), 15, 0.2f);
   }
 
-  auto& sideHolder = child(root, "SideRockets");
-  for (float x : {-1.4f, 1.4f}) {
-    auto& side = spriteChild(sideHolder, x < 0 ? "SideRocketLeft" : "SideRocketRight", spriteNamed(e, "SideRocket"),
-                             {x, -0.6f, 0}, 9);
-    auto& f = child(side, "Flame", {0, -1.0f, 0});
+  auto& sideHolder = placedAt(SpaceshipChild::SideRockets, child(root, "SideRockets"));
+  for (auto [index, x] : {std::pair{SideRocketsChild::Left, -1.4f}, std::pair{SideRocketsChild::Right, 1.4f}}) {
+    auto& side = placedAt(index, spriteChild(sideHolder, x < 0 ? "SideRocketLeft" : "SideRocketRight",
+                                             spriteNamed(e, "SideRocket"), {x, -0.6f, 0}, 9));
+    auto& f = placedAt(SideRocketsChild::Flame, child(side, "Flame", {0, -1.0f, 0}));
     exhaust(f, flame, 25, 0.35f);
     f.setActive(false);
   }
-  sideHolder.child(0)->setActive(false);  // the first hull comes without side rockets
-  sideHolder.child(1)->setActive(false);
+  sideHolder.child(SideRocketsChild::Left)->setActive(false);  // the first hull comes without side rockets
+  sideHolder.child(SideRocketsChild::Right)->setActive(false);
 
-  auto& tank = spriteChild(root, "Tank", spriteNamed(e, "Tank"), {0, -0.9f, 0}, 11);
+  auto& tank = placedAt(SpaceshipChild::Tank, spriteChild(root, "Tank", spriteNamed(e, "Tank"), {0, -0.9f, 0}, 11));
   tank.setActive(false);
 
-  auto& launch = child(root, "LaunchEffect", {0, -2.4f, 0});
+  auto& launch = placedAt(SpaceshipChild::LaunchEffect, child(root, "LaunchEffect", {0, -2.4f, 0}));
   exhaust(launch, rgb(255, 200, 120), 80, 0.9f);
   launch.setActive(false);
 
-  auto& anchors = child(root, "Anchors");
-  child(anchors, "AnchorLeft", {-1.1f, -1.2f, 0});
-  child(anchors, "AnchorRight", {1.1f, -1.2f, 0});
+  auto& anchors = placedAt(SpaceshipChild::Anchors, child(root, "Anchors"));
+  placedAt(AnchorsChild::Left, child(anchors, "AnchorLeft", {-1.1f, -1.2f, 0}));
+  placedAt(AnchorsChild::Right, child(anchors, "AnchorRight", {1.1f, -1.2f, 0}));
 }
 
 }  // namespace

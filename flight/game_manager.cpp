@@ -6,13 +6,19 @@
 
 #include "audio/other_sounds.h"
 #include "audio/sound_manager.h"
+#include "flight/camera.h"
+#include "flight/child_layout.h"
+#include "flight/hud.h"
 #include "flight/player_controller.h"
 #include "flight/registries.h"
+#include "missions/badge_canvas_animation.h"
 #include "missions/look_at.h"
+#include "missions/mission_manager.h"
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/media.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "world/random_object_generater.h"
 
 bool GameManager::gameStarted = false;
@@ -59,9 +65,9 @@ engine::Button* turboButton() {
   return button ? button->getComponent<engine::Button>() : nullptr;
 }
 
-// The image on the turbo button's child 0 shows whether the turbo can be used.
+// The image on the turbo button's state child shows whether the turbo can be used.
 void colourTurboButton(engine::Button& button, engine::Rgba colour) {
-  if (engine::SceneObject* mark = button.object().child(0))
+  if (engine::SceneObject* mark = button.object().child(TurboButtonChild::State))
     if (auto* image = mark->getComponent<engine::Image>()) image->setColor(colour);
 }
 

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
-#include "flight/camera.h"
-#include "missions/badge_canvas_animation.h"
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
+
+class BadgeCanvasAnimation;
+class CameraFollower;
 
 class GameManager : public engine::ComponentOf<GameManager> {
  public:

@@ -1,5 +1,6 @@
 #include "flight/hud.h"
 
+#include "flight/child_layout.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -119,7 +120,7 @@ void UIManager::remapRefs(const engine::RefRemap& remap) {
 void Blink::onFrame() {
   if (!startBlink) return;
   timer += engine().time().deltaTime();
-  engine::SceneObject* flash = object().child(0);
+  engine::SceneObject* flash = object().child(BlinkChild::Flash);
   if (timer > blinkSpeed) {
     showSprite(flash, true);
     if (disableOG) showSprite(&object(), false);
@@ -136,7 +137,7 @@ void Blink::StartBlink() { startBlink = true; }
 void Blink::StoptBlink() {
   startBlink = false;
   if (disableOG) {
-    showSprite(object().child(0), false);
+    showSprite(object().child(BlinkChild::Flash), false);
     showSprite(&object(), true);
   }
 }
@@ -156,7 +157,8 @@ void SetUIForScreen::setImage(Position position) {
   const float c = corner.x, d = corner.y;
 
   engine::SceneObject* element = &object();
-  if (position == Position::upLeft && object().name() == "AquaCanvas" && object().child(0)) element = object().child(0);
+  if (position == Position::upLeft && object().name() == "AquaCanvas")
+    if (engine::SceneObject* anchored = object().child(AquaCanvasChild::Anchored)) element = anchored;
   const auto* rect = element->getComponent<engine::RectTransform>();
   const engine::Vec2 size = rect ? rect->size() : engine::Vec2{};
   const float halfW = size.x / kCanvasUnitsPerHalfWorldUnit, halfH = size.y / kCanvasUnitsPerHalfWorldUnit;
@@ -171,7 +173,7 @@ void SetUIForScreen::setImage(Position position) {
     case Position::upRight:
       element->setPosition({c - halfW - distanceX, d - halfH - distanceY, 0});
       if (object().name() == "CoinPanel")
-        if (engine::SceneObject* moved = object().child(1)) moved->setParent(object().parent(), true);
+        if (engine::SceneObject* moved = object().child(CoinPanelChild::Detached)) moved->setParent(object().parent(), true);
       break;
     case Position::downRight:
       element->setPosition({c - halfW - distanceX, halfH - d + distanceY, 0});

@@ -1,5 +1,6 @@
 #include "flight/player_controller.h"
 
+#include "flight/game_manager.h"
 #include "flight/registries.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -19,9 +20,6 @@ constexpr float kRightFadeRate = 5;
 constexpr float kFadeOutRate = 20;
 constexpr float kSilentVolume = 0.02f;
 constexpr float kAcceleration = 0.1f;   // per physics step
-
-bool isCoin(int32_t id) { return id == 1 || id == 200; }
-bool isObstacle(int32_t id) { return id == 0 || id == 201; }
 
 // An obstacle whose window is over becomes solid again: its box, else its circle, else its capsule.
 void makeSolidAgain(engine::SceneObject& obstacle) {
@@ -108,10 +106,10 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
   engine::SceneObject& partner = other.object();
   const ID* kind = partner.getComponent<ID>();
   if (!kind) return;
-  if (isCoin(kind->id)) {
+  if (ID::isCoin(kind->id)) {
     partner.setActive(false);
     if (auto* manager = gameManager.get()) manager->CoinCollected();
-  } else if (kind->id == 2) {
+  } else if (kind->id == ID::Fuel) {
     if (auto* manager = gameManager.get()) manager->AddFuel();
   }
 }
@@ -122,7 +120,7 @@ void PlayerController::onCollisionEnter(const engine::Collision& collision) {
   const ID* kind = partner->getComponent<ID>();
   if (!kind) return;
   prevObstacleID = partner->instanceId();
-  if (!isObstacle(kind->id)) return;
+  if (!ID::isObstacle(kind->id)) return;
 
   // One obstacle costs range once: another of its colliders, or a contact of the same physics
   // step, only lets the rocket through until the obstacle's own window is over.
@@ -137,7 +135,7 @@ void PlayerController::onCollisionEnter(const engine::Collision& collision) {
   gotHit = true;
   if (collision.collider) collision.collider->setEnabled(false);
   if (auto* manager = gameManager.get()) manager->ObstacleHit();
-  if (kind->id == 201)
+  if (kind->id == ID::FlyingObstacle)
     if (auto* circle = partner->getComponent<engine::CircleCollider>()) circle->setEnabled(false);
   // An obstacle hit earlier keeps its own window: made solid now, it could be touched (and cost) again.
   prevColl = partner;

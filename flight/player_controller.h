@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "flight/game_manager.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/media.h"
@@ -13,6 +12,8 @@
 #include "platform/physics.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
+
+class GameManager;
 
 class PlayerController : public engine::ComponentOf<PlayerController> {
  public:

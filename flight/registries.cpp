@@ -1,10 +1,24 @@
 #include "flight/registries.h"
 
+#include <iterator>
+#include <utility>
+
+#include "audio/sound_manager.h"
+#include "flight/camera.h"
+#include "flight/child_layout.h"
+#include "flight/game_manager.h"
+#include "flight/hud.h"
+#include "missions/mini_map_manager.h"
 #include "missions/mission_checker.h"
+#include "missions/mission_manager.h"
+#include "missions/orbo_animation_manager.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
+#include "save/data_manager.h"
+#include "world/obstacle_activater.h"
 
 engine::Ref<GameManager> Managers::gameManager;
 engine::Ref<MissionManager> Managers::missionManager;
@@ -41,24 +55,18 @@ constexpr const char* kFirstHullPrefab = "Spaceships/Spaceship1";
 constexpr const char* kSpaceCenterLabel = "Kivanta Üssüne Dön";
 constexpr const char* kEarthLabel = "Dünya'ya Dön";
 
-// Children of the carried spaceship and of the rocket, by index.
-constexpr int kExhaustHolder = 0;
-constexpr int kSideRocketHolder = 1;
-constexpr int kLaunchEffect = 3;
-constexpr int kAnchorHolder = 4;
-constexpr int kObstacleActivaterChild = 5;
-constexpr int kArrivalTrigger = 2;
-
 engine::SceneObject* childOf(engine::SceneObject* parent, int index) { return parent ? parent->child(index) : nullptr; }
 
 }  // namespace
 
 void SpaceObjects::onCreated() {
   engine::SceneObject& self = object();
+  // In SolarSystemChild order.
   engine::Ref<engine::SceneObject>* const slots[] = {&spacecenter1, &spacecenter2, &sun,    &mercury,
                                                      &venus,        &earth,        &mars,   &jupiter,
                                                      &saturn,       &uranus,       &neptune};
-  for (int i = 0; i < 11; ++i) *slots[i] = self.child(i);
+  static_assert(std::size(slots) == SolarSystemChild::Count);
+  for (int i = 0; i < SolarSystemChild::Count; ++i) *slots[i] = self.child(i);
 }
 
 void Managers::onCreated() {
@@ -70,18 +78,18 @@ void Managers::onCreated() {
   pinchZoom = getComponent<::PinchZoom>();
   soundManager = getComponent<::SoundManager>();
   orboAnimationManager = getComponent<::OrboAnimationManager>();
-  engine::SceneObject* slotFiller = childOf(SceneObjects::player.get(), kObstacleActivaterChild);
+  engine::SceneObject* slotFiller = childOf(SceneObjects::player.get(), RocketChild::SlotArea);
   obstacleActivater = slotFiller ? slotFiller->getComponent<::ObstacleActivater>() : nullptr;
 }
 
 void SceneObjects::onCreated() {
   engine::SceneObject& self = object();
-  camera = childOf(self.child(0), 0);
-  player = self.child(1);
-  mainCanvas = self.child(2);
-  engine::SceneObject* solarSystem = self.child(3);
+  camera = childOf(self.child(WorldChild::CameraRig), CameraRigChild::MainCamera);
+  player = self.child(WorldChild::Rocket);
+  mainCanvas = self.child(WorldChild::MainCanvas);
+  engine::SceneObject* solarSystem = self.child(WorldChild::SolarSystem);
   spaceObjects = solarSystem ? solarSystem->getComponent<::SpaceObjects>() : nullptr;
-  missionCompletedCanvas = self.child(4);
+  missionCompletedCanvas = self.child(WorldChild::MissionCompletedCanvas);
 
   player1 = engine().findWithTag(kSpaceshipTag);
   // Entered without passing through the workshop: fly the first hull, so the flight is complete.
@@ -96,15 +104,17 @@ void SceneObjects::BuildSpaceshipIntoRocket(engine::SceneObject& spaceship, engi
   // The launch move may still be running on it; nothing but the rocket may move it now.
   engine::tween::remove(spaceship);
   spaceship.setParent(&rocket);
-  if (engine::SceneObject* launchEffect = spaceship.child(kLaunchEffect)) launchEffect->setActive(false);
+  if (engine::SceneObject* launchEffect = spaceship.child(SpaceshipChild::LaunchEffect)) launchEffect->setActive(false);
   spaceship.setLocalScale({1, 1, 1});
   spaceship.setLocalPosition({0, 0, 0});
   spaceship.setLocalEulerAngles({0, 0, 0});
 
   // The exhaust trails behind the moving rocket instead of travelling with it.
-  engine::SceneObject* exhaust = spaceship.child(kExhaustHolder);
-  engine::SceneObject* const effects[] = {childOf(exhaust, 0), childOf(exhaust, 1), childOf(childOf(exhaust, 0), 0),
-                                          childOf(childOf(exhaust, 1), 0)};
+  engine::SceneObject* exhaust = spaceship.child(SpaceshipChild::Exhaust);
+  engine::SceneObject* const effects[] = {
+      childOf(exhaust, ExhaustChild::Left), childOf(exhaust, ExhaustChild::Right),
+      childOf(childOf(exhaust, ExhaustChild::Left), ExhaustChild::Sparks),
+      childOf(childOf(exhaust, ExhaustChild::Right), ExhaustChild::Sparks)};
   for (engine::SceneObject* e : effects)
     if (e)
       if (auto* particles = e->getComponent<engine::ParticleEffect>())
@@ -116,15 +126,16 @@ void SceneObjects::BuildSpaceshipIntoRocket(engine::SceneObject& spaceship, engi
     if (e) e->setActive(true);
 
   // The steering thrusters sit where this hull wants them.
-  engine::SceneObject* anchors = spaceship.child(kAnchorHolder);
-  for (int side = 0; side < 2; ++side)
-    if (engine::SceneObject* thruster = rocket.child(side))
-      if (engine::SceneObject* anchor = childOf(anchors, side)) thruster->setPosition(anchor->position());
+  engine::SceneObject* anchors = spaceship.child(SpaceshipChild::Anchors);
+  for (auto [thrusterChild, anchorChild] : {std::pair{RocketChild::LeftThruster, AnchorsChild::Left},
+                                            std::pair{RocketChild::RightThruster, AnchorsChild::Right}})
+    if (engine::SceneObject* thruster = rocket.child(thrusterChild))
+      if (engine::SceneObject* anchor = childOf(anchors, anchorChild)) thruster->setPosition(anchor->position());
 
-  engine::SceneObject* sideRockets = spaceship.child(kSideRocketHolder);
-  if (engine::SceneObject* first = childOf(sideRockets, 0); first && first->activeSelf()) {
-    for (int side = 0; side < 2; ++side)
-      if (engine::SceneObject* flame = childOf(childOf(sideRockets, side), 0)) flame->setActive(true);
+  engine::SceneObject* sideRockets = spaceship.child(SpaceshipChild::SideRockets);
+  if (engine::SceneObject* first = childOf(sideRockets, SideRocketsChild::Left); first && first->activeSelf()) {
+    for (int side : {SideRocketsChild::Left, SideRocketsChild::Right})
+      if (engine::SceneObject* flame = childOf(childOf(sideRockets, side), SideRocketsChild::Flame)) flame->setActive(true);
   }
 }
 
@@ -153,7 +164,7 @@ void SceneObjects::onFirstActive() {
 
 void SceneObjects::StartAtSpaceCenter(engine::SceneObject& centre, engine::SceneObject& rocket, float x, float y) {
   MissionManager::checkpoint = &centre;
-  if (engine::SceneObject* trigger = centre.child(kArrivalTrigger)) {
+  if (engine::SceneObject* trigger = centre.child(BodyChild::ArrivalTrigger)) {
     if (auto* area = trigger->getComponent<engine::CircleCollider>()) area->setEnabled(false);
     if (auto* checker = trigger->getComponent<MissionChecker>()) checker->StartCor();
   }
@@ -165,3 +176,5 @@ void SceneObjects::StartAtSpaceCenter(engine::SceneObject& centre, engine::Scene
 void SceneObjects::onDestroyed() {
   if (engine::SceneObject* spaceship = player1.get()) spaceship->setParent(nullptr);
 }
+
+void SceneObjects::remapRefs(const engine::RefRemap& remap) { remap.apply(text); }

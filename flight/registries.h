@@ -3,19 +3,25 @@
 // any flight component can reach them without wiring. The statics are weak: once the
 // flight scene is gone they read empty until the next flight scene fills them again.
 
-#include "audio/sound_manager.h"
-#include "flight/camera.h"
-#include "flight/game_manager.h"
-#include "flight/hud.h"
-#include "missions/mini_map_manager.h"
-#include "missions/mission_manager.h"
-#include "missions/orbo_animation_manager.h"
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/scene_object.h"
-#include "platform/ui.h"
-#include "save/data_manager.h"
-#include "world/obstacle_activater.h"
+
+// Declared only: a file that reads a manager includes that manager's header, so adding
+// one recompiles only what uses it.
+class DataManager;
+class GameManager;
+class MiniMapManager;
+class MissionManager;
+class ObstacleActivater;
+class OrboAnimationManager;
+class PinchZoom;
+class SoundManager;
+class UIManager;
+
+namespace engine {
+class Text;
+}
 
 // The names of the accessors equal the class names, so inside these classes the types
 // are written with a leading "::".
@@ -23,17 +29,18 @@
 /// On the solar-system root: publishes the Sun, the planets and the two space centres.
 class SpaceObjects : public engine::ComponentOf<SpaceObjects> {
  public:
-  static engine::Ref<engine::SceneObject> spacecenter1;  // child 0
-  static engine::Ref<engine::SceneObject> spacecenter2;  // child 1
-  static engine::Ref<engine::SceneObject> sun;           // child 2
-  static engine::Ref<engine::SceneObject> mercury;       // child 3
-  static engine::Ref<engine::SceneObject> venus;         // child 4
-  static engine::Ref<engine::SceneObject> earth;         // child 5
-  static engine::Ref<engine::SceneObject> mars;          // child 6
-  static engine::Ref<engine::SceneObject> jupiter;       // child 7
-  static engine::Ref<engine::SceneObject> saturn;        // child 8
-  static engine::Ref<engine::SceneObject> uranus;        // child 9
-  static engine::Ref<engine::SceneObject> neptune;       // child 10
+  // Filled from the solar system's children in SolarSystemChild order (flight/child_layout.h).
+  static engine::Ref<engine::SceneObject> spacecenter1;
+  static engine::Ref<engine::SceneObject> spacecenter2;
+  static engine::Ref<engine::SceneObject> sun;
+  static engine::Ref<engine::SceneObject> mercury;
+  static engine::Ref<engine::SceneObject> venus;
+  static engine::Ref<engine::SceneObject> earth;
+  static engine::Ref<engine::SceneObject> mars;
+  static engine::Ref<engine::SceneObject> jupiter;
+  static engine::Ref<engine::SceneObject> saturn;
+  static engine::Ref<engine::SceneObject> uranus;
+  static engine::Ref<engine::SceneObject> neptune;
 
   /// The first space centre.
   static engine::Ref<engine::SceneObject> SpaceCenterOne() { return spacecenter1; }
@@ -58,7 +65,7 @@ class SpaceObjects : public engine::ComponentOf<SpaceObjects> {
   /// Neptune.
   static engine::Ref<engine::SceneObject> Neptune() { return neptune; }
 
-  /// Fills the registry from this object's children 0 to 10.
+  /// Fills the registry from this object's children.
   void onCreated() override;
 };
 
@@ -73,7 +80,7 @@ class Managers : public engine::ComponentOf<Managers> {
   static engine::Ref<::PinchZoom> pinchZoom;
   static engine::Ref<::SoundManager> soundManager;
   static engine::Ref<::OrboAnimationManager> orboAnimationManager;
-  static engine::Ref<::ObstacleActivater> obstacleActivater;  // on child 5 of the rocket
+  static engine::Ref<::ObstacleActivater> obstacleActivater;  // on the rocket's RocketChild::SlotArea
 
   /// The flight state.
   static engine::Ref<::GameManager> GameManager() { return gameManager; }
@@ -104,11 +111,12 @@ class SceneObjects : public engine::ComponentOf<SceneObjects> {
  public:
   engine::Ref<engine::Text> text;  // the return label: the way back to the base
 
-  static engine::Ref<engine::SceneObject> camera;                  // child 0 of child 0
-  static engine::Ref<engine::SceneObject> player;                  // child 1: the rocket
-  static engine::Ref<engine::SceneObject> mainCanvas;              // child 2: the HUD canvas
-  static engine::Ref<::SpaceObjects> spaceObjects;                 // on child 3: the solar system
-  static engine::Ref<engine::SceneObject> missionCompletedCanvas;  // child 4
+  // Filled from this object's children as WorldChild names them (flight/child_layout.h).
+  static engine::Ref<engine::SceneObject> camera;                  // the flight camera in the camera rig
+  static engine::Ref<engine::SceneObject> player;                  // the rocket
+  static engine::Ref<engine::SceneObject> mainCanvas;              // the HUD canvas
+  static engine::Ref<::SpaceObjects> spaceObjects;                 // on the solar system
+  static engine::Ref<engine::SceneObject> missionCompletedCanvas;
 
   /// The flight camera's object.
   static engine::Ref<engine::SceneObject> Camera() { return camera; }
@@ -128,7 +136,7 @@ class SceneObjects : public engine::ComponentOf<SceneObjects> {
   /// Hands the carried spaceship back, so it outlives the flight scene.
   void onDestroyed() override;
   /// Keeps the label reference pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override { remap.apply(text); }
+  void remapRefs(const engine::RefRemap& remap) override;
 
  private:
   void BuildSpaceshipIntoRocket(engine::SceneObject& spaceship, engine::SceneObject& rocket);

@@ -5,11 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "missions/badge_canvas_animation.h"
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/scene_object.h"
 #include "save/records.h"
+
+class BadgeCanvasAnimation;
 
 class MissionManager : public engine::ComponentOf<MissionManager> {
  public:
@@ -26,8 +27,5 @@ class MissionManager : public engine::ComponentOf<MissionManager> {
   engine::Ref<engine::SceneObject> uyariStartPos;
 
   /// Keeps the references pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override {
-    for (auto* ref : {&arrow, &newPlanet, &uyari, &uyariFinalPos, &uyariStartPos}) remap.apply(*ref);
-    remap.apply(bca);
-  }
+  void remapRefs(const engine::RefRemap& remap) override;
 };

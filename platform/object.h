@@ -40,15 +40,15 @@ Object* resolveSlot(uint32_t slot, uint32_t generation);
 }  // namespace detail
 
 /// A weak reference to an object or component; reads empty once the target is destroyed.
+/// It may be declared and held with an incomplete T; setting and reading it need T complete.
 template <class T>
 class Ref {
-  static_assert(std::is_base_of_v<Object, T>, "Ref targets engine objects");
-
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   /// Refers to `target` (or to nothing when null).
   Ref(T* target) {
+    static_assert(std::is_base_of_v<Object, T>, "Ref targets engine objects");
     if (target) {
       const Object& o = *target;
       slot_ = o.slot_;
@@ -63,6 +63,7 @@ class Ref {
 
   /// The target, or null when it was destroyed or never set.
   T* get() const {
+    static_assert(std::is_base_of_v<Object, T>, "Ref targets engine objects");
     Object* o = detail::resolveSlot(slot_, generation_);
     return o ? static_cast<T*>(o) : nullptr;
   }

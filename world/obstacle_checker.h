@@ -3,7 +3,8 @@
 
 #include "platform/component.h"
 #include "platform/object.h"
-#include "world/random_object_generater.h"
+
+class RandomObjectGenerater;
 
 class ObstacleChecker : public engine::ComponentOf<ObstacleChecker> {
  public:

@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/tween.h"
+#include "world/child_layout.h"
 
 namespace {
 // Launched obstacles cross at a steady pace the rocket can outrun or dodge.
@@ -10,8 +11,8 @@ constexpr float kLaunchSpeed = 15;
 
 void ObstacleSpawner::onFirstActive() {
   const engine::SceneObject* group = object().parent() ? object().parent()->parent() : nullptr;
-  const engine::SceneObject* holder = group ? group->child(1) : nullptr;
-  obstacles = holder ? holder->child(0) : nullptr;
+  const engine::SceneObject* holder = group ? group->child(ObstacleLaunchersChild::Pools) : nullptr;
+  obstacles = holder ? holder->child(ObstacleLaunchersChild::FirstPool) : nullptr;
   timerCap = engine().random().range(3.0f, 8.0f);
   spawnObstacle = true;
 }
@@ -23,7 +24,7 @@ void ObstacleSpawner::onFrame() {
   timer = 0;
   timerCap = engine().random().range(3.0f, 5.0f);
   engine::SceneObject* pool = obstacles.get();
-  const engine::SceneObject* end = object().child(0);
+  const engine::SceneObject* end = object().child(ObstacleSpawnerChild::End);
   if (!pool || pool->childCount() == 0 || !end) return;
 
   engine::SceneObject& obstacle = *pool->child(0);

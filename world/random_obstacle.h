@@ -3,8 +3,9 @@
 
 #include "platform/component.h"
 #include "platform/object.h"
-#include "world/random_object_generater.h"
 #include "platform/scene_object.h"
+
+class RandomObjectGenerater;
 
 class RandomObstacle : public engine::ComponentOf<RandomObstacle> {
  public:

@@ -3,13 +3,20 @@
 
 #include <sstream>
 
+#include "audio/sound_manager.h"
 #include "content/game_content.h"
+#include "flight/camera.h"
 #include "flight/game_manager.h"
+#include "flight/hud.h"
 #include "flight/player_controller.h"
 #include "flight/registries.h"
+#include "missions/mini_map_manager.h"
+#include "missions/mission_manager.h"
+#include "missions/orbo_animation_manager.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
 #include "platform/ui.h"
+#include "save/data_manager.h"
 #include "tests/support/fixtures.h"
 #include "world/obstacle_activater.h"
 

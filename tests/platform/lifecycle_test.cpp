@@ -31,6 +31,14 @@ class Recorder : public ComponentOf<Recorder> {
   void note(const char* what) { gEvents.push_back(object().name() + ":" + what); }
 };
 
+// A registry may hold references to types it only forward-declares.
+class Declared;
+struct HoldsDeclared {
+  Ref<Declared> target;
+};
+
+class Declared : public ComponentOf<Declared> {};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { gEvents.clear(); }
@@ -127,6 +135,13 @@ TEST_F(LifecycleTest, ReferenceToAReusedSlotStaysEmpty) {
   // New objects may take the freed slot; the old reference must not see them.
   for (int i = 0; i < 8; ++i) engine.createObject("b" + std::to_string(i));
   EXPECT_FALSE(old);
+}
+
+TEST_F(LifecycleTest, ReferenceDeclaredBeforeItsTargetTypeWorksOnceTheTypeIsComplete) {
+  HoldsDeclared holder;
+  auto& c = engine.createObject("declared").addComponent<Declared>();
+  holder.target = &c;
+  EXPECT_EQ(holder.target.get(), &c);
 }
 
 TEST_F(LifecycleTest, NoPhysicsStepsWhileTimeScaleIsZero) {
