@@ -31,13 +31,17 @@
 //   "gauge-fill"    rounded bar in color with a light top edge
 //   "button"        round button in color with a rim, white icon by "icon":
 //                   0 none, 1 left arrow, 2 right arrow, 3 turbo lightning, 4 pause, 5 map,
-//                   6 zoom in, 7 zoom out, 8 close, 9 play, 10 restart, 11 home, 12 sound, 13 music
+//                   6 zoom in, 7 zoom out, 8 close, 9 play, 10 restart, 11 home, 12 sound, 13 music,
+//                   14 more games (four little tiles)
 //   "panel"         rounded rectangle in color with an accent border
 //   "arrow"         pointer arrow pointing up: color fill, accent outline
 //   "badge"         medal: color disc with an accent star and ribbons
 //   "guide"         the guide's friendly face: color head, accent cheeks and antenna
 //   "ramp"          launch tower and platform: color frame, accent stripes
 //   "bar"           plain rounded bar in color
+//   "logo"          the game's logo: an accent planet with an orbit, a rocket in color climbing past it
+//   "digit"         a big round countdown digit "value" 1..3 in color with an accent outline
+//   "off-mark"      a "switched off" sign: a color ring and slash with a white edge, see-through inside
 // A sprite whose art has no drawing here is painted as a soft rounded rectangle in color.
 
 #include "content/art.h"
@@ -484,6 +488,76 @@ void paintRamp(PixelCanvas& cv, const Sprite& s) {
 }
 
 
+// A thick stroke through `points` in the frame: an accent outline, the colour lit from the upper left.
+void boldStroke(PixelCanvas& cv, const Frame& f, const std::vector<Vec2>& points, Rgba colour, Rgba outline) {
+  cv.fill(polyline(points, f.len(0.25f)), withAlpha(kInk, 0.35f), f.len(0.08f));
+  cv.fill(polyline(points, f.len(0.22f)), outline, 1.5f);
+  cv.fill(polyline(points, f.len(0.15f)), litSphere(f.c, f.r, colour), 1.5f);
+}
+
+std::vector<Vec2> arc(const Frame& f, Vec2 centre, float radius, float fromDegrees, float toDegrees, int steps = 14) {
+  std::vector<Vec2> pts;
+  for (int i = 0; i <= steps; ++i) {
+    const float a = (fromDegrees + (toDegrees - fromDegrees) * static_cast<float>(i) / static_cast<float>(steps)) * kDegToRad;
+    pts.push_back(f.at(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)));
+  }
+  return pts;
+}
+
+void paintDigit(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  const Rgba edge = s.accent;
+  switch (intParam(s, "value", 3, 1, 3)) {
+    case 1:
+      boldStroke(cv, f, {f.at(-0.3f, 0.5f), f.at(0.05f, 0.8f), f.at(0.05f, -0.78f)}, s.color, edge);
+      break;
+    case 2: {
+      auto pts = arc(f, {0, 0.36f}, 0.42f, 160, -35);
+      pts.push_back(f.at(-0.45f, -0.78f));
+      pts.push_back(f.at(0.5f, -0.78f));
+      boldStroke(cv, f, pts, s.color, edge);
+      break;
+    }
+    default: {
+      auto pts = arc(f, {0, 0.4f}, 0.38f, 150, -90);
+      const auto lower = arc(f, {0, -0.38f}, 0.42f, 90, -150);
+      pts.insert(pts.end(), lower.begin() + 1, lower.end());
+      boldStroke(cv, f, pts, s.color, edge);
+      break;
+    }
+  }
+}
+
+void paintLogo(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  const Vec2 planet = f.at(-0.12f, -0.2f);
+  const float pr = f.len(0.5f);
+  // The orbit behind the planet, then the planet, then the orbit's front half.
+  const auto orbit = [&](Vec2 p) { return std::fabs(ellipse(planet, f.len(0.8f), f.len(0.28f))(p)) - f.len(0.035f); };
+  cv.fill(orbit, withAlpha(kWhite, 0.7f), 1.5f);
+  cv.fill(circle(planet, pr + f.len(0.04f)), outlineOf(s.accent));
+  cv.fill(circle(planet, pr), litSphere(planet, pr, s.accent));
+  for (const auto& [u, v, r] : {std::array<float, 3>{-0.38f, -0.05f, 0.17f}, {-0.05f, -0.42f, 0.2f}, {0.02f, 0.0f, 0.09f}})
+    cv.fill(intersect(circle(planet, pr), circle(f.at(u, v), f.len(r))), Rgba{0.35f, 0.8f, 0.4f, 1}, 1.5f);
+  shine(cv, planet, pr);
+  cv.fill(intersect(orbit, [&](Vec2 p) { return planet.y - p.y; }), withAlpha(kWhite, 0.85f), 1.5f);
+  // The rocket climbing past, with its flame.
+  PixelCanvas rocket(static_cast<int>(f.len(0.62f)), static_cast<int>(f.len(1.0f)));
+  paintRocketBody(rocket, Rgba{0.97f, 0.97f, 1, 1}, s.color, 3, 1, true);
+  const Vec2 at = f.at(0.3f, 0.88f);
+  cv.composite(rocket, static_cast<int>(at.x), static_cast<int>(at.y));
+  for (const auto& [u, v, r] : {std::array<float, 3>{-0.8f, 0.75f, 0.12f}, {-0.35f, 0.62f, 0.07f}, {0.85f, -0.55f, 0.1f}})
+    cv.fill(polygon(starPoints(f.at(u, v), f.len(r), f.len(r * 0.45f), 5)), Rgba{1, 0.92f, 0.5f, 1}, 1.5f);
+}
+
+void paintOffMark(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  const auto sign = unite(ring(f.c, f.len(0.78f), f.len(0.14f)),
+                          capsule(f.at(-0.55f, 0.55f), f.at(0.55f, -0.55f), f.len(0.07f)));
+  cv.fill([&](Vec2 p) { return sign(p) - f.len(0.05f); }, kWhite, 1.5f);
+  cv.fill(sign, s.color, 1.5f);
+}
+
 // ---- button icons, in white, on a square of side 2R ----
 
 void paintIcon(PixelCanvas& cv, const Frame& f, int icon) {
@@ -574,6 +648,10 @@ void paintIcon(PixelCanvas& cv, const Frame& f, int icon) {
       cv.fill(capsule(f.at(0.42f, -0.2f), f.at(0.42f, 0.5f), f.len(0.045f)), ink);
       cv.fill(polygon({f.at(-0.12f, 0.46f), f.at(0.46f, 0.56f), f.at(0.46f, 0.36f), f.at(-0.12f, 0.26f)}), ink, 1.5f);
       break;
+    case 14:
+      for (float u : {-0.22f, 0.22f})
+        for (float v : {-0.22f, 0.22f}) cv.fill(roundRect(f.at(u, v), {f.len(0.17f), f.len(0.17f)}, f.len(0.06f)), ink);
+      break;
     default:
       break;
   }
@@ -588,7 +666,7 @@ void paintButton(PixelCanvas& cv, const Sprite& s) {
           withAlpha(kWhite, 0.22f), f.len(0.1f));
   // The icon's soft shadow first, so white icons read on light buttons too.
   PixelCanvas icon(cv.width(), cv.height());
-  paintIcon(icon, {f.c, f.r}, intParam(s, "icon", 0, 0, 13));
+  paintIcon(icon, {f.c, f.r}, intParam(s, "icon", 0, 0, 14));
   cv.composite(icon, 0, static_cast<int>(f.len(0.05f)), Rgba{0.05f, 0.05f, 0.25f, 0.3f});
   cv.composite(icon, 0, 0);
 }
@@ -630,6 +708,9 @@ constexpr ArtEntry kDrawings[] = {
     {"guide", paintGuide},
     {"ramp", paintRamp},
     {"bar", paintBar},
+    {"logo", paintLogo},
+    {"digit", paintDigit},
+    {"off-mark", paintOffMark},
 };
 
 }  // namespace

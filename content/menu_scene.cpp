@@ -84,19 +84,12 @@ void buildMenuScene(engine::Engine& e) {
   spriteChild(e.createObject("Planet"), "PlanetSprite", spriteNamed(e, "MenuPlanet"), {6.8f, -4.6f, 0}, -12);
   spriteChild(e.createObject("Moon"), "MoonSprite", spriteNamed(e, "MenuMoon"), {3.6f, -1.6f, 0}, -11);
 
-  auto& title = e.createObject("Title");
-  title.setPosition({0, 3.2f, 0});
-  title.addComponent<engine::RectTransform>(Vec2{1300, 180});
-  auto& titleText = title.addComponent<engine::Text>("Space Explorers");
-  titleText.setFontSize(110);
-  titleText.setAlignment(engine::TextAlignment::MiddleCenter);
-  titleText.setColor(rgb(255, 230, 120));
-
   buildGuide(e);
   buildRockDrop(e);
 
   auto& canvasObject = e.createObject("MenuCanvas");
   canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setScaleMode(engine::CanvasScale::Fit);
+  textElement(canvasObject, "Title", "Space Explorers", {1000, 120}, 88, {0, 1.75f, 0}, rgb(255, 230, 120));
   auto& play = buttonElement(canvasObject, "MenuPlay", spriteNamed(e, "ButtonPlay"), {280, 280}, {0, -0.4f, 0});
   switchButton(e, canvasObject, "SoundButton", "ButtonSound", {-5.6f, 2.85f, 0});
   switchButton(e, canvasObject, "MusicButton", "ButtonMusic", {-4.2f, 2.85f, 0});

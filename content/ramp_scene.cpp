@@ -32,9 +32,9 @@ void buildRampScene(engine::Engine& e) {
   sky::stars(e, {0, 8}, {14, 12}, 70, 3);
 
   spriteChild(e.createObject("Moon"), "MoonSprite", spriteNamed(e, "MenuMoon"), {-8, 6.5f, 0}, -15);
-  spriteChild(e.createObject("Ground"), "GroundSprite", spriteNamed(e, "Ground"), {0, -4.65f, 0}, -5);
-  spriteChild(e.createObject("LaunchRamp"), "RampSprite", spriteNamed(e, "LaunchRamp"), {4.6f, 1.35f, 0}, -4);
-  spriteChild(e.createObject("LaunchPad"), "PadSprite", spriteNamed(e, "LaunchPad"), {0, -2.6f, 0}, -3);
+  // The spaceship stands at the origin on the ramp's platform, the tower at its left with the arm reaching over.
+  spriteChild(e.createObject("Ground"), "GroundSprite", spriteNamed(e, "Ground"), {0, -4.4f, 0}, -5);
+  spriteChild(e.createObject("LaunchRamp"), "RampSprite", spriteNamed(e, "LaunchRamp"), {-1.05f, 1.37f, 0}, -4);
 
   // Started on its own (no launch from the workshop), the ramp still has a spaceship to fly.
   engine::SceneObject* ship = e.findWithTag(scenes::kSpaceshipTag);
@@ -51,7 +51,7 @@ void buildRampScene(engine::Engine& e) {
   auto& loader = loaderObject.addComponent<SceneLoader>();
 
   auto& countDown = spriteChild(e.createObject("CountDownHolder"), "CountDown", spriteNamed(e, "Digit3"),
-                                {-5, 2.5f, 0}, 20);
+                                {4.6f, 3.2f, 0}, 20);
   auto& pulse = countDown.addComponent<engine::TweenEvent>();
   pulse.kind = engine::TweenKind::Scale;
   pulse.axes = {.x = 1.35f, .y = 1.35f};

@@ -80,6 +80,7 @@ std::vector<ArtCase> artCases() {
       {"panel", {}, 192, 128},           {"arrow", {}, 96, 128},
       {"badge", {}, 128, 128},           {"guide", {}, 128, 128},
       {"ramp", {}, 128, 128},            {"bar", {}, 192, 40},
+      {"logo", {}, 256, 256},            {"off-mark", {}, 96, 96},
       {"no-such-art", {}, 96, 96},       {"", {}, 64, 64},
   };
   for (int v = 1; v <= 6; ++v) {
@@ -87,7 +88,8 @@ std::vector<ArtCase> artCases() {
     cases.push_back({"tank", {{"variant", float(v)}}, 96, 128});
   }
   for (int v = 0; v <= 3; ++v) cases.push_back({"rock", {{"variant", float(v)}}, 96, 96});
-  for (int icon = 0; icon <= 13; ++icon) cases.push_back({"button", {{"icon", float(icon)}}, 96, 96});
+  for (int v = 1; v <= 3; ++v) cases.push_back({"digit", {{"value", float(v)}}, 96, 112});
+  for (int icon = 0; icon <= 14; ++icon) cases.push_back({"button", {{"icon", float(icon)}}, 96, 96});
   return cases;
 }
 
@@ -101,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Art, EveryArtKey, testing::ValuesIn(artCases()),
 TEST(Art, ButtonIconsAreWhiteAndDifferFromEachOther) {
   // A child tells the buttons apart by their icons, so no two icons may paint alike.
   std::vector<std::vector<uint8_t>> painted;
-  for (int icon = 0; icon <= 13; ++icon)
+  for (int icon = 0; icon <= 14; ++icon)
     painted.push_back(paintArt(look("button", {{"icon", float(icon)}}), 64, 64).bytes());
   for (size_t a = 0; a < painted.size(); ++a)
     for (size_t b = a + 1; b < painted.size(); ++b) EXPECT_NE(painted[a], painted[b]) << a << " vs " << b;
@@ -117,6 +119,7 @@ TEST(Art, OddParametersAndSizesStillPaint) {
            {"hull", {{"variant", nan}}},
            {"rock", {{"variant", 99}}},
            {"button", {{"icon", -5}}},
+           {"digit", {{"value", 7}}},
            {"planet", {{"bands", 1e9f}, {"rings", nan}}}}) {
     EXPECT_GT(measure(paintArt(look(art, parameters), 64, 64)).opaque, 0) << art;
   }
