@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/tween.h"
+#include "scenes/child_layout.h"
 #include "scenes/loading_script.h"
 #include "scenes/scene_names.h"
 
@@ -19,32 +20,34 @@ constexpr float kBarY = -1.2f;
 }  // namespace
 
 engine::SceneObject& build(engine::SceneObject& camera, float halfHeight) {
-  static_assert(kPanel == scenes::kLoadingPanelChild && kPanelSparkles == LoadingScript::kCompletionEffectChild);
   engine::Engine& e = camera.engine();
   auto& overlay = child(camera, scenes::kLoading);
   overlay.setPosition({camera.position().x, camera.position().y, 0});
 
-  auto& panel = child(overlay, "LoadingPanel");
+  auto& panel = placedAt(LoadingChild::Panel, child(overlay, "LoadingPanel"));
   const float scale = halfHeight / kDesignHalfHeight;
   panel.setLocalScale({scale, scale, 1});
   auto& script = panel.addComponent<LoadingScript>();
 
   // Wide enough for any window shape the game is played in.
-  auto& backdrop = spriteChild(panel, "Backdrop", spriteNamed(e, "LoadingBackdrop"), {}, kOrder);
+  auto& backdrop =
+      placedAt(LoadingPanelChild::Backdrop, spriteChild(panel, "Backdrop", spriteNamed(e, "LoadingBackdrop"), {}, kOrder));
   backdrop.getComponent<engine::SpriteRenderer>()->setSize({60, 14});
 
-  auto& sparkles = spriteChild(panel, "Sparkles", spriteNamed(e, "Sparkle"), {LoadingScript::kFullWidth / 2, kBarY, 0},
-                               kOrder + 3);
+  auto& sparkles = placedAt(LoadingPanelChild::CompletionEffect,
+                            spriteChild(panel, "Sparkles", spriteNamed(e, "Sparkle"),
+                                        {LoadingScript::kFullWidth / 2, kBarY, 0}, kOrder + 3));
   sparkBurst(sparkles, rgb(255, 240, 140), 30, false);
 
-  auto& title = child(panel, "Title", {0, 1.3f, 0});
+  auto& title = placedAt(LoadingPanelChild::Title, child(panel, "Title", {0, 1.3f, 0}));
   title.addComponent<engine::RectTransform>(engine::Vec2{900, 160});
   auto& text = title.addComponent<engine::Text>("Hazırlanıyor...");
   text.setFontSize(90);
   text.setAlignment(engine::TextAlignment::MiddleCenter);
   text.setColor(rgb(255, 240, 160));
 
-  auto& frame = spriteChild(panel, "Bar", spriteNamed(e, "LoadingFrame"), {0, kBarY, 0}, kOrder + 1);
+  auto& frame =
+      placedAt(LoadingPanelChild::Bar, spriteChild(panel, "Bar", spriteNamed(e, "LoadingFrame"), {0, kBarY, 0}, kOrder + 1));
   frame.getComponent<engine::SpriteRenderer>()->setSize({LoadingScript::kFullWidth + 0.3f, 0.8f});
   auto& pop = frame.addComponent<engine::TweenEvent>();
   pop.kind = engine::TweenKind::Scale;
@@ -53,8 +56,8 @@ engine::SceneObject& build(engine::SceneObject& camera, float halfHeight) {
   pop.params.ease = engine::Ease::OutQuad;
   pop.params.loop = engine::TweenLoop::PingPong;
   pop.params.loopCount = 2;
-  auto& fill = spriteChild(frame, "Fill", spriteNamed(e, "LoadingFill"), {-LoadingScript::kFullWidth / 2, 0, 0},
-                           kOrder + 2);
+  auto& fill = placedAt(LoadingBarChild::Fill, spriteChild(frame, "Fill", spriteNamed(e, "LoadingFill"),
+                                                          {-LoadingScript::kFullWidth / 2, 0, 0}, kOrder + 2));
   fill.getComponent<engine::SpriteRenderer>()->setSize({0, 0.5f});
   script.fillObject = &fill;
 

@@ -11,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "save/data_manager.h"
+#include "scenes/child_layout.h"
 #include "scenes/scene_loader.h"
 #include "scenes/scene_names.h"
 
@@ -24,8 +25,6 @@ using engine::Vec3;
 
 constexpr float kViewHalfHeight = 5;
 constexpr int kBadgeCount = 8;
-// The switch buttons' child 0 is the off mark shown while the switch is off.
-constexpr int kOffMarkChild = 0;
 
 // The guide waits out of view at "start" and walks in to "final" to greet the child.
 void buildGuide(engine::Engine& e) {
@@ -71,8 +70,8 @@ void buildBadgePanel(engine::Engine& e, SceneObject& canvas) {
 
 SceneObject& switchButton(engine::Engine& e, SceneObject& canvas, const char* name, const char* art, Vec3 at) {
   auto& button = buttonElement(canvas, name, spriteNamed(e, art), {120, 120}, at).object();
-  imageElement(button, "Off", spriteNamed(e, "OffMark"), {120, 120}).object().setActive(false);
-  static_assert(kOffMarkChild == 0);
+  placedAt(SwitchButtonChild::OffMark, imageElement(button, "Off", spriteNamed(e, "OffMark"), {120, 120}).object())
+      .setActive(false);
   return button;
 }
 

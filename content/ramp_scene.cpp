@@ -6,7 +6,9 @@
 #include "content/sprites.h"
 #include "platform/engine.h"
 #include "platform/media.h"
+#include "flight/child_layout.h"
 #include "platform/tween.h"
+#include "scenes/child_layout.h"
 #include "scenes/scene_loader.h"
 #include "scenes/scene_names.h"
 #include "scenes/space_ramp_controller.h"
@@ -42,9 +44,9 @@ void buildRampScene(engine::Engine& e) {
     if (auto prefab = e.assets().prefab(kFirstHullPrefab)) ship = &e.instantiate(*prefab);
   // It stands cold on the pad: the flames light at zero.
   if (ship) {
-    if (engine::SceneObject* exhaust = ship->child(SpaceRampController::kExhaustHolderChild))
+    if (engine::SceneObject* exhaust = ship->child(SpaceshipChild::Exhaust))
       for (int i = 0; i < exhaust->childCount(); ++i) exhaust->child(i)->setActive(false);
-    if (engine::SceneObject* launch = ship->child(SpaceRampController::kLaunchEffectChild)) launch->setActive(false);
+    if (engine::SceneObject* launch = ship->child(SpaceshipChild::LaunchEffect)) launch->setActive(false);
   }
 
   auto& loaderObject = e.createObject("SceneLoader");
@@ -60,7 +62,7 @@ void buildRampScene(engine::Engine& e) {
   pulse.params.loop = engine::TweenLoop::PingPong;
   pulse.params.loopCount = kCountdownCalls;
 
-  auto& sparks = child(countDown, "Sparks");
+  auto& sparks = placedAt(CountDownChild::Effect, child(countDown, "Sparks"));
   sparkBurst(sparks, rgb(255, 230, 120), 24, true);  // each digit arrives with a sparkle
   sparks.setActive(false);
 

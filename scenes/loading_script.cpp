@@ -2,6 +2,7 @@
 
 #include "platform/media.h"
 #include "platform/tween.h"
+#include "scenes/child_layout.h"
 
 void LoadingScript::onFirstActive() {
   engine::tween::valueTo(object(), {0, kFullWidth},
@@ -25,6 +26,6 @@ void LoadingScript::setLoading(float val) {
 void LoadingScript::finishLoading() {
   if (engine::SceneObject* fill = fillObject.get())
     if (engine::SceneObject* frame = fill->parent()) engine::tween::playEvent(*frame);
-  if (engine::SceneObject* effect = object().child(kCompletionEffectChild))
+  if (engine::SceneObject* effect = object().child(LoadingPanelChild::CompletionEffect))
     if (auto* particles = effect->getComponent<engine::ParticleEffect>()) particles->play();
 }

@@ -10,13 +10,12 @@
 class LoadingScript : public engine::ComponentOf<LoadingScript> {
  public:
   /// The bar's fill: a sprite whose drawing width is the fill. Its parent carries the tween
-  /// event played when the fill completes.
+  /// event played when the fill completes; this object's child LoadingPanelChild::CompletionEffect
+  /// carries the particle effect started then.
   engine::Ref<engine::SceneObject> fillObject;
 
   static constexpr float kFullWidth = 9.03f;  // world units
   static constexpr float kFillSeconds = 2.0f;
-  /// Child of this object with the particle effect started when the fill completes.
-  static constexpr int kCompletionEffectChild = 1;
 
   /// Starts the fill from 0 to its full width.
   void onFirstActive() override;

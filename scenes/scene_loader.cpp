@@ -3,6 +3,7 @@
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "scenes/child_layout.h"
 #include "scenes/scene_names.h"
 #include "workshop/spaceship_body_controller.h"
 #include "workshop/spaceship_fire_controller.h"
@@ -46,7 +47,7 @@ engine::Routine SceneChange::Run(std::string scene, engine::Ref<SceneLoader> loa
       engine::log::warning("SceneLoader: no spaceship to launch; back to the menu");
       scene = scenes::kMenu;
     }
-    if (engine::SceneObject* panel = loading->child(scenes::kLoadingPanelChild)) panel->setActive(true);
+    if (engine::SceneObject* panel = loading->child(LoadingChild::Panel)) panel->setActive(true);
     co_await engine::WaitForSeconds{SceneLoader::kPanelSeconds};
     co_await engine::NextFrame{};
   } else {
@@ -58,7 +59,7 @@ engine::Routine SceneChange::Run(std::string scene, engine::Ref<SceneLoader> loa
     if (SceneLoader* l = loader.get())
       if (engine::SceneObject* c = l->canvas.get()) c->setActive(true);
     if (engine::SceneObject* loading = e.find(scenes::kLoading))
-      if (engine::SceneObject* panel = loading->child(scenes::kLoadingPanelChild)) panel->setActive(false);
+      if (engine::SceneObject* panel = loading->child(LoadingChild::Panel)) panel->setActive(false);
     e.destroy(object());
     co_return;
   }

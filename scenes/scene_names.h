@@ -17,9 +17,8 @@ inline constexpr const char* kSoundAndMusic = "SoundAndMusic";
 inline constexpr const char* kSound = "Sound";
 inline constexpr const char* kOther = "Other";
 
-/// The loading overlay a scene provides; its child 0 is the loading panel.
+/// The loading overlay a scene provides (its layout: scenes/child_layout.h).
 inline constexpr const char* kLoading = "Loading";
-inline constexpr int kLoadingPanelChild = 0;
 
 /// The workshop object that carries the hull and colour choosers.
 inline constexpr const char* kSpaceshipCustomization = "SpaceshipCustomization";

@@ -7,6 +7,8 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/tween.h"
+#include "flight/child_layout.h"
+#include "scenes/child_layout.h"
 #include "scenes/scene_names.h"
 
 namespace {
@@ -23,7 +25,7 @@ void SpaceRampController::onFirstActive() {
   engine::SceneObject* display = countDown.get();
   if (display) {
     engine::tween::playEvent(*display);
-    if (engine::SceneObject* effect = display->child(kCountDownEffectChild)) effect->setActive(true);
+    if (engine::SceneObject* effect = display->child(CountDownChild::Effect)) effect->setActive(true);
   }
   if (engine::SceneObject* other = engine().find(scenes::kOther))
     if (auto* sounds = other->getComponent<OtherSounds>()) {
@@ -36,7 +38,7 @@ void SpaceRampController::onFirstActive() {
 void SpaceRampController::onFrame() {
   if (finalFlag) return;
   engine::SceneObject* loading = engine().find(scenes::kLoading);
-  engine::SceneObject* panel = loading ? loading->child(scenes::kLoadingPanelChild) : nullptr;
+  engine::SceneObject* panel = loading ? loading->child(LoadingChild::Panel) : nullptr;
   if (panel && panel->activeSelf()) {
     finalizeSystem();
     finalFlag = true;
@@ -57,7 +59,7 @@ void SpaceRampController::setTimer() {
     if (c == 3) sprite->setSprite(img1);
     if (c == 5) sprite->setSprite(img2);
   }
-  if (auto* effect = effectOn(display->child(kCountDownEffectChild))) effect->play();
+  if (auto* effect = effectOn(display->child(CountDownChild::Effect))) effect->play();
 }
 
 void SpaceRampController::Launch() {
@@ -65,10 +67,10 @@ void SpaceRampController::Launch() {
   if (engine::Camera* camera = engine::Camera::main(engine())) engine::tween::playEvent(camera->object());
 
   if (engine::SceneObject* spaceship = engine().findWithTag(scenes::kSpaceshipTag)) {
-    if (engine::SceneObject* exhaust = spaceship->child(kExhaustHolderChild))
-      for (int i = 0; i < 2; ++i)
-        if (engine::SceneObject* jet = exhaust->child(i)) jet->setActive(true);
-    if (engine::SceneObject* launch = spaceship->child(kLaunchEffectChild)) launch->setActive(true);
+    if (engine::SceneObject* exhaust = spaceship->child(SpaceshipChild::Exhaust))
+      for (int jet : {ExhaustChild::Left, ExhaustChild::Right})
+        if (engine::SceneObject* j = exhaust->child(jet)) j->setActive(true);
+    if (engine::SceneObject* launch = spaceship->child(SpaceshipChild::LaunchEffect)) launch->setActive(true);
     engine::tween::moveTo(*spaceship, {.x = kLaunchTarget.x, .y = kLaunchTarget.y, .z = kLaunchTarget.z},
                           {.time = kLaunchSeconds, .ease = engine::Ease::InOutQuad});
   }

@@ -14,14 +14,10 @@
 class SpaceRampController : public engine::ComponentOf<SpaceRampController> {
  public:
   // The countdown display: a sprite showing the digit, a tween event that calls setTimer at
-  // the end of each pass, and child kCountDownEffectChild with a particle effect.
+  // the end of each pass, and a particle effect on child CountDownChild::Effect.
   engine::Ref<engine::SceneObject> countDown;
   std::shared_ptr<engine::Sprite> img1, img2, img3;  // the digits; the display starts on 3
 
-  static constexpr int kCountDownEffectChild = 0;
-  // The carried spaceship's children that the launch switches on.
-  static constexpr int kExhaustHolderChild = 0;  // its children 0 and 1 are the two exhaust effects
-  static constexpr int kLaunchEffectChild = 3;
   static constexpr engine::Vec3 kLaunchTarget{0, 30, 0};
   static constexpr float kLaunchSeconds = 15;
   static constexpr float kVibrationInterval = 0.5f;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/game_content.h"
-#include "content/loading_overlay.h"
+#include "scenes/child_layout.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -25,7 +25,7 @@ class SceneFlowContentTest : public ::testing::Test {
   }
   engine::SceneObject* loadingPanel() {
     engine::SceneObject* loading = game.find(scenes::kLoading);
-    return loading ? loading->child(content::loading::kPanel) : nullptr;
+    return loading ? loading->child(LoadingChild::Panel) : nullptr;
   }
   testing_support::TempDir dir;
   testing_support::LogCapture log;

@@ -3,6 +3,7 @@
 
 #include "platform/media.h"
 #include "platform/tween.h"
+#include "scenes/child_layout.h"
 #include "scenes/loading_script.h"
 #include "tests/scenes/scene_flow_fixture.h"
 
@@ -29,7 +30,7 @@ TEST_F(SceneFlowTest, FillBarReachesItsFullWidthInTwoSecondsThenStartsItsEffects
   SceneObject* panel = game.activeScene()->root(0);
   panel->setActive(true);
   auto* fill = panel->findChild("Frame/Fill")->getComponent<engine::SpriteRenderer>();
-  auto* effect = panel->child(LoadingScript::kCompletionEffectChild)->getComponent<engine::ParticleEffect>();
+  auto* effect = panel->child(LoadingPanelChild::CompletionEffect)->getComponent<engine::ParticleEffect>();
   SceneObject* frame = panel->findChild("Frame");
 
   game.runFor(1.0);

@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/scene_object.h"
+#include "scenes/child_layout.h"
 #include "scenes/scene_loader.h"
 #include "scenes/scene_names.h"
 #include "tests/support/fixtures.h"
@@ -42,7 +43,7 @@ class SceneFlowTest : public ::testing::Test {
 
   SceneObject* panel() {
     SceneObject* loading = game.find(scenes::kLoading);
-    return loading ? loading->child(scenes::kLoadingPanelChild) : nullptr;
+    return loading ? loading->child(LoadingChild::Panel) : nullptr;
   }
   SceneLoader& firstLoader() {
     auto* l = game.findComponent<SceneLoader>();

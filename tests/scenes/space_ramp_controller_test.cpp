@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "flight/child_layout.h"
 #include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/media.h"
@@ -94,7 +95,7 @@ TEST_F(RampTest, SixStepsShowTwoThenOneThenLaunch) {
   ramp().setTimer();
   EXPECT_TRUE(launched());
   EXPECT_TRUE(ship().child(0)->child(1)->activeSelf());
-  EXPECT_TRUE(ship().child(SpaceRampController::kLaunchEffectChild)->activeSelf());
+  EXPECT_TRUE(ship().child(SpaceshipChild::LaunchEffect)->activeSelf());
   EXPECT_FALSE(engine::tween::hasTween(display())) << "the countdown's own tween stops";
   EXPECT_TRUE(engine::tween::hasTween(*game.find("Main Camera"))) << "the camera's launch move plays";
   EXPECT_EQ(pulses().size(), 1u);
