@@ -1,6 +1,5 @@
 #pragma once
-// Carried by the launched spaceship: keeps it alive across scene loads and gives its exhaust
-// its colour back in the flight scene.
+// Carries the built spaceship from the workshop through the ramp into the flight.
 
 #include <string>
 
@@ -8,13 +7,13 @@
 
 class SpaceshipSingleton : public engine::ComponentOf<SpaceshipSingleton> {
  public:
-  bool inUsage = false;  // set when the ramp has loaded with this spaceship
+  bool inUsage = false;  // set once the ramp has loaded with this spaceship
 
-  /// Logs "Dont Destroy" and keeps the spaceship across scene loads.
+  /// Keeps the spaceship alive across scene loads.
   void onCreated() override;
   void onEnabled() override;
   void onDisabled() override;
-  /// Logs the scene; in the flight scene, recolours the exhaust from "colorID".
+  /// After each scene load: in the flight, gives the exhaust the chosen colour back.
   void OnSceneLoaded(const std::string& scene);
 
  private:
