@@ -104,8 +104,6 @@ void WorkshopTest::open(const WorkshopOptions& options) {
     SceneObject& back = child(circle, "waitPoint", {0, -8, 0});
     back.setLocalEulerAngles({0, 0, 270});
     circlePoint = &circle;
-    currentPoint = &front;
-    waitPoint = &back;
 
     SceneObject& in = child(root, "INPoint", {5, 0, 0});
     SceneObject& out = child(root, "OUTPoint", {40, 0, 0});

@@ -57,7 +57,7 @@ class WorkshopTest : public ::testing::Test {
   testing_support::TempDir dir;
   std::unique_ptr<engine::Engine> engine;
 
-  Ref<SceneObject> customization, circlePoint, currentPoint, waitPoint;
+  Ref<SceneObject> customization, circlePoint;
   Ref<SceneObject> bodyPanel, firePanel, rocketPanel, tankPanel;
   Ref<SceneObject> buyPanel, transactionPanel, controllerPanel, playGame, coinLabel;
   Ref<SceneObject> chooser[4];  // body, fire, rocket, tank
@@ -82,7 +82,7 @@ class WorkshopTest : public ::testing::Test {
   void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
   /// The spaceship on show.
-  SceneObject* spaceship() const { return currentPoint ? currentPoint->child(0) : nullptr; }
+  SceneObject* spaceship() const { return body->spaceshipOnShow(); }
   /// The button of part `id` (from 1) on `panel`.
   SceneObject& button(const Ref<SceneObject>& panel, int id) const { return *panel->child(id - 1); }
   template <class Item>
