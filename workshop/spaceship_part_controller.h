@@ -10,6 +10,8 @@
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/scene_object.h"
+#include "workshop/spaceship_items.h"
+#include "workshop/spaceship_market_controller.h"
 
 class SpaceshipBodyController;
 class SpaceshipMarketController;
@@ -60,6 +62,23 @@ class SpaceshipPartController : public engine::Component {
  private:
   /// Shows part `id` (or nothing for -1) on the spaceship on show.
   void fit(int32_t id) const;
+};
+
+/// The part controller of the kind whose buttons carry `Item` and whose owned records are `Record`.
+template <class Derived, class Item, class Record>
+class SpaceshipPartControllerOf : public engine::ComponentOf<Derived, SpaceshipPartController> {
+ protected:
+  std::optional<SpaceshipPartController::Entry> entryAt(int index) const override {
+    const auto* item = spaceship_items::itemAt<Item>(this->catalogue(), index);
+    if (!item) return std::nullopt;
+    return SpaceshipPartController::Entry{item->itemID, item->value, &item->object()};
+  }
+  bool owned(int32_t id) const override {
+    const auto* market = this->marketController.get();
+    return market && market->template checkItemLocked<Record>(id);
+  }
+  /// A part button: shows `item`'s part on the spaceship.
+  void selectItem(Item& item) { this->select({item.itemID, item.value, &item.object()}); }
 };
 
 namespace spaceship_parts {

@@ -3,20 +3,19 @@
 
 #include "workshop/spaceship_part_controller.h"
 
-class _RocketItem;
-
-class SpaceshipRocketController : public engine::ComponentOf<SpaceshipRocketController, SpaceshipPartController> {
+class SpaceshipRocketController
+    : public SpaceshipPartControllerOf<SpaceshipRocketController, _RocketItem, RocketItem> {
  public:
   engine::Ref<engine::SceneObject> rocketPanel;
 
-  /// A side-rocket button: shows `item`'s side rockets on the spaceship.
-  void rocketSelection(_RocketItem& item);
+  /// A side-rocket button: shows `item`'s part on the spaceship.
+  void rocketSelection(_RocketItem& item) { selectItem(item); }
 
  protected:
   engine::SceneObject* catalogue() const override { return rocketPanel.get(); }
-  std::optional<Entry> entryAt(int index) const override;
   int32_t& savedId(SpaceshipLoader& loader) const override;
-  bool owned(int32_t id) const override;
-  std::vector<engine::SceneObject*> partSprites(engine::SceneObject& spaceship) const override;
-  std::string spritePath(int32_t id) const override;
+  std::vector<engine::SceneObject*> partSprites(engine::SceneObject& spaceship) const override {
+    return spaceship_parts::sideRocketSprites(spaceship);
+  }
+  std::string spritePath(int32_t id) const override { return spaceship_parts::rocketSprite(id); }
 };
