@@ -55,7 +55,7 @@ engine::SceneObject* SpaceshipBodyController::buildSpaceship(int32_t id, engine:
 
 engine::SceneObject* SpaceshipBodyController::spaceshipOnShow() const {
   const engine::SceneObject* mount = currentPoint.get();
-  return mount ? mount->child(0) : nullptr;
+  return mount ? mount->child(MountChild::Spaceship) : nullptr;
 }
 
 void SpaceshipBodyController::fitSavedParts(engine::SceneObject& spaceship) const {
@@ -84,7 +84,7 @@ void SpaceshipBodyController::selectSpaceship(_BodyItem& item) {
   systemLocked = true;
   selectedIndex = item.itemID;
   // Off the mount at once, so the new hull is child 0 already in this frame.
-  if (engine::SceneObject* previous = back->child(0)) {
+  if (engine::SceneObject* previous = back->child(MountChild::Spaceship)) {
     previous->setParent(nullptr);
     engine().destroy(*previous);
   }

@@ -19,9 +19,9 @@ constexpr int32_t kFreeColour = 1;
 
 // The two exhaust effects of a spaceship.
 std::vector<engine::SceneObject*> exhaustEffects(engine::SceneObject* spaceship) {
-  engine::SceneObject* holder = spaceship ? spaceship->child(SpaceshipChild::ExhaustHolder) : nullptr;
+  engine::SceneObject* holder = spaceship ? spaceship->child(SpaceshipChild::Exhaust) : nullptr;
   std::vector<engine::SceneObject*> effects;
-  for (int i = 0; i < 2; ++i)
+  for (int i : {ExhaustChild::Left, ExhaustChild::Right})
     if (engine::SceneObject* e = holder ? holder->child(i) : nullptr) effects.push_back(e);
   return effects;
 }

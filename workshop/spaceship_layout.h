@@ -1,14 +1,18 @@
 #pragma once
 // Child layouts of the workshop's objects: the indices the scene data builds and the components read.
+// The spaceship prefab's own layout is SpaceshipChild with the flight's.
 
-// The spaceship prefab "Spaceships/Spaceship<id>".
-namespace SpaceshipChild {
-inline constexpr int ExhaustHolder = 0;     // its children 0 and 1 are the two exhaust effects
-inline constexpr int SideRocketHolder = 1;  // its children 0 and 1 are the two side-rocket sprites
-inline constexpr int Tank = 2;              // the fuel-tank sprite
-inline constexpr int LaunchEffect = 3;      // lit on the ramp, put out in flight
-inline constexpr int Anchors = 4;           // where the flight puts the steering thrusters
-}  // namespace SpaceshipChild
+#include "flight/child_layout.h"
+
+// A mount point of the turntable (currentPoint, waitPoint).
+namespace MountChild {
+inline constexpr int Spaceship = 0;  // the spaceship standing on it
+}  // namespace MountChild
+
+// The transaction panel.
+namespace TransactionPanelChild {
+inline constexpr int Card = 0;
+}  // namespace TransactionPanelChild
 
 // An item button of a catalogue panel.
 namespace ItemButtonChild {

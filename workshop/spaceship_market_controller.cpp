@@ -157,7 +157,7 @@ void SpaceshipMarketController::processTransaction() {
 
 void SpaceshipMarketController::closeTransactionPanel() {
   if (engine::SceneObject* panel = transactionPanel.get()) {
-    setActive(panel->child(0), false);
+    setActive(panel->child(TransactionPanelChild::Card), false);
     panel->setActive(false);
   }
 }

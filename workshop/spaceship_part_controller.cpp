@@ -26,8 +26,8 @@ void fitPart(const std::vector<engine::SceneObject*>& sprites, int32_t id, const
 
 std::vector<engine::SceneObject*> sideRocketSprites(engine::SceneObject& spaceship) {
   std::vector<engine::SceneObject*> sprites;
-  if (engine::SceneObject* holder = spaceship.child(SpaceshipChild::SideRocketHolder))
-    for (int i = 0; i < 2; ++i)
+  if (engine::SceneObject* holder = spaceship.child(SpaceshipChild::SideRockets))
+    for (int i : {SideRocketsChild::Left, SideRocketsChild::Right})
       if (engine::SceneObject* s = holder->child(i)) sprites.push_back(s);
   return sprites;
 }

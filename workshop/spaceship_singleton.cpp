@@ -41,9 +41,9 @@ void SpaceshipSingleton::OnSceneLoaded(const std::string& scene) {
     colour = engine::Rgba::fromHex(kDefaultColor);
   }
   engine::SceneObject* spaceship = engine().findWithTag("Spaceship");
-  engine::SceneObject* holder = spaceship ? spaceship->child(SpaceshipChild::ExhaustHolder) : nullptr;
+  engine::SceneObject* holder = spaceship ? spaceship->child(SpaceshipChild::Exhaust) : nullptr;
   if (!holder) return;
-  for (int i = 0; i < 2; ++i)
+  for (int i : {ExhaustChild::Left, ExhaustChild::Right})
     if (engine::SceneObject* effect = holder->child(i))
       if (auto* particles = effect->getComponent<engine::ParticleEffect>()) particles->setStartColor(*colour);
 }

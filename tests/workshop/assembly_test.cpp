@@ -13,9 +13,9 @@ namespace {
 class AssemblyTest : public WorkshopTest {
  protected:
   engine::ParticleEffect& exhaust(int i) const {
-    return *spaceship()->child(SpaceshipChild::ExhaustHolder)->child(i)->getComponent<engine::ParticleEffect>();
+    return *spaceship()->child(SpaceshipChild::Exhaust)->child(i)->getComponent<engine::ParticleEffect>();
   }
-  bool exhaustOn(int i) const { return spaceship()->child(SpaceshipChild::ExhaustHolder)->child(i)->activeSelf(); }
+  bool exhaustOn(int i) const { return spaceship()->child(SpaceshipChild::Exhaust)->child(i)->activeSelf(); }
 };
 
 TEST_F(AssemblyTest, TheTurntableIgnoresHullTapsWhileItTurns) {

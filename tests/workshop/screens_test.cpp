@@ -171,9 +171,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdviceTest,
 
 TEST_F(ScreensTest, ClosingTheAdviceHidesItAndStopsTheNarration) {
   open();
+  auto& voice = engine->find("Sound")->addComponent<engine::AudioSource>();
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->length = 10;
+  voice.setClip(clip);
+  voice.play();
+  ASSERT_TRUE(voice.isPlaying());
   alert->CloseAlert();
   EXPECT_FALSE(alertPanel->activeSelf());
-  EXPECT_EQ(engine->find("Sound")->getComponent<SoundManager>()->stopped, 1);
+  EXPECT_FALSE(voice.isPlaying());
 }
 
 class RockTest : public ::testing::Test {

@@ -297,14 +297,14 @@ void WorkshopTest::forgetSounds() {
 }
 
 bool WorkshopTest::sideRocketsShown() const {
-  SceneObject* holder = spaceship()->child(SpaceshipChild::SideRocketHolder);
+  SceneObject* holder = spaceship()->child(SpaceshipChild::SideRockets);
   return holder->child(0)->activeSelf() && holder->child(1)->activeSelf();
 }
 
 bool WorkshopTest::tankShown() const { return spaceship()->child(SpaceshipChild::Tank)->activeSelf(); }
 
 std::string WorkshopTest::sideRocketSprite() const {
-  auto& s = spaceship()->child(SpaceshipChild::SideRocketHolder)->child(0)->getComponent<engine::SpriteRenderer>()->sprite();
+  auto& s = spaceship()->child(SpaceshipChild::SideRockets)->child(0)->getComponent<engine::SpriteRenderer>()->sprite();
   return s ? s->name : "";
 }
 
