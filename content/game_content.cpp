@@ -9,10 +9,12 @@
 #include "content/spaceships.h"
 #include "content/sprites.h"
 #include "platform/engine.h"
+#include "save/preference_keys.h"
 
 namespace content {
 
 void registerGameContent(engine::Engine& engine) {
+  preference_keys::guardPreferences(engine.prefs());
   registerClips(engine);
   registerSprites(engine);
   registerSpaceships(engine);

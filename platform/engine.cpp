@@ -565,7 +565,7 @@ void Engine::endOfFrame() {
     pendingScene_.reset();
     switchToScene(index);
   }
-  prefs_->flush();
+  prefs_->flushWhenDue(time_.unscaledTime());
   for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onEndOfFrame();
 }
 

@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace engine {
 
@@ -22,25 +23,6 @@ fs::path resolveDataDirectory(const std::optional<fs::path>& flag) {
   return fs::current_path() / "spacegame-data";
 }
 
-std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* error) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    if (error) *error = path.string() + " is a folder, not a file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path.string();
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path.string();
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 namespace {
 
 bool fail(std::string* error, const std::string& what) {
@@ -48,80 +30,262 @@ bool fail(std::string* error, const std::string& what) {
   return false;
 }
 
+// Closes a descriptor on every path out of a function.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the result (a close can be where a write error shows).
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t n = ::write(fd, data + written, size - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 // Makes a completed rename durable on file systems that need the folder synced too.
 void syncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
   }
 }
 
-// A write killed midway leaves its temporary file; the next good write of the same file sweeps it.
+fs::path folderOf(const fs::path& path) { return path.parent_path().empty() ? fs::path(".") : path.parent_path(); }
+
+// A new, empty file beside `path` named ".<name><infix>XXXXXX", open for writing.
+int createTemporary(const fs::path& path, const std::string& infix, std::string& name) {
+  fs::path tmpl = path.parent_path();
+  tmpl /= "." + path.filename().string() + infix + "XXXXXX";
+  name = tmpl.string();
+  return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
+// A write killed midway leaves its temporary file; the next good write of the same file sweeps it
+// once it is old enough that no other writer can still be filling it.
 void removeStaleTemporaries(const fs::path& path) {
   const std::string prefix = "." + path.filename().string() + ".";
+  const auto now = fs::file_time_type::clock::now();
   std::error_code ec;
-  for (fs::directory_iterator it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec), end;
-       !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(folderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-      std::error_code rmEc;
-      fs::remove(it->path(), rmEc);
-    }
+    // ".<name>.XXXXXX" of a write, ".<name>.damaged.XXXXXX" of a damaged copy being made
+    const size_t tail = name.size() - std::min(name.size(), prefix.size());
+    const bool temporary = name.compare(0, prefix.size(), prefix) == 0 &&
+                           (tail == 6 || (tail == 14 && name.compare(prefix.size(), 8, "damaged.") == 0));
+    if (!temporary) continue;
+    std::error_code timeEc;
+    const auto written = fs::symlink_status(it->path(), timeEc).type() == fs::file_type::regular
+                             ? fs::last_write_time(it->path(), timeEc)
+                             : now;
+    if (timeEc || now - written < kStaleTemporaryAge) continue;
+    std::error_code rmEc;
+    fs::remove(it->path(), rmEc);
   }
 }
 
 }  // namespace
 
-bool writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
-  const fs::path dir = path.parent_path();
-  fs::path tmplPath = dir;
-  tmplPath /= "." + path.filename().string();
-  tmplPath += ".XXXXXX";
-  std::string tmpl = tmplPath.string();
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return fail(error, "cannot create a temporary file beside " + path.string());
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* error, size_t maxBytes) {
+  // Non-blocking, so that a pipe planted at the name cannot stop the game before its first frame.
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) {
+    fail(error, "cannot open " + path.string());
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    fail(error, "cannot read " + path.string());
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (error) *error = path.string() + (S_ISDIR(st.st_mode) ? " is a folder, not a file" : " is not a regular file");
+    return std::nullopt;
+  }
+  const auto tooLarge = [&] {
+    if (error) *error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+    return std::nullopt;
+  };
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t filled = 0;
+  for (;;) {
+    // The file may grow while it is read; one byte past the cap is enough to know it is too large.
+    if (filled == bytes.size()) {
+      if (bytes.size() > maxBytes) return tooLarge();
+      bytes.resize(std::min(maxBytes + 1, std::max<size_t>(bytes.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const bool r = fail(error, "cannot write " + tmpl);
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return r;
+      fail(error, "cannot read " + path.string());
+      return std::nullopt;
     }
-    written += static_cast<size_t>(n);
+    if (n == 0) break;
+    filled += static_cast<size_t>(n);
   }
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
-    const bool r = fail(error, "cannot flush " + tmpl);
-    ::close(fd);
-    ::unlink(tmpl.c_str());
+  if (filled > maxBytes) return tooLarge();
+  bytes.resize(filled);
+  return bytes;
+}
+
+bool writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
+  std::string tmp;
+  Descriptor fd(createTemporary(path, ".", tmp));
+  if (fd.get() < 0) return fail(error, "cannot create a temporary file beside " + path.string());
+  const auto abandon = [&](const std::string& what) {
+    const bool r = fail(error, what);
+    ::unlink(tmp.c_str());
     return r;
-  }
-  if (::close(fd) != 0) {
-    const bool r = fail(error, "cannot close " + tmpl);
-    ::unlink(tmpl.c_str());
-    return r;
-  }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-    const bool r = fail(error, "cannot replace " + path.string());
-    ::unlink(tmpl.c_str());
-    return r;
-  }
-  syncDirectory(dir);
+  };
+  if (!writeAll(fd.get(), bytes.data(), bytes.size())) return abandon("cannot write " + tmp);
+  if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) return abandon("cannot flush " + tmp);
+  if (!fd.close()) return abandon("cannot close " + tmp);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot replace " + path.string());
+  syncDirectory(path.parent_path());
   removeStaleTemporaries(path);
   return true;
 }
 
-std::optional<fs::path> keepDamagedCopy(const fs::path& path, const std::string& suffix) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  fs::path copy = path;
-  copy += suffix;
-  fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
-  if (ec) return std::nullopt;
-  return copy;
+namespace {
+
+// The names damaged copies of `path` may take, in order.
+std::vector<fs::path> damagedNames(const fs::path& path) {
+  std::vector<fs::path> names;
+  for (int k = 0; k < kDamagedCopies; ++k) {
+    fs::path name = path;
+    name += k == 0 ? std::string(".damaged") : ".damaged." + std::to_string(k);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+bool sameBytes(const fs::path& a, const std::vector<uint8_t>& bytes) {
+  struct stat st {};
+  if (::lstat(a.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != bytes.size()) return false;
+  const auto other = readFile(a, nullptr, bytes.size());
+  return other && *other == bytes;
+}
+
+// Moves `from` to the first free damaged name, or to the oldest copy's name when none is free;
+// never over anything another process put there in the meantime.
+std::optional<fs::path> placeAside(const fs::path& from, const fs::path& path, std::string* error) {
+  const auto names = damagedNames(path);
+  for (int attempt = 0; attempt < 4 * kDamagedCopies; ++attempt) {
+    const fs::path* slot = nullptr;
+    const fs::path* oldest = nullptr;
+    struct timespec oldestTime {};
+    for (const fs::path& name : names) {
+      struct stat st {};
+      if (::lstat(name.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+          slot = &name;
+          break;
+        }
+        continue;
+      }
+      if (S_ISDIR(st.st_mode)) continue;  // a folder there is not ours to remove
+      if (!oldest || st.st_mtim.tv_sec < oldestTime.tv_sec ||
+          (st.st_mtim.tv_sec == oldestTime.tv_sec && st.st_mtim.tv_nsec < oldestTime.tv_nsec)) {
+        oldest = &name;
+        oldestTime = st.st_mtim;
+      }
+    }
+    if (!slot) {
+      if (!oldest) {
+        if (error) *error = "every damaged-copy name beside " + path.string() + " is taken by a folder";
+        return std::nullopt;
+      }
+      if (::unlink(oldest->c_str()) != 0 && errno != ENOENT) {
+        fail(error, "cannot remove the oldest damaged copy " + oldest->string());
+        return std::nullopt;
+      }
+      slot = oldest;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, slot->c_str(), RENAME_NOREPLACE) == 0) return *slot;
+    if (errno == EINVAL || errno == ENOSYS) {
+      // A file system without a no-replace rename: a hard link fails the same way on a taken name.
+      if (::link(from.c_str(), slot->c_str()) == 0) {
+        ::unlink(from.c_str());
+        return *slot;
+      }
+    }
+    if (errno != EEXIST) {
+      fail(error, "cannot move " + from.string() + " to " + slot->string());
+      return std::nullopt;
+    }
+  }
+  if (error) *error = "the damaged-copy names beside " + path.string() + " keep changing";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> keepDamagedCopy(const fs::path& path, std::string* error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    fail(error, "cannot look at " + path.string());
+    return std::nullopt;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    if (error) *error = path.string() + " is a folder";
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    auto kept = placeAside(path, path, error);
+    if (kept) syncDirectory(path.parent_path());
+    return kept;
+  }
+  std::string readError;
+  const auto bytes = readFile(path, &readError);
+  if (!bytes) {
+    if (error) *error = readError;
+    return std::nullopt;
+  }
+  for (const fs::path& name : damagedNames(path)) {
+    if (sameBytes(name, *bytes)) return name;
+  }
+  std::string tmp;
+  Descriptor fd(createTemporary(path, ".damaged.", tmp));
+  if (fd.get() < 0) {
+    fail(error, "cannot create a file beside " + path.string());
+    return std::nullopt;
+  }
+  if (!writeAll(fd.get(), bytes->data(), bytes->size()) || ::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0 ||
+      !fd.close()) {
+    fail(error, "cannot write " + tmp);
+    ::unlink(tmp.c_str());
+    return std::nullopt;
+  }
+  auto kept = placeAside(tmp, path, error);
+  if (!kept) {
+    ::unlink(tmp.c_str());
+    return std::nullopt;
+  }
+  syncDirectory(path.parent_path());
+  return kept;
 }
 
 }  // namespace engine

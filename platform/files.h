@@ -1,6 +1,7 @@
 #pragma once
 // File access in the persistent data directory: whole-file reads and crash-safe writes.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,8 +15,13 @@ namespace engine {
 /// else ~/.local/share/spacegame, else ./spacegame-data.
 std::filesystem::path resolveDataDirectory(const std::optional<std::filesystem::path>& flag);
 
-/// Reads a whole file; none when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, std::string* error = nullptr);
+/// Reads at most this much unless told otherwise: far beyond any file the game writes.
+inline constexpr size_t kReadLimit = size_t{64} << 20;
+
+/// Reads a whole regular file of at most `maxBytes`; none (with `error` set) when it cannot be
+/// opened or read, is a folder, pipe or device, or is larger. Never blocks on a pipe, never throws.
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                             size_t maxBytes = kReadLimit);
 
 /// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
 /// file: a temporary file in the same folder is written, flushed to disk and renamed over it.
@@ -23,9 +29,17 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, 
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                          std::string* error = nullptr);
 
-/// Copies an unreadable file aside as `<name><suffix>` (replacing an older copy), so a later
-/// save cannot destroy what a repair might still recover. Returns the copy's path, or none.
-std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path& path,
-                                                     const std::string& suffix = ".damaged");
+/// How many damaged copies of one file are kept: `<name>.damaged`, `<name>.damaged.1` ... `.4`.
+inline constexpr int kDamagedCopies = 5;
+/// A temporary file of an atomic write younger than this may belong to a writer still at work.
+inline constexpr std::filesystem::file_time_type::duration kStaleTemporaryAge = std::chrono::minutes(10);
+
+/// Keeps an unreadable file aside so that a later save cannot destroy what a repair might still
+/// recover. A regular file is copied into a new file (never through a link at the copy's name),
+/// flushed to disk and renamed into the first free name of `<name>.damaged`, `<name>.damaged.1`
+/// ... (at most kDamagedCopies; when all are taken, the oldest goes). A link, pipe or device at
+/// `path` holds none of our bytes and is moved aside as it is. A copy identical to one already
+/// kept is not made again. Returns the copy's path, or none with `error` set.
+std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path& path, std::string* error = nullptr);
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include "platform/preferences.h"
 
+#include <cfloat>
+#include <cmath>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
@@ -9,7 +13,59 @@ namespace engine {
 
 using nlohmann::json;
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+namespace {
+
+// One entry as the file holds it ({"int": 3}, {"float": 0.5} or {"string": "x"}), or why it is no value.
+std::variant<PreferenceStore::Value, std::string> entryValue(const json& entry) {
+  if (!entry.is_object() || entry.size() != 1) return std::string("not one typed value");
+  const auto& [type, v] = *entry.items().begin();
+  if (type == "int") {
+    if (!v.is_number_integer()) return std::string("\"int\" without a whole number");
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t{INT32_MAX}
+                               : (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX))
+      return std::string("a whole number beyond 32 bits");
+    return PreferenceStore::Value{static_cast<int32_t>(v.get<int64_t>())};
+  }
+  if (type == "float") {
+    if (!v.is_number()) return std::string("\"float\" without a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return std::string("a number beyond a float");
+    return PreferenceStore::Value{static_cast<float>(d)};
+  }
+  if (type == "string") {
+    if (!v.is_string()) return std::string("\"string\" without text");
+    return PreferenceStore::Value{v.get<std::string>()};
+  }
+  return "an unknown type \"" + type + "\"";
+}
+
+json entryJson(const PreferenceStore::Value& value) {
+  if (auto* i = std::get_if<int32_t>(&value)) return {{"int", *i}};
+  if (auto* f = std::get_if<float>(&value)) return {{"float", *f}};
+  return {{"string", std::get<std::string>(value)}};
+}
+
+// A line of the file as the store writes it: "KEY": {"TYPE": VALUE} with maybe a comma after.
+bool salvageLine(std::string line, std::string& key, json& entry) {
+  while (!line.empty() && (line.back() == ',' || line.back() == ' ' || line.back() == '\r')) line.pop_back();
+  if (line.empty() || line.front() != '"') return false;
+  const json one = json::parse("{" + line + "}", nullptr, /*allow_exceptions=*/false);
+  if (one.is_discarded() || !one.is_object() || one.size() != 1) return false;
+  key = one.begin().key();
+  entry = one.begin().value();
+  return true;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+  try {
+    load();
+  } catch (const std::exception& e) {  // nothing in a file may stop the game from starting
+    values_.clear();
+    log::warning("preferences: " + file_.string() + " could not be read (" + e.what() + "); starting with defaults");
+  }
+}
 
 int32_t PreferenceStore::getInt(const std::string& key, int32_t fallback) const {
   auto it = values_.find(key);
@@ -48,58 +104,123 @@ void PreferenceStore::deleteAll() {
   values_.clear();
 }
 
+void PreferenceStore::setRule(const std::string& key, Rule rule, std::string what) {
+  const auto it = values_.find(key);
+  if (it != values_.end() && !rule(it->second)) {
+    log::warning("preferences: \"" + key + "\" is not " + what + "; it counts as absent");
+    values_.erase(it);
+    dirty_ = true;
+  }
+  rules_[key] = KeyRule{std::move(rule), std::move(what)};
+}
+
 bool PreferenceStore::flush() {
   if (!dirty_ || file_.empty()) return true;
-  json values = json::object();
-  for (const auto& [key, value] : values_) {
-    if (auto* i = std::get_if<int32_t>(&value)) values[key] = {{"int", *i}};
-    else if (auto* f = std::get_if<float>(&value)) values[key] = {{"float", *f}};
-    else values[key] = {{"string", std::get<std::string>(value)}};
+  retryAt_ = 0;
+  return write();
+}
+
+bool PreferenceStore::flushWhenDue(double now) {
+  if (!dirty_ || file_.empty()) return true;
+  if (failing_ && now < retryAt_) return false;
+  const bool written = write();
+  if (!written) {
+    retryAt_ = now + retryPause_;
+    retryPause_ = std::min(retryPause_ * 2, kLongestRetry);
   }
-  const std::string text = json{{"version", 1}, {"values", values}}.dump(2) + "\n";
+  return written;
+}
+
+bool PreferenceStore::write() {
   std::string error;
-  if (!writeFileAtomically(file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &error)) {
-    log::error("preferences: could not save (" + error + "); will try again");
+  bool written = false;
+  if (keepFile_) {
+    error = "the file there could not be read or kept aside, so it is not replaced";
+  } else {
+    // One entry a line, so that a file damaged in one place still gives up every other entry.
+    std::string text = "{\"version\": 1, \"values\": {";
+    bool first = true;
+    for (const auto& [key, value] : values_) {
+      std::string line;
+      try {
+        line = json(key).dump() + ": " + entryJson(value).dump();
+      } catch (const json::exception&) {  // text that is not UTF-8 cannot be written as JSON
+        log::warning("preferences: \"" + json(key).dump(-1, ' ', false, json::error_handler_t::replace) +
+                     "\" holds text that is not UTF-8 and is not saved");
+        continue;
+      }
+      text += (first ? "\n" : ",\n") + line;
+      first = false;
+    }
+    text += "\n}}\n";
+    written = writeFileAtomically(file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &error);
+  }
+  if (!written) {
+    if (!failing_) log::error("preferences: could not save (" + error + "); will try again");
+    failing_ = true;
     return false;
   }
+  if (failing_) log::info("preferences: saved again");
+  failing_ = false;
+  retryPause_ = kFirstRetry;
   dirty_ = false;
   return true;
 }
 
 void PreferenceStore::load() {
   std::error_code ec;
-  if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
-  std::string error;
-  auto bytes = readFile(file_, &error);
+  if (file_.empty() || std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) return;
   std::string problem;
+  std::vector<std::string> dropped;
   std::map<std::string, Value> loaded;
+  const auto take = [&](const std::string& key, const json& entry) {
+    auto value = entryValue(entry);
+    if (auto* why = std::get_if<std::string>(&value)) {
+      dropped.push_back("\"" + json(key).dump(-1, ' ', false, json::error_handler_t::replace) + "\" (" + *why + ")");
+      return;
+    }
+    auto& v = std::get<Value>(value);
+    if (const auto rule = rules_.find(key); rule != rules_.end() && !rule->second.rule(v)) {
+      dropped.push_back("\"" + key + "\" (not " + rule->second.what + ")");
+      return;
+    }
+    loaded[key] = std::move(v);
+  };
+  std::string error;
+  const auto bytes = readFile(file_, &error, kFileLimit);
   if (!bytes) {
     problem = error;
   } else {
     const json doc = json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-      problem = "not a preferences file";
+    if (!doc.is_discarded() && doc.is_object() && doc.contains("values") && doc["values"].is_object()) {
+      for (const auto& [key, entry] : doc["values"].items()) take(key, entry);
     } else {
-      for (const auto& [key, entry] : doc["values"].items()) {
-        if (!entry.is_object() || entry.size() != 1) continue;
-        if (entry.contains("int") && entry["int"].is_number_integer()) {
-          const auto v = entry["int"].get<int64_t>();
-          if (v >= INT32_MIN && v <= INT32_MAX) loaded[key] = static_cast<int32_t>(v);
-        } else if (entry.contains("float") && entry["float"].is_number()) {
-          loaded[key] = entry["float"].get<float>();
-        } else if (entry.contains("string") && entry["string"].is_string()) {
-          loaded[key] = entry["string"].get<std::string>();
+      // Not JSON as a whole (one NaN, one broken byte): every line that is an entry on its own still counts.
+      std::istringstream lines(std::string(bytes->begin(), bytes->end()));
+      size_t salvaged = 0;
+      for (std::string line; std::getline(lines, line);) {
+        std::string key;
+        json entry;
+        if (salvageLine(line, key, entry) && key != "values" && key != "version") {
+          take(key, entry);
+          ++salvaged;
         }
       }
+      problem = salvaged ? "damaged; " + std::to_string(loaded.size()) + " entries kept" : "not a preferences file";
     }
   }
-  if (!problem.empty()) {
-    const auto copy = keepDamagedCopy(file_);
-    log::warning("preferences: " + file_.string() + " could not be read (" + problem +
-                 "); starting with defaults" + (copy ? ", the old file is kept as " + copy->string() : ""));
-    return;
-  }
+  for (const std::string& d : dropped) log::warning("preferences: dropped " + d);
   values_ = std::move(loaded);
+  if (problem.empty() && dropped.empty()) return;
+  // The file is mended at the next write; what it held first is kept aside.
+  dirty_ = true;
+  std::string copyError;
+  const auto copy = keepDamagedCopy(file_, &copyError);
+  if (!copy) keepFile_ = true;
+  log::warning("preferences: " + file_.string() + (problem.empty() ? " had bad entries" : " could not be read (" + problem + ")") +
+               (values_.empty() ? "; starting with defaults" : "; the good entries are kept") +
+               (copy ? ", the old file is kept as " + copy->string()
+                     : ", and it cannot be kept aside (" + copyError + "), so it is not replaced"));
 }
 
 }  // namespace engine

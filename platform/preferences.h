@@ -2,10 +2,16 @@
 // The preference store: small typed values by key, kept in the data directory.
 //
 // Writes are held in memory and flushed at the end of the frame in which they were
-// made, atomically, so a crash or kill after that frame never loses them.
+// made, atomically, so a crash or kill after that frame never loses them. A failed
+// write is logged once and tried again with a growing pause, not every frame.
+//
+// Loading never throws and never blocks: only a regular file of at most kFileLimit
+// bytes is read, each entry stands on its own (a bad one is dropped with a log line,
+// the others are kept), and a file that needed mending is kept aside as a damaged copy.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -15,8 +21,15 @@ namespace engine {
 class PreferenceStore {
  public:
   using Value = std::variant<int32_t, float, std::string>;
+  /// True when a value may stand under its key; a value that fails its rule counts as absent.
+  using Rule = std::function<bool(const Value&)>;
 
-  /// A store kept in `file`; loads it now. A damaged file is set aside and the store starts empty.
+  /// The largest preference file read.
+  static constexpr size_t kFileLimit = size_t{1} << 20;
+  /// Pauses between attempts to write after a failed one, in seconds: doubled each time up to the most.
+  static constexpr double kFirstRetry = 1, kLongestRetry = 60;
+
+  /// A store kept in `file`; loads it now. A damaged file is set aside and its good entries kept.
   explicit PreferenceStore(std::filesystem::path file);
 
   /// The integer under `key`, or `fallback` when absent or of another type.
@@ -34,20 +47,36 @@ class PreferenceStore {
   void deleteKey(const std::string& key);
   /// Removes every key.
   void deleteAll();
+  /// Sets what a value under `key` must be; a stored value that fails is dropped now (with a log
+  /// line), and so is one that fails when a file is loaded. `what` says it in the log.
+  void setRule(const std::string& key, Rule rule, std::string what);
   /// Writes the store now if it changed; false (with a log line) when the write failed.
   bool flush();
+  /// Writes the store if it changed and no failed attempt asks to wait: `now` is any clock in seconds.
+  bool flushWhenDue(double now);
   /// Every stored value.
   const std::map<std::string, Value>& values() const { return values_; }
   /// The file the store lives in.
   const std::filesystem::path& file() const { return file_; }
 
  private:
+  struct KeyRule {
+    Rule rule;
+    std::string what;
+  };
+
   void set(const std::string& key, Value value);
   void load();
+  bool write();
 
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
+  std::map<std::string, KeyRule> rules_;
   bool dirty_ = false;
+  bool keepFile_ = false;  // the file could not be loaded or kept aside: it is not replaced
+  bool failing_ = false;   // the last write failed (and was logged)
+  double retryAt_ = 0;
+  double retryPause_ = kFirstRetry;
 };
 
 }  // namespace engine

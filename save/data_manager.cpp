@@ -34,7 +34,7 @@ std::shared_ptr<std::vector<MissionType>> DataManager::defaultMissions() {
 
 void DataManager::LoadData() {
   const auto path = save_file::pathOf(engine().persistentDataPath(), kFileName);
-  save_file::Loaded loaded = save_file::load(path);
+  save_file::Loaded loaded = save_file::load(path, holdsProgress);
   if (loaded.found == save_file::Found::Missing) {
     engine::log::info("3");
     gamePrefs = GameData{};
@@ -44,16 +44,14 @@ void DataManager::LoadData() {
     gamePrefs.y = 0;
     return;
   }
-  if (loaded.found == save_file::Found::Decoded && holdsProgress(loaded.root)) {
+  if (loaded.found == save_file::Found::Decoded) {
     gamePrefs = std::get<GameData>(std::move(loaded.root));
-    return;
+  } else {
+    engine::log::info("2");
+    engine::log::warning(std::string(kFileName + 1) + ": " + loaded.error);
   }
-  engine::log::info("2");
-  engine::log::warning(std::string(kFileName + 1) + ": " +
-                       (loaded.found == save_file::Found::Unreadable
-                            ? loaded.error
-                            : "holds a " + std::string(object_stream::rootClassName(loaded.root)) + ", not a GameData"));
-  // The record stays as it was, but the flight needs both arrays to be there.
+  // A file may hold null arrays (and a failed load keeps the record as it was), but the flight
+  // needs both arrays to be there.
   if (!gamePrefs.missions) gamePrefs.missions = defaultMissions();
   if (!gamePrefs.badgesCompletedStatus)
     gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(kBadgeCount, false);
@@ -63,6 +61,6 @@ void DataManager::SaveData() {
   const std::string data = engine().persistentDataPath();
   if (data.empty()) return;  // an engine without a data directory keeps nothing
   const auto path = save_file::pathOf(data, kFileName);
-  if (const std::string error = save_file::store(path, object_stream::encode(gamePrefs), holdsProgress); !error.empty())
+  if (const std::string error = save_file::store(path, gamePrefs); !error.empty())
     engine::log::error("cannot save " + path.string() + ": " + error);
 }

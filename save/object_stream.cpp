@@ -4,18 +4,23 @@
 #include <array>
 #include <bit>
 #include <deque>
+#include <functional>
+#include <map>
 #include <new>
+#include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+
+#include "save/record_fields.h"
 
 namespace object_stream {
 namespace {
 
+using record_fields::Record;
+
 // ---------------------------------------------------------------------------------------------
 // Record codes, member kinds and primitive types of the subset the game writes and reads.
 
-enum Record : uint8_t {
+enum RecordCode : uint8_t {
   kHeader = 0,
   kClassWithId = 1,
   kSystemClassWithMembersAndTypes = 4,
@@ -37,17 +42,20 @@ enum Primitive : uint8_t { kBool = 1, kInt32 = 8, kFloat = 11 };
 
 // Deeper nesting than any of the game's graphs needs; it bounds the reader's recursion.
 constexpr int kMaxNesting = 32;
-// Null runs let a few bytes stand for a long array, so an array may claim only one slot per byte
-// that follows it plus this much spare storage (a list's spare storage never exceeds its entries,
-// which take far more than a byte each, plus four).
-constexpr int64_t kArraySlack = 4096;
+
+// The work one decode may do, in units of one value, one record or one byte of text produced:
+// a fixed multiple of the input's size (a real save produces about as much as it holds), never
+// more than the hard cap. A null run is one unit however many slots it stands for.
+constexpr uint64_t kBudgetPerInputByte = 16;
+constexpr uint64_t kBudgetSlack = 4096;
+constexpr uint64_t kBudgetCap = uint64_t{1} << 21;
 
 enum class Cls : uint8_t { GameData, MissionType, SpaceshipItem, BodyItem, FireItem, RocketItem, TankItem, List };
 
 struct MemberSpec {
   std::string_view name;
-  Kind kind;
-  Primitive primitive = kBool;       // for kPrimitive and kPrimitiveArray
+  Kind kind = kPrimitive;
+  Primitive primitive = kBool;      // for kPrimitive and kPrimitiveArray
   std::string_view className = {};  // for kClass
 };
 
@@ -57,74 +65,53 @@ struct ClassSpec {
   std::span<const MemberSpec> members;  // declared order
 };
 
-constexpr MemberSpec kGameDataMembers[] = {
-    {"totalCoin", kPrimitive, kInt32},
-    {"discoveredMoon", kPrimitive, kBool},
-    {"discoveredMercur", kPrimitive, kBool},
-    {"discoveredVenus", kPrimitive, kBool},
-    {"discoveredMars", kPrimitive, kBool},
-    {"discoveredJupiter", kPrimitive, kBool},
-    {"discoveredSaturn", kPrimitive, kBool},
-    {"discoveredUranus", kPrimitive, kBool},
-    {"discoveredPluton", kPrimitive, kBool},
-    {"missions", kClass, kBool, "MissionType[]"},
-    {"missionIndex", kPrimitive, kInt32},
-    {"x", kPrimitive, kFloat},
-    {"y", kPrimitive, kFloat},
-    {"badgesCompletedStatus", kPrimitiveArray, kBool},
-};
-constexpr MemberSpec kMissionTypeMembers[] = {
-    {"completed", kPrimitive, kBool},
-    {"description", kString},
-    {"bonus", kPrimitive, kInt32},
-    {"missionId", kPrimitive, kInt32},
-    {"missionSpaceObjectsChildIndex", kPrimitive, kInt32},
-};
-constexpr MemberSpec kSpaceshipItemMembers[] = {
-    {"bodyID", kPrimitive, kInt32},
-    {"fireID", kPrimitive, kInt32},
-    {"rocketID", kPrimitive, kInt32},
-    {"tankID", kPrimitive, kInt32},
-};
-constexpr MemberSpec kBodyItemMembers[] = {
-    {"itemID", kPrimitive, kInt32}, {"itemName", kString},          {"itemResourceName", kString},
-    {"value", kPrimitive, kInt32},  {"power", kPrimitive, kInt32},
-};
-constexpr MemberSpec kFireItemMembers[] = {
-    {"itemID", kPrimitive, kInt32}, {"itemName", kString},         {"itemColorID", kString},
-    {"value", kPrimitive, kInt32},  {"power", kPrimitive, kInt32},
-};
-constexpr MemberSpec kRocketItemMembers[] = {
-    {"itemID", kPrimitive, kInt32},    {"itemName", kString},          {"resourceName", kString},
-    {"itemCount", kPrimitive, kInt32}, {"value", kPrimitive, kInt32}, {"power", kPrimitive, kInt32},
-};
-constexpr MemberSpec kTankItemMembers[] = {
-    {"itemID", kPrimitive, kInt32}, {"itemName", kString},          {"itemResourceName", kString},
-    {"value", kPrimitive, kInt32},  {"power", kPrimitive, kInt32},
-};
+// How a field of each type is stored.
+template <class T, class M>
+constexpr MemberSpec memberOf(std::string_view name, M T::*) {
+  if constexpr (std::is_same_v<M, int32_t>) return {name, kPrimitive, kInt32};
+  else if constexpr (std::is_same_v<M, bool>) return {name, kPrimitive, kBool};
+  else if constexpr (std::is_same_v<M, float>) return {name, kPrimitive, kFloat};
+  else if constexpr (std::is_same_v<M, std::optional<std::string>>) return {name, kString};
+  else if constexpr (std::is_same_v<M, std::shared_ptr<std::vector<MissionType>>>)
+    return {name, kClass, kBool, "MissionType[]"};
+  else return {name, kPrimitiveArray, kBool};
+}
+
+// A record class's member specs, made from its field table.
+template <class T>
+constexpr auto kMembersOf = [] {
+  constexpr auto& fields = Record<T>::fields;
+  std::array<MemberSpec, fields.size()> out{};
+  record_fields::forEachField<T>([&](size_t k, auto field) { out[k] = memberOf(fields[k].name, field); });
+  return out;
+}();
+
+template <class T>
+constexpr Cls clsOf() {
+  if constexpr (std::is_same_v<T, GameData>) return Cls::GameData;
+  else if constexpr (std::is_same_v<T, MissionType>) return Cls::MissionType;
+  else if constexpr (std::is_same_v<T, SpaceshipItem>) return Cls::SpaceshipItem;
+  else if constexpr (std::is_same_v<T, BodyItem>) return Cls::BodyItem;
+  else if constexpr (std::is_same_v<T, FireItem>) return Cls::FireItem;
+  else if constexpr (std::is_same_v<T, RocketItem>) return Cls::RocketItem;
+  else return Cls::TankItem;
+}
+
+template <class T>
+constexpr ClassSpec kSpecOf{clsOf<T>(), Record<T>::name, kMembersOf<T>};
+
+// The platform's generic list is no record of ours: its three members are the list's own.
 constexpr MemberSpec kListMembers[] = {
     {"_items", kObjectArray},
     {"_size", kPrimitive, kInt32},
     {"_version", kPrimitive, kInt32},
 };
-
-constexpr ClassSpec kGameData{Cls::GameData, "GameData", kGameDataMembers};
-constexpr ClassSpec kMissionType{Cls::MissionType, "MissionType", kMissionTypeMembers};
-constexpr ClassSpec kSpaceshipItem{Cls::SpaceshipItem, "SpaceshipItem", kSpaceshipItemMembers};
-constexpr ClassSpec kBodyItem{Cls::BodyItem, "BodyItem", kBodyItemMembers};
-constexpr ClassSpec kFireItem{Cls::FireItem, "FireItem", kFireItemMembers};
-constexpr ClassSpec kRocketItem{Cls::RocketItem, "RocketItem", kRocketItemMembers};
-constexpr ClassSpec kTankItem{Cls::TankItem, "TankItem", kTankItemMembers};
 constexpr ClassSpec kList{Cls::List, "List", kListMembers};
 
 // The game's own classes, found by the name in their class record.
-constexpr const ClassSpec* kScriptClasses[] = {&kGameData, &kMissionType, &kSpaceshipItem, &kBodyItem,
-                                               &kFireItem, &kRocketItem,  &kTankItem};
-
-const ClassSpec& specOf(const ItemRecord& record) {
-  static constexpr const ClassSpec* kByIndex[] = {&kBodyItem, &kFireItem, &kRocketItem, &kTankItem};
-  return *kByIndex[record.index()];
-}
+constexpr const ClassSpec* kScriptClasses[] = {&kSpecOf<GameData>, &kSpecOf<MissionType>, &kSpecOf<SpaceshipItem>,
+                                               &kSpecOf<BodyItem>, &kSpecOf<FireItem>,    &kSpecOf<RocketItem>,
+                                               &kSpecOf<TankItem>};
 
 // ---------------------------------------------------------------------------------------------
 // Writer
@@ -161,20 +148,11 @@ class Writer {
     i32(0);
   }
 
-  // A class record of one of the game's classes: full metadata the first time, a pointer to it after.
-  void scriptClass(const ClassSpec& spec, int32_t objectId) {
-    int32_t& metadataId = metadata_[static_cast<size_t>(spec.cls)];
-    if (metadataId != 0) {
-      u8(kClassWithId);
-      i32(objectId);
-      i32(metadataId);
-      return;
-    }
-    library();
-    u8(kClassWithMembersAndTypes);
-    classInfo(spec, objectId);
-    i32(libraryId_);
-    metadataId = objectId;
+  // A record of class T with its members: full metadata the first time, a pointer to it after.
+  template <class T>
+  void record(const T& value, int32_t objectId) {
+    scriptClass(kSpecOf<T>, objectId);
+    record_fields::forEachField<T>([&](size_t, auto field) { member(value.*field); });
   }
 
   // The list belongs to the platform's core library, which needs no library record.
@@ -183,23 +161,24 @@ class Writer {
     classInfo(spec, objectId);
   }
 
-  // A string member: a new string record each time, or a null.
-  void string(const std::optional<std::string>& s) {
-    if (!s) {
-      u8(kObjectNull);
-      return;
-    }
-    u8(kObjectString);
-    i32(takeId());
-    text(*s);
-  }
-
-  // A reference to an object written later; its id is given now.
-  int32_t reference() {
+  // A reference to an object that `write` puts down once the records before it are done
+  // (breadth first, in the order of first reference); its id is given now.
+  void reference(std::function<void(Writer&, int32_t id)> write) {
     const int32_t id = takeId();
     u8(kMemberReference);
     i32(id);
-    return id;
+    later_.emplace_back([write = std::move(write), id](Writer& w) { write(w, id); });
+  }
+
+  // Writes the objects referred to so far, and those they refer to, then the message end.
+  std::vector<uint8_t> finish() {
+    while (!later_.empty()) {
+      auto next = std::move(later_.front());
+      later_.pop_front();
+      next(*this);
+    }
+    u8(kMessageEnd);
+    return std::move(bytes);
   }
 
   // `count` empty array slots in the shortest form.
@@ -216,6 +195,61 @@ class Writer {
     }
   }
 
+ private:
+  void member(int32_t v) { i32(v); }
+  void member(bool v) { boolean(v); }
+  void member(float v) { f32(v); }
+  // A new string record each time, or a null.
+  void member(const std::optional<std::string>& s) {
+    if (!s) {
+      u8(kObjectNull);
+      return;
+    }
+    u8(kObjectString);
+    i32(takeId());
+    text(*s);
+  }
+  void member(const std::shared_ptr<std::vector<MissionType>>& missions) {
+    if (!missions) return u8(kObjectNull);
+    reference([missions](Writer& w, int32_t id) {
+      w.u8(kBinaryArray);
+      w.i32(id);
+      w.u8(0);  // single-dimensional
+      w.i32(1);
+      w.i32(static_cast<int32_t>(missions->size()));
+      w.u8(kClass);
+      w.text(Record<MissionType>::name);
+      w.i32(w.libraryId_);
+      // Missions are values nested in the array: they take negated ids.
+      for (const MissionType& m : *missions) w.record(m, -w.takeId());
+    });
+  }
+  void member(const std::shared_ptr<std::vector<bool>>& flags) {
+    if (!flags) return u8(kObjectNull);
+    reference([flags](Writer& w, int32_t id) {
+      w.u8(kArraySinglePrimitive);
+      w.i32(id);
+      w.i32(static_cast<int32_t>(flags->size()));
+      w.u8(kBool);
+      for (const bool flag : *flags) w.boolean(flag);
+    });
+  }
+
+  void scriptClass(const ClassSpec& spec, int32_t objectId) {
+    int32_t& metadataId = metadata_[static_cast<size_t>(spec.cls)];
+    if (metadataId != 0) {
+      u8(kClassWithId);
+      i32(objectId);
+      i32(metadataId);
+      return;
+    }
+    library();
+    u8(kClassWithMembersAndTypes);
+    classInfo(spec, objectId);
+    i32(libraryId_);
+    metadataId = objectId;
+  }
+
   void library() {
     if (libraryId_ != 0) return;
     libraryId_ = takeId();
@@ -224,9 +258,6 @@ class Writer {
     text(kScriptLibraryName);
   }
 
-  int32_t libraryId() const { return libraryId_; }
-
- private:
   void classInfo(const ClassSpec& spec, int32_t objectId) {
     i32(objectId);
     text(spec.cls == Cls::List ? kListClassName : spec.name);
@@ -246,28 +277,8 @@ class Writer {
   int32_t nextId_ = 1;
   int32_t libraryId_ = 0;
   std::array<int32_t, 8> metadata_{};  // per class: object id of its first record, 0 before it
+  std::deque<std::function<void(Writer&)>> later_;
 };
-
-void writeItem(Writer& w, const ItemRecord& record, int32_t id) {
-  w.scriptClass(specOf(record), id);
-  std::visit(
-      [&w](const auto& item) {
-        using T = std::decay_t<decltype(item)>;
-        w.i32(item.itemID);
-        w.string(item.itemName);
-        if constexpr (std::is_same_v<T, FireItem>) {
-          w.string(item.itemColorID);
-        } else if constexpr (std::is_same_v<T, RocketItem>) {
-          w.string(item.resourceName);
-          w.i32(item.itemCount);
-        } else {
-          w.string(item.itemResourceName);
-        }
-        w.i32(item.value);
-        w.i32(item.power);
-      },
-      record);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Reader
@@ -336,7 +347,9 @@ class Input {
     return static_cast<int32_t>(u);
   }
   float f32() { return std::bit_cast<float>(i32()); }
-  std::string text() {
+  // A length-prefixed string, checked, as a view into the input: a string referred to many times
+  // is held once.
+  std::string_view text() {
     const size_t start = pos_;
     uint32_t length = 0;
     for (int k = 0;; ++k) {
@@ -347,20 +360,35 @@ class Input {
       if (!(b & 0x80)) break;
     }
     if (length > remaining()) fail("string length " + std::to_string(length) + at(start) + " runs past the input");
-    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
     pos_ += length;
     if (!validUtf8(s)) fail("string" + at(start) + " is not valid UTF-8");
     return s;
   }
-  void copy(std::vector<uint8_t>& out, size_t n) {
+  std::span<const uint8_t> take(size_t n) {
     need(n);
-    out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+    const auto out = bytes_.subspan(pos_, n);
     pos_ += n;
+    return out;
   }
 
  private:
   std::span<const uint8_t> bytes_;
   size_t pos_ = 0;
+};
+
+// The decode's allowance of work (see kBudgetPerInputByte); a file that needs more is damaged.
+class Budget {
+ public:
+  explicit Budget(size_t inputSize)
+      : left_(std::min<uint64_t>(kBudgetCap, uint64_t{inputSize} * kBudgetPerInputByte + kBudgetSlack)) {}
+  void spend(uint64_t units) {
+    if (units > left_) fail("the stream asks for more values than a save file of its size holds");
+    left_ -= units;
+  }
+
+ private:
+  uint64_t left_;
 };
 
 // One member or array slot as read; references are resolved once the whole stream is in.
@@ -392,13 +420,15 @@ struct Value {
 
 struct Object {
   enum class Kind : uint8_t { Class, String, PrimitiveArray, ObjectArray } kind = Kind::Class;
+  Primitive primitive = kBool;  // PrimitiveArray
   int32_t id = 0;
+  uint32_t length = 0;  // arrays: the number of slots
   size_t offset = 0;
-  const ClassSpec* spec = nullptr;  // Class
-  std::vector<Value> values;        // Class: members in declared order; ObjectArray: elements
-  std::string text;                 // String
-  Primitive primitive = kBool;      // PrimitiveArray
-  std::vector<uint8_t> packed;      // PrimitiveArray: the values as stored
+  const ClassSpec* spec = nullptr;                   // Class
+  std::vector<Value> values;                         // Class: members in declared order
+  std::vector<std::pair<uint32_t, Value>> elements;  // ObjectArray: the filled slots, in order
+  std::string_view text;                             // String, in the input
+  std::span<const uint8_t> packed;                   // PrimitiveArray: the values as stored
 };
 
 // Which declared member each member of a class record is, in record order.
@@ -428,10 +458,11 @@ size_t primitiveSize(Primitive p) { return p == kBool ? 1 : 4; }
 
 class Decoder {
  public:
-  explicit Decoder(std::span<const uint8_t> bytes) : in_(bytes) {}
+  explicit Decoder(std::span<const uint8_t> bytes) : in_(bytes), budget_(bytes.size()) {}
 
   Root run() {
     readStream();
+    indexIds();
     checkReferences();
     return buildRoot();
   }
@@ -448,6 +479,7 @@ class Decoder {
     for (;;) {
       const size_t start = in_.offset();
       const uint8_t code = in_.u8();
+      budget_.spend(1);
       switch (code) {
         case kMessageEnd: return;
         case kLibrary: library(); break;
@@ -497,7 +529,8 @@ class Decoder {
         const int32_t length = in_.i32();
         o.primitive = primitiveType(in_.u8(), start);
         if (length < 0) fail("negative array length" + at(start));
-        in_.copy(o.packed, static_cast<size_t>(length) * primitiveSize(o.primitive));
+        o.length = static_cast<uint32_t>(length);
+        o.packed = in_.take(size_t{o.length} * primitiveSize(o.primitive));
         return add(std::move(o));
       }
       case kHeader: fail("second stream header" + at(start));
@@ -529,6 +562,7 @@ class Decoder {
     if (!metadataOf_.emplace(o.id, meta).second) fail("duplicate object id " + std::to_string(o.id) + at(start));
     const Metadata& m = metadata_[meta];
     o.spec = m.spec;
+    budget_.spend(m.spec->members.size());
     o.values.resize(m.spec->members.size());
     const size_t index = reserve(o.id, start);
     int32_t pendingNulls = 0;
@@ -555,7 +589,7 @@ class Decoder {
 
   // Reads class info and member types and checks them against the game's classes.
   uint32_t classMetadata(bool system, size_t start) {
-    const std::string name = in_.text();
+    const std::string name(in_.text());
     const ClassSpec* spec = &kList;  // the list's class name differs between platforms: known by its members
     if (!system) {
       const auto it = std::find_if(std::begin(kScriptClasses), std::end(kScriptClasses),
@@ -568,16 +602,17 @@ class Decoder {
     if (count < 0 || static_cast<size_t>(count) != spec->members.size())
       fail(shown + at(start) + " has " + std::to_string(count) + " members, expected " +
            std::to_string(spec->members.size()));
+    budget_.spend(static_cast<uint64_t>(count));
     Metadata meta;
     meta.spec = spec;
     std::vector<bool> seen(spec->members.size());
     for (int32_t k = 0; k < count; ++k) {
-      const std::string member = in_.text();
+      const std::string_view member = in_.text();
       const auto it = std::find_if(spec->members.begin(), spec->members.end(),
                                    [&](const MemberSpec& m) { return m.name == member; });
-      if (it == spec->members.end()) fail(shown + at(start) + " has unknown member \"" + member + "\"");
+      if (it == spec->members.end()) fail(shown + at(start) + " has unknown member \"" + std::string(member) + "\"");
       const auto slot = static_cast<size_t>(it - spec->members.begin());
-      if (seen[slot]) fail(shown + at(start) + " lists member " + member + " twice");
+      if (seen[slot]) fail(shown + at(start) + " lists member " + std::string(member) + " twice");
       seen[slot] = true;
       meta.slots.push_back(static_cast<uint8_t>(slot));
     }
@@ -639,14 +674,15 @@ class Decoder {
       length = in_.i32();
     }
     if (length < 0) fail("negative array length" + at(start));
-    if (length > static_cast<int64_t>(in_.remaining()) + kArraySlack)
-      fail("array" + at(start) + " claims " + std::to_string(length) + " elements, more than the input holds");
-    o.values.resize(static_cast<size_t>(length));
+    o.length = static_cast<uint32_t>(length);
     const size_t index = reserve(o.id, start);
-    for (size_t k = 0; k < o.values.size();) {
-      const int32_t filled = slotValue(o.values[k], depth);
-      if (static_cast<size_t>(filled) > o.values.size() - k) fail("null run runs past the end of the array" + at(start));
-      k += static_cast<size_t>(filled);
+    // Only filled slots are kept: a null run stands for its slots without spelling them out.
+    for (uint32_t k = 0; k < o.length;) {
+      Value v;
+      const auto filled = static_cast<uint32_t>(slotValue(v, depth));
+      if (filled > o.length - k) fail("null run runs past the end of the array" + at(start));
+      if (v.tag != Value::Tag::Null) o.elements.emplace_back(k, v);
+      k += filled;
     }
     objects_[index] = std::move(o);
     return static_cast<uint32_t>(index);
@@ -657,6 +693,7 @@ class Decoder {
     for (;;) {
       const size_t start = in_.offset();
       const uint8_t code = in_.u8();
+      budget_.spend(1);
       switch (code) {
         case kLibrary: library(); continue;  // a library record may precede the class that needs it
         case kObjectNull: v = {}; return 1;
@@ -670,8 +707,9 @@ class Decoder {
 
   // Claims an index for an object before its contents (which may nest more objects) are read.
   size_t reserve(int32_t id, size_t start) {
-    if (!ids_.emplace(id, objects_.size()).second) fail("duplicate object id " + std::to_string(id) + at(start));
+    ids_.push_back({id, static_cast<uint32_t>(objects_.size())});
     objects_.emplace_back();
+    objects_.back().offset = start;
     return objects_.size() - 1;
   }
 
@@ -683,12 +721,29 @@ class Decoder {
 
   // ---- resolving ----
 
+  // Ids sorted once the stream is in: every lookup is a binary search, whatever ids a file picks.
+  void indexIds() {
+    std::sort(ids_.begin(), ids_.end());
+    const auto twice = std::adjacent_find(ids_.begin(), ids_.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (twice != ids_.end())
+      fail("duplicate object id " + std::to_string(twice->first) + at(objects_[std::max(twice->second, (twice + 1)->second)].offset));
+  }
+
+  std::optional<uint32_t> find(int32_t id) const {
+    const auto it = std::lower_bound(ids_.begin(), ids_.end(), std::pair<int32_t, uint32_t>{id, 0});
+    if (it == ids_.end() || it->first != id) return std::nullopt;
+    return it->second;
+  }
+
+  void checkReference(const Object& o, const Value& v) const {
+    if (v.tag == Value::Tag::Reference && !find(v.number))
+      fail("reference" + at(o.offset) + " to object " + std::to_string(v.number) + ", which is not in the stream");
+  }
+
   void checkReferences() const {
     for (const Object& o : objects_) {
-      for (const Value& v : o.values) {
-        if (v.tag == Value::Tag::Reference && !ids_.contains(v.number))
-          fail("reference" + at(o.offset) + " to object " + std::to_string(v.number) + ", which is not in the stream");
-      }
+      for (const Value& v : o.values) checkReference(o, v);
+      for (const auto& [slot, v] : o.elements) checkReference(o, v);
     }
   }
 
@@ -710,7 +765,7 @@ class Decoder {
 
   // The object a non-null slot names; naming an object that is being built is a cycle.
   uint32_t follow(const Value& v) const {
-    const auto index = v.tag == Value::Tag::Inline ? v.object : static_cast<uint32_t>(ids_.at(v.number));
+    const auto index = v.tag == Value::Tag::Inline ? v.object : *find(v.number);
     if (visiting_[index]) fail("reference cycle through object " + std::to_string(objects_[index].id));
     return index;
   }
@@ -719,79 +774,84 @@ class Decoder {
   const Object& expect(uint32_t index, Object::Kind kind, std::string_view what, std::string_view member = {}) const {
     const Object& o = objects_[index];
     if (o.kind != kind)
-      fail(std::string(what) + (member.empty() ? "" : ".") + std::string(member) + " names object " + std::to_string(o.id) + ", " + kindName(o.kind) + ", where " +
-           kindName(kind) + " belongs");
+      fail(std::string(what) + (member.empty() ? "" : ".") + std::string(member) + " names object " +
+           std::to_string(o.id) + ", " + kindName(o.kind) + ", where " + kindName(kind) + " belongs");
     return o;
   }
 
-  // String member `slot` of a class object.
-  std::optional<std::string> string(const Object& owner, size_t slot) {
-    const Value& v = owner.values[slot];
-    if (v.tag == Value::Tag::Null) return std::nullopt;
-    return expect(follow(v), Object::Kind::String, owner.spec->name, owner.spec->members[slot].name).text;
+  // ---- building: each field of a record from the member of the same place in its table ----
+
+  template <class T>
+  T build(const Object& o) {
+    budget_.spend(1);
+    T out{};
+    record_fields::forEachField<T>([&](size_t k, auto field) { assign(out.*field, o, k); });
+    return out;
+  }
+
+  void assign(int32_t& to, const Object& o, size_t k) { to = o.values[k].number; }
+  void assign(bool& to, const Object& o, size_t k) { to = o.values[k].number != 0; }
+  void assign(float& to, const Object& o, size_t k) { to = o.values[k].real; }
+
+  void assign(std::optional<std::string>& to, const Object& o, size_t k) {
+    const Value& v = o.values[k];
+    if (v.tag == Value::Tag::Null) return to.reset();
+    const std::string_view text = expect(follow(v), Object::Kind::String, o.spec->name, o.spec->members[k].name).text;
+    budget_.spend(text.size());  // every copy of a shared string is made, so each one counts
+    to.emplace(text);
+  }
+
+  void assign(std::shared_ptr<std::vector<bool>>& to, const Object& o, size_t k) {
+    const Value& v = o.values[k];
+    if (v.tag == Value::Tag::Null) return to.reset();
+    const std::string_view where = o.spec->members[k].name;
+    const Object& a = expect(follow(v), Object::Kind::PrimitiveArray, o.spec->name, where);
+    if (a.primitive != kBool) fail(std::string(o.spec->name) + "." + std::string(where) + " is not an array of bools");
+    budget_.spend(a.packed.size());
+    to = std::make_shared<std::vector<bool>>(a.packed.size());
+    for (size_t n = 0; n < a.packed.size(); ++n) (*to)[n] = a.packed[n] != 0;
+  }
+
+  void assign(std::shared_ptr<std::vector<MissionType>>& to, const Object& o, size_t k) {
+    const Value& v = o.values[k];
+    if (v.tag == Value::Tag::Null) return to.reset();
+    const uint32_t index = follow(v);
+    const Visit visit(*this, index);
+    const std::string where = std::string(o.spec->name) + "." + std::string(o.spec->members[k].name);
+    const Object& a = expect(index, Object::Kind::ObjectArray, o.spec->name, o.spec->members[k].name);
+    if (a.elements.size() != a.length) fail(where + " has an empty entry");
+    budget_.spend(a.length);
+    to = std::make_shared<std::vector<MissionType>>();
+    to->reserve(a.length);
+    for (const auto& [slot, e] : a.elements) {
+      const uint32_t ei = follow(e);
+      const Visit inner(*this, ei);
+      const Object& m = expect(ei, Object::Kind::Class, where + " entry");
+      if (m.spec->cls != Cls::MissionType) fail(where + " holds a " + std::string(m.spec->name));
+      to->push_back(build<MissionType>(m));
+    }
   }
 
   Root buildRoot() {
     visiting_.assign(objects_.size(), false);
-    const auto it = ids_.find(rootId_);
-    if (it == ids_.end()) {
+    const auto found = find(rootId_);
+    if (!found) {
       if (rootId_ == 0) return NullRoot{};
       fail("root id " + std::to_string(rootId_) + " names no object");
     }
-    const auto index = static_cast<uint32_t>(it->second);
-    const Object& root = expect(index, Object::Kind::Class, "the root");
-    const Visit visit(*this, index);
+    const Object& root = expect(*found, Object::Kind::Class, "the root");
+    const Visit visit(*this, *found);
     switch (root.spec->cls) {
-      case Cls::GameData: return gameData(root);
-      case Cls::SpaceshipItem: {
-        const auto& v = root.values;
-        return SpaceshipItem{v[0].number, v[1].number, v[2].number, v[3].number};
-      }
+      case Cls::GameData: return build<GameData>(root);
+      case Cls::SpaceshipItem: return build<SpaceshipItem>(root);
       case Cls::List: return list(root);
       default: fail("root is a " + std::string(root.spec->name) + ", not a save file's root");
     }
   }
 
-  GameData gameData(const Object& o) {
-    const auto& v = o.values;
-    GameData g;
-    g.totalCoin = v[0].number;
-    bool* flags[] = {&g.discoveredMoon,    &g.discoveredMercur, &g.discoveredVenus,  &g.discoveredMars,
-                     &g.discoveredJupiter, &g.discoveredSaturn, &g.discoveredUranus, &g.discoveredPluton};
-    for (size_t k = 0; k < 8; ++k) *flags[k] = v[1 + k].number != 0;
-    if (v[9].tag != Value::Tag::Null) g.missions = missions(follow(v[9]));
-    g.missionIndex = v[10].number;
-    g.x = v[11].real;
-    g.y = v[12].real;
-    if (v[13].tag != Value::Tag::Null) {
-      const Object& a = expect(follow(v[13]), Object::Kind::PrimitiveArray, "GameData", "badgesCompletedStatus");
-      if (a.primitive != kBool) fail("GameData.badgesCompletedStatus is not an array of bools");
-      g.badgesCompletedStatus = std::make_shared<std::vector<bool>>(a.packed.size());
-      for (size_t k = 0; k < a.packed.size(); ++k) (*g.badgesCompletedStatus)[k] = a.packed[k] != 0;
-    }
-    return g;
-  }
-
-  std::shared_ptr<std::vector<MissionType>> missions(uint32_t index) {
-    const Visit visit(*this, index);
-    const Object& a = expect(index, Object::Kind::ObjectArray, "GameData", "missions");
-    auto out = std::make_shared<std::vector<MissionType>>();
-    out->reserve(a.values.size());
-    for (const Value& e : a.values) {
-      if (e.tag == Value::Tag::Null) fail("GameData.missions has an empty entry");
-      const uint32_t ei = follow(e);
-      const Visit inner(*this, ei);
-      const Object& m = expect(ei, Object::Kind::Class, "GameData.missions entry");
-      if (m.spec->cls != Cls::MissionType) fail("GameData.missions holds a " + std::string(m.spec->name));
-      out->push_back(MissionType{m.values[0].number != 0, string(m, 1),
-                                 m.values[2].number, m.values[3].number, m.values[4].number});
-    }
-    return out;
-  }
-
   ItemList list(const Object& o) {
     ItemList l;
-    l.size = o.values[1].number;
+    const int32_t size = o.values[1].number;
     l.version = o.values[2].number;
     std::optional<Visit> visit;
     const Object* storage = nullptr;
@@ -800,41 +860,58 @@ class Decoder {
       visit.emplace(*this, index);
       storage = &expect(index, Object::Kind::ObjectArray, "the list's _items");
     }
-    const size_t capacity = storage ? storage->values.size() : 0;
-    if (l.size < 0 || static_cast<size_t>(l.size) > capacity)
-      fail("list _size " + std::to_string(l.size) + " does not fit its storage of " + std::to_string(capacity));
-    l.items.resize(capacity);
-    for (size_t k = 0; k < static_cast<size_t>(l.size); ++k) {
-      const Value& e = storage->values[k];
-      if (e.tag == Value::Tag::Null) continue;
+    const uint32_t capacity = storage ? storage->length : 0;
+    if (size < 0 || static_cast<uint32_t>(size) > capacity)
+      fail("list _size " + std::to_string(size) + " does not fit its storage of " + std::to_string(capacity));
+    l.capacity = static_cast<int32_t>(capacity);
+    budget_.spend(static_cast<uint64_t>(size));
+    l.items.resize(static_cast<size_t>(size));
+    if (!storage) return l;
+    for (const auto& [slot, e] : storage->elements) {
+      if (slot >= static_cast<uint32_t>(size)) break;  // storage past _size is spare, whatever it holds
       const uint32_t ei = follow(e);
       const Visit inner(*this, ei);
-      l.items[k] = itemRecord(expect(ei, Object::Kind::Class, "a list entry"));
+      l.items[slot] = itemRecord(expect(ei, Object::Kind::Class, "a list entry"));
     }
     return l;
   }
 
   ItemRecord itemRecord(const Object& o) {
-    const auto& v = o.values;
     switch (o.spec->cls) {
-      case Cls::BodyItem: return BodyItem{v[0].number, string(o, 1), string(o, 2), v[3].number, v[4].number};
-      case Cls::FireItem: return FireItem{v[0].number, string(o, 1), string(o, 2), v[3].number, v[4].number};
-      case Cls::RocketItem:
-        return RocketItem{v[0].number, string(o, 1), string(o, 2), v[3].number, v[4].number, v[5].number};
-      case Cls::TankItem: return TankItem{v[0].number, string(o, 1), string(o, 2), v[3].number, v[4].number};
+      case Cls::BodyItem: return build<BodyItem>(o);
+      case Cls::FireItem: return build<FireItem>(o);
+      case Cls::RocketItem: return build<RocketItem>(o);
+      case Cls::TankItem: return build<TankItem>(o);
       default: fail("the list holds a " + std::string(o.spec->name) + ", which is no part");
     }
   }
 
   Input in_;
+  Budget budget_;
   int32_t rootId_ = 0;
   std::vector<Object> objects_;
-  std::unordered_map<int32_t, size_t> ids_;             // object id -> index in objects_
-  std::unordered_map<int32_t, uint32_t> metadataOf_;    // object id of a class object -> its metadata
+  std::vector<std::pair<int32_t, uint32_t>> ids_;  // (object id, index in objects_), sorted after reading
+  std::map<int32_t, uint32_t> metadataOf_;         // object id of a class object -> its metadata
   std::deque<Metadata> metadata_;  // a deque: nested records add metadata while an outer record reads its own
-  std::unordered_set<int32_t> libraries_;
+  std::set<int32_t> libraries_;
   std::vector<bool> visiting_;  // objects on the path being built
 };
+
+// Field-by-field equality of two records, floats by their bits (a NaN equals itself).
+template <class T>
+bool sameRecord(const T& a, const T& b) {
+  const auto same = [](const auto& x, const auto& y) {
+    using M = std::decay_t<decltype(x)>;
+    if constexpr (std::is_same_v<M, float>) return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y);
+    else if constexpr (std::is_same_v<M, std::shared_ptr<std::vector<MissionType>>> ||
+                       std::is_same_v<M, std::shared_ptr<std::vector<bool>>>)
+      return (!x && !y) || (x && y && *x == *y);
+    else return x == y;
+  };
+  bool all = true;
+  record_fields::forEachField<T>([&](size_t, auto field) { all = all && same(a.*field, b.*field); });
+  return all;
+}
 
 }  // namespace
 
@@ -844,67 +921,16 @@ std::vector<uint8_t> encode(const GameData& g) {
   Writer w;
   const int32_t rootId = w.takeId();
   w.header(rootId);
-  w.scriptClass(kGameData, rootId);
-  w.i32(g.totalCoin);
-  for (const bool flag : {g.discoveredMoon, g.discoveredMercur, g.discoveredVenus, g.discoveredMars,
-                          g.discoveredJupiter, g.discoveredSaturn, g.discoveredUranus, g.discoveredPluton})
-    w.boolean(flag);
-  int32_t missionsId = 0;
-  if (g.missions) {
-    missionsId = w.reference();
-  } else {
-    w.u8(kObjectNull);
-  }
-  w.i32(g.missionIndex);
-  w.f32(g.x);
-  w.f32(g.y);
-  int32_t badgesId = 0;
-  if (g.badgesCompletedStatus) {
-    badgesId = w.reference();
-  } else {
-    w.u8(kObjectNull);
-  }
-  if (g.missions) {
-    w.u8(kBinaryArray);
-    w.i32(missionsId);
-    w.u8(0);  // single-dimensional
-    w.i32(1);
-    w.i32(static_cast<int32_t>(g.missions->size()));
-    w.u8(kClass);
-    w.text(kMissionType.name);
-    w.i32(w.libraryId());
-    for (const MissionType& m : *g.missions) {
-      // Missions are values nested in the array: they take negated ids.
-      w.scriptClass(kMissionType, -w.takeId());
-      w.boolean(m.completed);
-      w.string(m.description);
-      w.i32(m.bonus);
-      w.i32(m.missionId);
-      w.i32(m.missionSpaceObjectsChildIndex);
-    }
-  }
-  if (g.badgesCompletedStatus) {
-    w.u8(kArraySinglePrimitive);
-    w.i32(badgesId);
-    w.i32(static_cast<int32_t>(g.badgesCompletedStatus->size()));
-    w.u8(kBool);
-    for (const bool earned : *g.badgesCompletedStatus) w.boolean(earned);
-  }
-  w.u8(kMessageEnd);
-  return std::move(w.bytes);
+  w.record(g, rootId);
+  return w.finish();
 }
 
 std::vector<uint8_t> encode(const SpaceshipItem& s) {
   Writer w;
   const int32_t rootId = w.takeId();
   w.header(rootId);
-  w.scriptClass(kSpaceshipItem, rootId);
-  w.i32(s.bodyID);
-  w.i32(s.fireID);
-  w.i32(s.rocketID);
-  w.i32(s.tankID);
-  w.u8(kMessageEnd);
-  return std::move(w.bytes);
+  w.record(s, rootId);
+  return w.finish();
 }
 
 std::vector<uint8_t> encode(const ItemList& list) {
@@ -912,28 +938,28 @@ std::vector<uint8_t> encode(const ItemList& list) {
   const int32_t rootId = w.takeId();
   w.header(rootId);
   w.systemClass(kList, rootId);
-  const std::span<const std::optional<ItemRecord>> entries = list.entries();
-  const int32_t storageId = w.reference();
-  w.i32(static_cast<int32_t>(entries.size()));
-  w.i32(list.version);
-  w.u8(kArraySingleObject);
-  w.i32(storageId);
-  w.i32(static_cast<int32_t>(list.items.size()));
-  std::vector<std::pair<const ItemRecord*, int32_t>> queued;
-  size_t nulls = 0;
-  for (const auto& entry : entries) {
-    if (!entry) {
-      ++nulls;
-      continue;
+  w.reference([&list](Writer& w, int32_t id) {
+    const auto length = static_cast<size_t>(std::max(list.capacity, list.size()));
+    w.u8(kArraySingleObject);
+    w.i32(id);
+    w.i32(static_cast<int32_t>(length));
+    size_t nulls = 0;
+    for (const auto& entry : list.items) {
+      if (!entry) {
+        ++nulls;
+        continue;
+      }
+      w.nulls(nulls);
+      nulls = 0;
+      w.reference([record = &*entry](Writer& w, int32_t id) {
+        std::visit([&](const auto& item) { w.record(item, id); }, *record);
+      });
     }
-    w.nulls(nulls);
-    nulls = 0;
-    queued.emplace_back(&*entry, w.reference());
-  }
-  w.nulls(nulls + (list.items.size() - entries.size()));
-  for (const auto& [record, id] : queued) writeItem(w, *record, id);
-  w.u8(kMessageEnd);
-  return std::move(w.bytes);
+    w.nulls(nulls + (length - list.items.size()));
+  });
+  w.i32(list.size());
+  w.i32(list.version);
+  return w.finish();
 }
 
 std::vector<uint8_t> encode(const Root& root) {
@@ -943,8 +969,7 @@ std::vector<uint8_t> encode(const Root& root) {
           Writer w;
           w.header(0);
           w.u8(kObjectNull);
-          w.u8(kMessageEnd);
-          return std::move(w.bytes);
+          return w.finish();
         } else {
           return encode(r);
         }
@@ -962,6 +987,14 @@ DecodeResult decode(std::span<const uint8_t> bytes) {
   } catch (const std::exception& e) {
     return {NullRoot{}, std::string("decoding failed: ") + e.what()};
   }
+}
+
+bool sameValues(const Root& a, const Root& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* g = std::get_if<GameData>(&a)) return sameRecord(*g, std::get<GameData>(b));
+  if (const auto* s = std::get_if<SpaceshipItem>(&a)) return *s == std::get<SpaceshipItem>(b);
+  if (const auto* l = std::get_if<ItemList>(&a)) return *l == std::get<ItemList>(b);
+  return true;  // both null roots
 }
 
 std::string_view rootClassName(const Root& root) {

@@ -50,6 +50,9 @@ std::vector<uint8_t> encode(const Root& root);
 // Decodes one stream. Never throws; damaged, truncated or unexpected input gives an error.
 DecodeResult decode(std::span<const uint8_t> bytes);
 
+// True when both roots hold the same values (floats compared by their bits).
+bool sameValues(const Root& a, const Root& b);
+
 // Name of the root's class as the save tool and messages show it.
 std::string_view rootClassName(const Root& root);
 

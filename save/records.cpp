@@ -1,20 +1,13 @@
 #include "save/records.h"
 
-#include <algorithm>
+#include <limits>
 
 void ItemList::add(ItemRecord record) {
-  size = std::clamp<int32_t>(size, 0, static_cast<int32_t>(items.size()));
-  if (static_cast<size_t>(size) == items.size()) {
-    items.resize(items.empty() ? 4 : items.size() * 2);
-  }
-  items[static_cast<size_t>(size)] = std::move(record);
-  ++size;
-  ++version;
-}
-
-std::span<const std::optional<ItemRecord>> ItemList::entries() const {
-  const auto count = static_cast<size_t>(std::clamp<int32_t>(size, 0, static_cast<int32_t>(items.size())));
-  return {items.data(), count};
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  if (capacity < size()) capacity = size();
+  if (capacity == size()) capacity = capacity == 0 ? 4 : (capacity > kMost / 2 ? kMost : capacity * 2);
+  items.push_back(std::move(record));
+  version = static_cast<int32_t>(static_cast<uint32_t>(version) + 1);  // a counter: wraps, never traps
 }
 
 int32_t itemIdOf(const ItemRecord& record) {

@@ -93,16 +93,20 @@ struct TankItem {
 
 using ItemRecord = std::variant<BodyItem, FireItem, RocketItem, TankItem>;
 
-// The owned parts: a growable list whose storage length (its capacity) is saved along with the entries.
+// The owned parts: a growable list saved with the length of its storage (its capacity) along with
+// the entries. Only the entries are held; the spare storage is a number, so a file that claims a
+// vast capacity costs nothing.
 struct ItemList {
-  std::vector<std::optional<ItemRecord>> items;  // storage; items.size() is the capacity, slots from size on are empty
-  int32_t size = 0;                              // number of entries
+  std::vector<std::optional<ItemRecord>> items;  // the entries in order of addition (old files may hold empty ones)
+  int32_t capacity = 0;                          // storage length: 0, then 4, doubling; never below items.size()
   int32_t version = 0;                           // change counter, one up per addition
 
   // Appends an entry, growing the storage from 0 to 4 and then by doubling, and counts the change.
   void add(ItemRecord record);
   // The entries, in order of addition.
-  std::span<const std::optional<ItemRecord>> entries() const;
+  std::span<const std::optional<ItemRecord>> entries() const { return items; }
+  // Number of entries.
+  int32_t size() const { return static_cast<int32_t>(items.size()); }
 
   friend bool operator==(const ItemList&, const ItemList&) = default;
 };

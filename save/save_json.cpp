@@ -7,6 +7,8 @@
 #include <limits>
 #include <set>
 
+#include "save/record_fields.h"
+
 namespace save_json {
 namespace {
 
@@ -30,70 +32,34 @@ json floatToJson(float f) {
   return d;
 }
 
-json optionalString(const std::optional<std::string>& s) { return s ? json(*s) : json(nullptr); }
-
-json missionToJson(const MissionType& m) {
-  return {{"completed", m.completed},
-          {"description", optionalString(m.description)},
-          {"bonus", m.bonus},
-          {"missionId", m.missionId},
-          {"missionSpaceObjectsChildIndex", m.missionSpaceObjectsChildIndex}};
+json toJsonValue(int32_t v) { return v; }
+json toJsonValue(bool v) { return v; }
+json toJsonValue(float v) { return floatToJson(v); }
+json toJsonValue(const std::optional<std::string>& s) { return s ? json(*s) : json(nullptr); }
+json toJsonValue(const std::shared_ptr<std::vector<bool>>& flags) {
+  if (!flags) return nullptr;
+  json out = json::array();
+  for (const bool flag : *flags) out.push_back(flag);
+  return out;
 }
+json toJsonValue(const std::shared_ptr<std::vector<MissionType>>& missions);
 
-json itemToJson(const ItemRecord& record) {
-  return std::visit(
-      [](const auto& item) -> json {
-        using T = std::decay_t<decltype(item)>;
-        json j;
-        if constexpr (std::is_same_v<T, BodyItem>) j["$class"] = "BodyItem";
-        if constexpr (std::is_same_v<T, FireItem>) j["$class"] = "FireItem";
-        if constexpr (std::is_same_v<T, RocketItem>) j["$class"] = "RocketItem";
-        if constexpr (std::is_same_v<T, TankItem>) j["$class"] = "TankItem";
-        j["itemID"] = item.itemID;
-        j["itemName"] = optionalString(item.itemName);
-        if constexpr (std::is_same_v<T, FireItem>) {
-          j["itemColorID"] = optionalString(item.itemColorID);
-        } else if constexpr (std::is_same_v<T, RocketItem>) {
-          j["resourceName"] = optionalString(item.resourceName);
-          j["itemCount"] = item.itemCount;
-        } else {
-          j["itemResourceName"] = optionalString(item.itemResourceName);
-        }
-        j["value"] = item.value;
-        j["power"] = item.power;
-        return j;
-      },
-      record);
-}
-
-json gameDataToJson(const GameData& g) {
-  json j;
-  j["$class"] = "GameData";
-  j["totalCoin"] = g.totalCoin;
-  j["discoveredMoon"] = g.discoveredMoon;
-  j["discoveredMercur"] = g.discoveredMercur;
-  j["discoveredVenus"] = g.discoveredVenus;
-  j["discoveredMars"] = g.discoveredMars;
-  j["discoveredJupiter"] = g.discoveredJupiter;
-  j["discoveredSaturn"] = g.discoveredSaturn;
-  j["discoveredUranus"] = g.discoveredUranus;
-  j["discoveredPluton"] = g.discoveredPluton;
-  if (g.missions) {
-    j["missions"] = json::array();
-    for (const MissionType& m : *g.missions) j["missions"].push_back(missionToJson(m));
-  } else {
-    j["missions"] = nullptr;
-  }
-  j["missionIndex"] = g.missionIndex;
-  j["x"] = floatToJson(g.x);
-  j["y"] = floatToJson(g.y);
-  if (g.badgesCompletedStatus) {
-    j["badgesCompletedStatus"] = json::array();
-    for (const bool b : *g.badgesCompletedStatus) j["badgesCompletedStatus"].push_back(b);
-  } else {
-    j["badgesCompletedStatus"] = nullptr;
-  }
+// A record's members by the names of its table; `withClass` adds "$class" for roots and list entries.
+template <class T>
+json recordToJson(const T& value, bool withClass) {
+  json j = json::object();
+  if (withClass) j["$class"] = record_fields::Record<T>::name;
+  record_fields::forEachField<T>([&](size_t k, auto field) {
+    j[std::string(record_fields::Record<T>::fields[k].name)] = toJsonValue(value.*field);
+  });
   return j;
+}
+
+json toJsonValue(const std::shared_ptr<std::vector<MissionType>>& missions) {
+  if (!missions) return nullptr;
+  json out = json::array();
+  for (const MissionType& m : *missions) out.push_back(recordToJson(m, false));
+  return out;
 }
 
 // ---- reading ----
@@ -173,90 +139,72 @@ std::string classOf(const json& j, const std::string& where) {
   return it->get<std::string>();
 }
 
-MissionType missionFromJson(const json& j, const std::string& where) {
+template <class T>
+T recordFromJson(const json& j, const std::string& where);
+
+void fromJsonValue(Members& m, const char* name, int32_t& to) { to = m.i32(name); }
+void fromJsonValue(Members& m, const char* name, bool& to) { to = m.boolean(name); }
+void fromJsonValue(Members& m, const char* name, float& to) { to = m.f32(name); }
+void fromJsonValue(Members& m, const char* name, std::optional<std::string>& to) { to = m.string(name); }
+void fromJsonValue(Members& m, const char* name, std::shared_ptr<std::vector<bool>>& to) {
+  const json& flags = m.at(name);
+  if (flags.is_null()) return to.reset();
+  if (!flags.is_array()) throw Invalid{m.field(name) + " is not an array or null"};
+  to = std::make_shared<std::vector<bool>>();
+  for (const json& b : flags) {
+    if (!b.is_boolean()) throw Invalid{m.field(name) + " holds something other than true or false"};
+    to->push_back(b.get<bool>());
+  }
+}
+void fromJsonValue(Members& m, const char* name, std::shared_ptr<std::vector<MissionType>>& to) {
+  const json& missions = m.at(name);
+  if (missions.is_null()) return to.reset();
+  if (!missions.is_array()) throw Invalid{m.field(name) + " is not an array or null"};
+  to = std::make_shared<std::vector<MissionType>>();
+  for (size_t k = 0; k < missions.size(); ++k)
+    to->push_back(recordFromJson<MissionType>(missions[k], m.field(name) + "[" + std::to_string(k) + "]"));
+}
+
+template <class T>
+T recordFromJson(const json& j, const std::string& where) {
   Members m(j, where);
-  MissionType mission{m.boolean("completed"), m.string("description"), m.i32("bonus"), m.i32("missionId"),
-                      m.i32("missionSpaceObjectsChildIndex")};
+  T out{};
+  record_fields::forEachField<T>([&](size_t k, auto field) {
+    fromJsonValue(m, std::string(record_fields::Record<T>::fields[k].name).c_str(), out.*field);
+  });
   m.done();
-  return mission;
-}
-
-GameData gameDataFromJson(const json& j) {
-  Members m(j, "GameData");
-  GameData g;
-  g.totalCoin = m.i32("totalCoin");
-  g.discoveredMoon = m.boolean("discoveredMoon");
-  g.discoveredMercur = m.boolean("discoveredMercur");
-  g.discoveredVenus = m.boolean("discoveredVenus");
-  g.discoveredMars = m.boolean("discoveredMars");
-  g.discoveredJupiter = m.boolean("discoveredJupiter");
-  g.discoveredSaturn = m.boolean("discoveredSaturn");
-  g.discoveredUranus = m.boolean("discoveredUranus");
-  g.discoveredPluton = m.boolean("discoveredPluton");
-  if (const json& missions = m.at("missions"); !missions.is_null()) {
-    if (!missions.is_array()) throw Invalid{"GameData.missions is not an array or null"};
-    g.missions = std::make_shared<std::vector<MissionType>>();
-    for (size_t k = 0; k < missions.size(); ++k)
-      g.missions->push_back(missionFromJson(missions[k], "GameData.missions[" + std::to_string(k) + "]"));
-  }
-  g.missionIndex = m.i32("missionIndex");
-  g.x = m.f32("x");
-  g.y = m.f32("y");
-  if (const json& badges = m.at("badgesCompletedStatus"); !badges.is_null()) {
-    if (!badges.is_array()) throw Invalid{"GameData.badgesCompletedStatus is not an array or null"};
-    g.badgesCompletedStatus = std::make_shared<std::vector<bool>>();
-    for (const json& b : badges) {
-      if (!b.is_boolean()) throw Invalid{"GameData.badgesCompletedStatus holds something other than true or false"};
-      g.badgesCompletedStatus->push_back(b.get<bool>());
-    }
-  }
-  m.done();
-  return g;
-}
-
-SpaceshipItem spaceshipFromJson(const json& j) {
-  Members m(j, "SpaceshipItem");
-  SpaceshipItem s{m.i32("bodyID"), m.i32("fireID"), m.i32("rocketID"), m.i32("tankID")};
-  m.done();
-  return s;
+  return out;
 }
 
 ItemRecord itemFromJson(const json& j, const std::string& where) {
   const std::string cls = classOf(j, where);
-  Members m(j, where + " (" + cls + ")");
-  ItemRecord record;
-  if (cls == "BodyItem") {
-    record = BodyItem{m.i32("itemID"), m.string("itemName"), m.string("itemResourceName"), m.i32("value"), m.i32("power")};
-  } else if (cls == "FireItem") {
-    record = FireItem{m.i32("itemID"), m.string("itemName"), m.string("itemColorID"), m.i32("value"), m.i32("power")};
-  } else if (cls == "RocketItem") {
-    record = RocketItem{m.i32("itemID"), m.string("itemName"), m.string("resourceName"),
-                        m.i32("itemCount"), m.i32("value"), m.i32("power")};
-  } else if (cls == "TankItem") {
-    record = TankItem{m.i32("itemID"), m.string("itemName"), m.string("itemResourceName"), m.i32("value"), m.i32("power")};
-  } else {
-    throw Invalid{where + " has class \"" + cls + "\", which is no part"};
-  }
-  m.done();
-  return record;
+  const std::string shown = where + " (" + cls + ")";
+  if (cls == "BodyItem") return recordFromJson<BodyItem>(j, shown);
+  if (cls == "FireItem") return recordFromJson<FireItem>(j, shown);
+  if (cls == "RocketItem") return recordFromJson<RocketItem>(j, shown);
+  if (cls == "TankItem") return recordFromJson<TankItem>(j, shown);
+  throw Invalid{where + " has class \"" + cls + "\", which is no part"};
 }
 
+// "_items" holds the entries; "_capacity" the storage length the file keeps (spare slots are not spelled out).
 ItemList listFromJson(const json& j) {
   Members m(j, "List");
   const json& items = m.at("_items");
   if (!items.is_array()) throw Invalid{"List._items is not an array"};
   ItemList list;
-  list.size = m.i32("_size");
+  const int32_t size = m.i32("_size");
+  list.capacity = m.i32("_capacity");
   list.version = m.i32("_version");
-  if (list.size < 0 || static_cast<size_t>(list.size) > items.size())
-    throw Invalid{"List._size " + std::to_string(list.size) + " does not fit _items of " + std::to_string(items.size())};
-  if (items.size() > size_t{std::numeric_limits<int32_t>::max()}) throw Invalid{"List._items is too long"};
-  list.items.resize(items.size());
+  if (size < 0 || static_cast<size_t>(size) != items.size())
+    throw Invalid{"List._size " + std::to_string(size) + " is not the number of _items, " + std::to_string(items.size())};
+  if (list.capacity < size)
+    throw Invalid{"List._capacity " + std::to_string(list.capacity) + " is less than _size " + std::to_string(size)};
   for (size_t k = 0; k < items.size(); ++k) {
-    const std::string where = "List._items[" + std::to_string(k) + "]";
-    if (items[k].is_null()) continue;
-    if (k >= static_cast<size_t>(list.size)) throw Invalid{where + " lies past _size and must be null"};
-    list.items[k] = itemFromJson(items[k], where);
+    if (items[k].is_null()) {
+      list.items.emplace_back();
+    } else {
+      list.items.emplace_back(itemFromJson(items[k], "List._items[" + std::to_string(k) + "]"));
+    }
   }
   m.done();
   return list;
@@ -267,15 +215,14 @@ ItemList listFromJson(const json& j) {
 nlohmann::json toJson(const object_stream::Root& root) {
   struct {
     json operator()(const object_stream::NullRoot&) const { return nullptr; }
-    json operator()(const GameData& g) const { return gameDataToJson(g); }
-    json operator()(const SpaceshipItem& s) const {
-      return {{"$class", "SpaceshipItem"}, {"bodyID", s.bodyID}, {"fireID", s.fireID},
-              {"rocketID", s.rocketID},    {"tankID", s.tankID}};
-    }
+    json operator()(const GameData& g) const { return recordToJson(g, true); }
+    json operator()(const SpaceshipItem& s) const { return recordToJson(s, true); }
     json operator()(const ItemList& l) const {
       json items = json::array();
-      for (const auto& entry : l.items) items.push_back(entry ? itemToJson(*entry) : json(nullptr));
-      return {{"$class", "List"}, {"_items", std::move(items)}, {"_size", l.size}, {"_version", l.version}};
+      for (const auto& entry : l.items)
+        items.push_back(entry ? std::visit([](const auto& item) { return recordToJson(item, true); }, *entry) : json(nullptr));
+      return {{"$class", "List"}, {"_items", std::move(items)}, {"_size", l.size()}, {"_capacity", l.capacity},
+              {"_version", l.version}};
     }
   } visitor;
   return std::visit(visitor, root);
@@ -285,8 +232,8 @@ FromJsonResult fromJson(const nlohmann::json& j) {
   try {
     if (j.is_null()) return {object_stream::NullRoot{}, {}};
     const std::string cls = classOf(j, "the root");
-    if (cls == "GameData") return {gameDataFromJson(j), {}};
-    if (cls == "SpaceshipItem") return {spaceshipFromJson(j), {}};
+    if (cls == "GameData") return {recordFromJson<GameData>(j, "GameData"), {}};
+    if (cls == "SpaceshipItem") return {recordFromJson<SpaceshipItem>(j, "SpaceshipItem"), {}};
     if (cls == "List") return {listFromJson(j), {}};
     return {object_stream::NullRoot{}, "the root has class \"" + cls + "\"; expected GameData, SpaceshipItem or List"};
   } catch (const Invalid& e) {

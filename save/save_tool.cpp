@@ -68,13 +68,14 @@ int write(const std::string& file, std::istream& in, std::ostream& err) {
     err << "savetool: " << result.error << "\n";
     return 1;
   }
-  const std::vector<uint8_t> bytes = object_stream::encode(result.root);
   // Never leave a file behind that the game would turn away.
-  if (const auto check = object_stream::decode(bytes); !check.ok()) {
-    err << "savetool: the game could not read this back: " << check.error << "\n";
+  std::string error;
+  const auto bytes = save_file::encodeChecked(result.root, error);
+  if (!bytes) {
+    err << "savetool: the game could not read this back: " << error << "\n";
     return 1;
   }
-  if (std::string error; !engine::writeFileAtomically(file, bytes, &error)) {
+  if (!engine::writeFileAtomically(file, *bytes, &error)) {
     err << "savetool: " << error << "\n";
     return 1;
   }

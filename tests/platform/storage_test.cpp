@@ -85,9 +85,16 @@ TEST(AtomicWrite, FailureLeavesThePreviousFileAndSaysWhy) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(writeFileAtomically(dir.path() / "missing" / "x.dat", first, &error));
   EXPECT_EQ(readFile(file), second);
-  // A temporary left by a write that was killed midway is swept by the next good write.
-  std::ofstream(dir.path() / ".GamePrefs.dat.Ab3dE9") << "half";
+  // A temporary left by a write that was killed midway is swept by the next good write once it is
+  // old; a young one may be another writer's, still being filled, and stays.
+  const auto stale = dir.path() / ".GamePrefs.dat.Ab3dE9", young = dir.path() / ".GamePrefs.dat.Zz9yX8";
+  std::ofstream(stale) << "half";
+  std::ofstream(young) << "in flight";
+  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge - std::chrono::seconds(1));
   ASSERT_TRUE(writeFileAtomically(file, second));
+  EXPECT_TRUE(std::filesystem::exists(young));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  std::filesystem::remove(young);
   EXPECT_FALSE(readFile(dir.path() / "blocked.dat"));
   // No temporary files are left behind.
   int entries = 0;

@@ -29,14 +29,13 @@ std::vector<Accepted> acceptedStyles() {
     b.library(5, kOldLibrary).partClass("BodyItem", 3, 5).i32(2).string(6, "H").string(7, "R").i32(1).i32(2);
     b.classWithId(4, 3).i32(3).null().null().i32(4).i32(5).end();
     out.push_back({"other library and list class names", b.v,
-                   ItemList{{BodyItem{2, "H", "R", 1, 2}, BodyItem{3, {}, {}, 4, 5}, std::nullopt, std::nullopt}, 2, 6}});
+                   ItemList{{BodyItem{2, "H", "R", 1, 2}, BodyItem{3, {}, {}, 4, 5}}, 4, 6}});
   }
   {
     Bytes b;
     b.header().listClass().ref(2).i32(1).i32(1).objectArray(2, 8).ref(3).null().null().null().nullRun(2).longNullRun(2);
     b.library(4).partClass("TankItem", 3, 4).i32(2).null().null().i32(0).i32(0).end();
-    ItemList l{std::vector<std::optional<ItemRecord>>(8), 1, 1};
-    l.items[0] = TankItem{2, {}, {}, 0, 0};
+    const ItemList l{{TankItem{2, {}, {}, 0, 0}}, 8, 1};
     out.push_back({"single nulls and runs of any length", b.v, l});
   }
   {
@@ -46,10 +45,7 @@ std::vector<Accepted> acceptedStyles() {
     b.library(5).fireItemClass(3, 5).i32(1).string(6, "Orange").string(7, "#FF611AFF").i32(0).i32(0);
     b.classWithId(4, 3).i32(2).ref(6).ref(20).i32(9).i32(1).string(20, "#00FF00FF").end();
     out.push_back({"strings by reference, backward and forward", b.v,
-                   ItemList{{FireItem{1, "Orange", "#FF611AFF", 0, 0}, FireItem{2, "Orange", "#00FF00FF", 9, 1},
-                             std::nullopt, std::nullopt},
-                            2,
-                            2}});
+                   ItemList{{FireItem{1, "Orange", "#FF611AFF", 0, 0}, FireItem{2, "Orange", "#00FF00FF", 9, 1}}, 4, 2}});
   }
   {
     // Arrays written before the record that refers to them, missions with positive ids.
@@ -88,6 +84,13 @@ std::vector<Accepted> acceptedStyles() {
     b.header(0).null().end();
     out.push_back({"null root", b.v, object_stream::NullRoot{}});
   }
+  // Spare storage is one null run whatever its length; it is kept as a number.
+  for (const int32_t capacity : {5000, 0x7fffffff}) {
+    Bytes b;
+    b.header().listClass().ref(2).i32(1).i32(7).objectArray(2, capacity).ref(3).longNullRun(capacity - 1);
+    b.library(4).partClass("TankItem", 3, 4).i32(2).null().null().i32(0).i32(0).end();
+    out.push_back({capacity == 5000 ? "capacity 5000" : "capacity 2^31-1", b.v, ItemList{{TankItem{2, {}, {}, 0, 0}}, capacity, 7}});
+  }
   return out;
 }
 
@@ -116,11 +119,10 @@ TEST(ObjectStreamDecode, OnlyTheEntriesUpToSizeAreTaken) {
   const auto decoded = object_stream::decode(b.v);
   ASSERT_TRUE(decoded.ok()) << decoded.error;
   const auto& list = std::get<ItemList>(decoded.root);
-  EXPECT_EQ(list.items.size(), 3u);  // the storage length stays as read
-  EXPECT_EQ(list.size, 1);
+  EXPECT_EQ(list.capacity, 3);  // the storage length stays as read
+  ASSERT_EQ(list.size(), 1);
   EXPECT_EQ(list.version, 4);
   EXPECT_TRUE(list.items[0].has_value());
-  EXPECT_FALSE(list.items[1].has_value());
 }
 
 TEST(ObjectStreamDecode, EveryTruncationFails) {
@@ -239,8 +241,6 @@ std::vector<Rejected> rejected() {
   for (const auto* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF", "\xE2\x82"}) {
     out.push_back({"invalid UTF-8", listWithName(Bytes{}.string(5, bad)).v, "is not valid UTF-8"});
   }
-  out.push_back({"huge array of nulls", Bytes{}.header().listClass().ref(2).i32(0).i32(0).objectArray(2, 0x7fffffff).longNullRun(0x7fffffff).end().v,
-                 "more than the input holds"});
   out.push_back({"huge primitive array", Bytes{}.header().u8(15).i32(4).i32(0x7fffffff).u8(1).end().v, "stream ends"});
   out.push_back({"null run past the array", Bytes{}.header().listClass().ref(2).i32(0).i32(0).objectArray(2, 2).nullRun(3).end().v,
                  "null run runs past the end of the array"});

@@ -125,10 +125,10 @@ std::vector<Case> cases() {
     Bytes b;
     b.header().listClass().ref(2).i32(1).i32(9).objectArray(2, 2).ref(3).null();
     b.library(4).partClass("BodyItem", 3, 4).i32(2).null().null().i32(0).i32(0).end();
-    out.push_back({"one spare slot", ItemList{{BodyItem{2, {}, {}, 0, 0}, std::nullopt}, 1, 9}, b.v});
+    out.push_back({"one spare slot", ItemList{{BodyItem{2, {}, {}, 0, 0}}, 2, 9}, b.v});
     Bytes c;
     c.header().listClass().ref(2).i32(0).i32(3).objectArray(2, 300).longNullRun(300).end();
-    out.push_back({"long null run", ItemList{std::vector<std::optional<ItemRecord>>(300), 0, 3}, c.v});
+    out.push_back({"long null run", ItemList{{}, 300, 3}, c.v});
   }
   return out;
 }
@@ -161,23 +161,27 @@ TEST(ObjectStreamEncode, EveryFileBeginsWithTheSameHeader) {
 
 TEST(ItemList, GrowsFromZeroToFourThenDoubles) {
   ItemList l;
-  EXPECT_TRUE(l.items.empty());
-  std::vector<size_t> capacities;
+  EXPECT_EQ(l.capacity, 0);
+  std::vector<int32_t> capacities;
   for (int k = 0; k < 9; ++k) {
     l.add(TankItem{k, {}, {}, 0, 0});
-    capacities.push_back(l.items.size());
+    capacities.push_back(l.capacity);
   }
-  EXPECT_EQ(capacities, (std::vector<size_t>{4, 4, 4, 4, 8, 8, 8, 8, 16}));
-  EXPECT_EQ(l.size, 9);
+  EXPECT_EQ(capacities, (std::vector<int32_t>{4, 4, 4, 4, 8, 8, 8, 8, 16}));
+  EXPECT_EQ(l.size(), 9);
   EXPECT_EQ(l.version, 9);
   ASSERT_EQ(l.entries().size(), 9u);
   EXPECT_EQ(itemIdOf(*l.entries()[8]), 8);
 
   // A list read with an odd storage length doubles from that length.
-  ItemList read{std::vector<std::optional<ItemRecord>>(3), 3, 7};
+  ItemList read{{BodyItem{}, BodyItem{}, BodyItem{}}, 3, 7};
   read.add(BodyItem{});
-  EXPECT_EQ(read.items.size(), 6u);
+  EXPECT_EQ(read.capacity, 6);
   EXPECT_EQ(read.version, 8);
+  // A file may hold any change counter; counting on from the largest wraps instead of overflowing.
+  ItemList counted{{}, 0, INT32_MAX};
+  counted.add(BodyItem{});
+  EXPECT_EQ(counted.version, INT32_MIN);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 // Sample save graphs and comparisons shared by the save tests.
 
-#include <bit>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,24 +22,7 @@ inline std::string hex(const std::vector<uint8_t>& bytes) {
 }
 
 // Deep equality: GameData shares its arrays, so compare what they hold.
-inline bool sameRoot(const object_stream::Root& a, const object_stream::Root& b) {
-  if (a.index() != b.index()) return false;
-  if (const auto* ga = std::get_if<GameData>(&a)) {
-    const auto& gb = std::get<GameData>(b);
-    auto sameArray = [](const auto& p, const auto& q) { return (!p && !q) || (p && q && *p == *q); };
-    return ga->totalCoin == gb.totalCoin && ga->discoveredMoon == gb.discoveredMoon &&
-           ga->discoveredMercur == gb.discoveredMercur && ga->discoveredVenus == gb.discoveredVenus &&
-           ga->discoveredMars == gb.discoveredMars && ga->discoveredJupiter == gb.discoveredJupiter &&
-           ga->discoveredSaturn == gb.discoveredSaturn && ga->discoveredUranus == gb.discoveredUranus &&
-           ga->discoveredPluton == gb.discoveredPluton && sameArray(ga->missions, gb.missions) &&
-           ga->missionIndex == gb.missionIndex && std::bit_cast<uint32_t>(ga->x) == std::bit_cast<uint32_t>(gb.x) &&
-           std::bit_cast<uint32_t>(ga->y) == std::bit_cast<uint32_t>(gb.y) &&
-           sameArray(ga->badgesCompletedStatus, gb.badgesCompletedStatus);
-  }
-  if (const auto* sa = std::get_if<SpaceshipItem>(&a)) return *sa == std::get<SpaceshipItem>(b);
-  if (const auto* la = std::get_if<ItemList>(&a)) return *la == std::get<ItemList>(b);
-  return true;  // both null roots
-}
+inline bool sameRoot(const object_stream::Root& a, const object_stream::Root& b) { return object_stream::sameValues(a, b); }
 
 inline GameData progress(std::vector<MissionType> missions, int badges = 9) {
   GameData g;

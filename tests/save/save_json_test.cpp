@@ -59,11 +59,11 @@ TEST(SaveJson, UsesTheRecordsOwnNames) {
   const auto j = save_json::toJson(samples::purchases({RocketItem{2, "R", "Rockets/rocket2", 2, 40, 3}}));
   EXPECT_EQ(j["$class"], "List");
   EXPECT_EQ(j["_size"], 1);
-  EXPECT_EQ(j["_items"].size(), 4u);
+  EXPECT_EQ(j["_capacity"], 4);
+  ASSERT_EQ(j["_items"].size(), 1u) << "spare storage is a number, not a run of nulls";
   EXPECT_EQ(j["_items"][0]["$class"], "RocketItem");
   EXPECT_EQ(j["_items"][0]["resourceName"], "Rockets/rocket2");
   EXPECT_EQ(j["_items"][0]["itemCount"], 2);
-  EXPECT_TRUE(j["_items"][1].is_null());
   EXPECT_EQ(save_json::toJson(samples::progress({}))["x"], 470.0);
 }
 
@@ -78,10 +78,10 @@ TEST(SaveJson, RefusesJsonThatIsNoSaveFile) {
       {R"({"$class":"SpaceshipItem","bodyID":1,"fireID":1,"rocketID":-1,"tankID":-1,"tankId":2})", "unknown member \"tankId\""},
       {R"({"$class":"SpaceshipItem","bodyID":1.5,"fireID":1,"rocketID":-1,"tankID":-1})", "bodyID is not a 32-bit whole number"},
       {R"({"$class":"SpaceshipItem","bodyID":4294967296,"fireID":1,"rocketID":-1,"tankID":-1})", "not a 32-bit whole number"},
-      {R"({"$class":"List","_items":[null],"_size":2,"_version":0})", "_size 2 does not fit"},
-      {R"({"$class":"List","_items":[{"$class":"TankItem","itemID":1,"itemName":null,"itemResourceName":null,"value":0,"power":0}],"_size":0,"_version":0})",
-       "lies past _size"},
-      {R"({"$class":"List","_items":[{"$class":"GameData"}],"_size":1,"_version":0})", "which is no part"},
+      {R"({"$class":"List","_items":[null],"_size":2,"_capacity":4,"_version":0})", "_size 2 is not the number of _items"},
+      {R"({"$class":"List","_items":[null,null],"_size":2,"_capacity":1,"_version":0})", "_capacity 1 is less than _size 2"},
+      {R"({"$class":"List","_items":[],"_size":0,"_version":0})", "has no \"_capacity\""},
+      {R"({"$class":"List","_items":[{"$class":"GameData"}],"_size":1,"_capacity":4,"_version":0})", "which is no part"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -134,7 +134,7 @@ TEST_F(SaveTool, ExitStatuses) {
   EXPECT_EQ(run({"check", path("missing.dat")}), 1);
   EXPECT_NE(err_.str().find("cannot open"), std::string::npos) << err_.str();
   EXPECT_EQ(run({"check", dir_.string()}), 1);
-  EXPECT_NE(err_.str().find("is not a file"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("is a folder"), std::string::npos) << err_.str();
   EXPECT_EQ(run({"dump", path("spaceship.dat")}), 1);
   EXPECT_EQ(run({"write", path("out.dat")}, "{not json"), 1);
   EXPECT_EQ(run({"write", path("out.dat")}, R"({"$class":"Nope"})"), 1);

@@ -48,10 +48,9 @@ TEST_F(WorkshopFiles, OneTankBoughtOnAFreshInstallation) {
 
   const auto list = workshop_files::loadItemsFromList(data);
   ASSERT_TRUE(list.has_value());
-  EXPECT_EQ(list->size, 1);
-  ASSERT_EQ(list->items.size(), 4u);
+  ASSERT_EQ(list->size(), 1);
+  EXPECT_EQ(list->capacity, 4);
   EXPECT_EQ(list->items[0], std::optional<ItemRecord>(TankItem{2, "Tank 2", "Tanks/tank2", 25, 1}));
-  EXPECT_FALSE(list->items[1] || list->items[2] || list->items[3]);
   SpaceshipItem choice = kDefaults;
   EXPECT_EQ(workshop_files::loadSpaceship(data, choice), 1);
   EXPECT_EQ(choice.tankID, 2);
@@ -68,7 +67,9 @@ TEST_F(WorkshopFiles, UnreadableFilesGiveDefaultsAndAreKeptAside) {
       {"truncated", truncated},
       {"progress copied over both", object_stream::encode(samples::progress({}))},
   };
-  for (const auto& c : cases) {
+  const char* copies[] = {".damaged", ".damaged.1", ".damaged.2"};
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
     SCOPED_TRACE(c.name);
     put("spaceship.dat", c.bytes);
     put("market.list", c.bytes);
@@ -82,9 +83,12 @@ TEST_F(WorkshopFiles, UnreadableFilesGiveDefaultsAndAreKeptAside) {
 
     workshop_files::saveSpaceship(data, choice);
     EXPECT_TRUE(workshop_files::saveItemsToList(data, ItemList{}));
-    EXPECT_EQ(samples::hex(get("spaceship.dat.damaged")), samples::hex(c.bytes));
-    EXPECT_EQ(samples::hex(get("market.list.damaged")), samples::hex(c.bytes));
     EXPECT_EQ(samples::hex(get("spaceship.dat")), samples::hex(object_stream::encode(kDefaults)));
+  }
+  // Each damaged file is kept under a name of its own, in the order they came.
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(samples::hex(get((std::string("spaceship.dat") + copies[k]).c_str())), samples::hex(cases[k].bytes)) << k;
+    EXPECT_EQ(samples::hex(get((std::string("market.list") + copies[k]).c_str())), samples::hex(cases[k].bytes)) << k;
   }
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The preference store keys the game uses, and what a value under each must be to count.
+
+#include "platform/preferences.h"
+
+namespace preference_keys {
+
+inline constexpr const char* kCollectedCoin = "collectedCoin";  // coin balance, a whole number from 0
+inline constexpr const char* kColorID = "colorID";              // exhaust colour as "#RRGGBBAA"
+inline constexpr const char* kSound = "Sound";                  // 1 on, 0 off
+inline constexpr const char* kMusic = "Music";                  // 1 on, 0 off
+
+// Makes a value of the wrong kind count as absent (so its default applies): a negative or
+// fractional coin balance, a switch that is not a number, a colour that is not text.
+void guardPreferences(engine::PreferenceStore& prefs);
+
+}  // namespace preference_keys
