@@ -1,9 +1,30 @@
-// Encode and decode throughput of the three save graphs, beside a plain copy of the same bytes.
+// Encode and decode throughput of the three save graphs, beside a plain copy of the same bytes;
+// and the hostile files, each held to a ceiling of time and of memory allocated per decode.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "save/object_stream.h"
+#include "tests/save/hostile_files.h"
+
+// Counts the bytes every allocation in this program asks for, so a decode's memory can be read off.
+namespace {
+std::atomic<uint64_t> gAllocated{0};
+}
+
+// Both sides are replaced together, which the compiler's pairing check cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  gAllocated.fetch_add(size, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -59,6 +80,29 @@ void copyBench(benchmark::State& state, const Graph& graph) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// A hostile file may cost at most this much per decode, whatever it claims.
+constexpr double kHostileSecondsCeiling = 0.5;
+constexpr uint64_t kHostileBytesCeiling = uint64_t{128} << 20;
+
+void hostileBench(benchmark::State& state, size_t index) {
+  const auto file = hostile_files::all()[index];
+  state.SetLabel(file.name);
+  double slowest = 0;
+  uint64_t most = 0;
+  for (auto _ : state) {
+    const uint64_t before = gAllocated.load();
+    const auto start = std::chrono::steady_clock::now();
+    auto result = object_stream::decode(file.bytes);
+    benchmark::DoNotOptimize(result);
+    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    most = std::max(most, gAllocated.load() - before);
+  }
+  state.counters["input_KB"] = static_cast<double>(file.bytes.size()) / 1024;
+  state.counters["allocated_MB"] = static_cast<double>(most) / (1 << 20);
+  if (slowest > kHostileSecondsCeiling) state.SkipWithError("a hostile file took longer than its ceiling");
+  if (most > kHostileBytesCeiling) state.SkipWithError("a hostile file allocated more than its ceiling");
+}
+
 const GameData kProgress = progress();
 const SpaceshipItem kSpaceship{3, 2, 4, 1};
 const ItemList kMarket = market();
@@ -72,5 +116,9 @@ BENCHMARK_CAPTURE(copyBench, SpaceshipItem, kSpaceship);
 BENCHMARK_CAPTURE(encodeBench, ItemList, kMarket);
 BENCHMARK_CAPTURE(decodeBench, ItemList, kMarket);
 BENCHMARK_CAPTURE(copyBench, ItemList, kMarket);
+BENCHMARK_CAPTURE(hostileBench, SharedDescription, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileBench, ClaimingArrays, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileBench, CollidingIds, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileBench, SpelledOutNulls, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -158,10 +158,12 @@ bool PreferenceStore::write() {
   if (!written) {
     if (!failing_) log::error("preferences: could not save (" + error + "); will try again");
     failing_ = true;
+    ++failedAttempts_;
     return false;
   }
   if (failing_) log::info("preferences: saved again");
   failing_ = false;
+  failedAttempts_ = 0;
   retryPause_ = kFirstRetry;
   dirty_ = false;
   return true;

@@ -54,6 +54,8 @@ class PreferenceStore {
   bool flush();
   /// Writes the store if it changed and no failed attempt asks to wait: `now` is any clock in seconds.
   bool flushWhenDue(double now);
+  /// Failed writes since the last good one.
+  int failedAttempts() const { return failedAttempts_; }
   /// Every stored value.
   const std::map<std::string, Value>& values() const { return values_; }
   /// The file the store lives in.
@@ -75,6 +77,7 @@ class PreferenceStore {
   bool dirty_ = false;
   bool keepFile_ = false;  // the file could not be loaded or kept aside: it is not replaced
   bool failing_ = false;   // the last write failed (and was logged)
+  int failedAttempts_ = 0;
   double retryAt_ = 0;
   double retryPause_ = kFirstRetry;
 };

@@ -1,6 +1,7 @@
 // The progress store against real files in a temporary data directory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -162,6 +163,77 @@ TEST_F(DataManagerTest, InterruptedSaveLeavesThePreviousFile) {
   const auto reread = object_stream::decode(get());
   ASSERT_TRUE(reread.ok()) << reread.error;
   EXPECT_EQ(std::get<GameData>(reread.root).missionIndex, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a file may be replaced is settled when it fails to load, not again when saving: here the
+// damaged file reads well by the time the scene ends (another writer, a passing read error), and
+// the damaged bytes are still kept.
+TEST_F(DataManagerTest, AFileThatFailedToLoadIsKeptEvenIfItReadsLater) {
+  const std::vector<uint8_t> damaged = {0, 1, 2, 3};
+  put(damaged);
+  start();
+  put(object_stream::encode(samples::progress(samples::threeMissions())));
+  leave();
+  EXPECT_EQ(samples::hex(get("GamePrefs.dat.damaged")), samples::hex(damaged));
+}
+
+TEST_F(DataManagerTest, AFileThatCannotBeOpenedIsKeptAsideBeforeItIsReplaced) {
+  fs::create_symlink("GamePrefs.dat", file());  // a link to itself: opening it fails
+  DataManager& dm = start();
+  EXPECT_TRUE(log.has("2"));
+  dm.gamePrefs.missionIndex = 4;
+  leave();
+  EXPECT_TRUE(fs::is_symlink(file("GamePrefs.dat.damaged")));
+  const auto reread = object_stream::decode(get());
+  ASSERT_TRUE(reread.ok()) << reread.error;
+  EXPECT_EQ(std::get<GameData>(reread.root).missionIndex, 4);
+}
+
+TEST_F(DataManagerTest, AFileThatCannotBeKeptAsideIsNotReplaced) {
+  const std::vector<uint8_t> damaged = {0, 9, 9};
+  put(damaged);
+  for (const char* name : {"GamePrefs.dat.damaged", "GamePrefs.dat.damaged.1", "GamePrefs.dat.damaged.2",
+                           "GamePrefs.dat.damaged.3", "GamePrefs.dat.damaged.4"})
+    fs::create_directory(file(name));
+  start();
+  EXPECT_TRUE(log.hasPart("cannot be copied aside"));
+  leave();
+  EXPECT_EQ(samples::hex(get()), samples::hex(damaged));
+  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_NE(log.errors()[0].find("not replaced"), std::string::npos) << log.errors()[0];
+}
+
+// A file the game may not read (as a child's account might find it after a restore): the progress
+// in it must outlive the session that could not read it.
+TEST_F(DataManagerTest, AFileWithoutReadPermissionIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
+  GameData saved = samples::progress(samples::threeMissions());
+  saved.totalCoin = 777;
+  saved.missionIndex = 3;
+  const auto bytes = object_stream::encode(saved);
+  put(bytes);
+  fs::permissions(file(), fs::perms::none);
+  start();
+  leave();
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(samples::hex(get()), samples::hex(bytes));
+}
+
+TEST_F(DataManagerTest, NullArraysInTheFileAreReplacedByTheDefaults) {
+  GameData saved = samples::progress({});
+  saved.missions = nullptr;
+  saved.badgesCompletedStatus = nullptr;
+  put(object_stream::encode(saved));
+  DataManager& dm = start();
+  EXPECT_FALSE(log.has("2"));
+  EXPECT_EQ(dm.gamePrefs.missions, database->missions);
+  ASSERT_TRUE(dm.gamePrefs.badgesCompletedStatus);
+  EXPECT_EQ(*dm.gamePrefs.badgesCompletedStatus, std::vector<bool>(9, false));
+  EXPECT_EQ(dm.gamePrefs.totalCoin, saved.totalCoin);
 }
 
 }  // namespace

@@ -156,3 +156,20 @@ TEST_F(WorkshopFiles, FailedWriteMidwayKeepsThePreviousList) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the encoder writes must read back the same; what would not (here a name that is not UTF-8)
+// is not written, and the previous file stays.
+TEST_F(WorkshopFiles, AListThatWouldNotReadBackIsNotWritten) {
+  const ItemList previous = samples::fiveParts();
+  ASSERT_TRUE(workshop_files::saveItemsToList(data, previous));
+  ItemList broken = samples::fiveParts();
+  broken.add(BodyItem{9, std::string("\xff\xfe"), "Spaceships/Spaceship9", 1, 1});
+  EXPECT_FALSE(workshop_files::saveItemsToList(data, broken));
+  EXPECT_TRUE(log.has("market.list - Write Error..."));
+  EXPECT_TRUE(log.hasPart("does not read back"));
+  EXPECT_EQ(samples::hex(get("market.list")), samples::hex(object_stream::encode(previous)));
+}
+
+}  // namespace
