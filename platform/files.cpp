@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,11 +41,10 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now, reporting the result (a close can be where a write error shows).
-  bool close() {
-    const int fd = fd_;
+  // Closes now (after an fsync nothing is left for a close to report).
+  void close() {
+    ::close(fd_);
     fd_ = -1;
-    return ::close(fd) == 0;
   }
 
  private:
@@ -75,19 +75,31 @@ void syncDirectory(const fs::path& dir) {
 
 fs::path folderOf(const fs::path& path) { return path.parent_path().empty() ? fs::path(".") : path.parent_path(); }
 
-// A new, empty file beside `path` named ".<name><infix>XXXXXX", open for writing.
+// A new, empty file beside `path` named ".<name><infix>XXXXXX", open for writing and locked for as
+// long as it is open: the lock tells a sweep that a writer is still at work on it.
 int createTemporary(const fs::path& path, const std::string& infix, std::string& name) {
-  fs::path tmpl = path.parent_path();
-  tmpl /= "." + path.filename().string() + infix + "XXXXXX";
-  name = tmpl.string();
-  return ::mkostemp(name.data(), O_CLOEXEC);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    fs::path tmpl = path.parent_path();
+    tmpl /= "." + path.filename().string() + infix + "XXXXXX";
+    name = tmpl.string();
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return fd;
+    // A sweep may have removed it between its creation and the lock: then it is not ours to use.
+    struct stat mine {}, there {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &there) == 0 &&
+        mine.st_ino == there.st_ino && mine.st_dev == there.st_dev)
+      return fd;
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
 }
 
-// A write killed midway leaves its temporary file; the next good write of the same file sweeps it
-// once it is old enough that no other writer can still be filling it.
+// A write killed midway leaves its temporary file; the next good write of the same file sweeps it.
+// A temporary whose lock is held belongs to a writer still at work (another process saving the
+// same file) and stays; a killed writer's lock went with it.
 void removeStaleTemporaries(const fs::path& path) {
   const std::string prefix = "." + path.filename().string() + ".";
-  const auto now = fs::file_time_type::clock::now();
   std::error_code ec;
   for (fs::directory_iterator it(folderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
@@ -96,13 +108,9 @@ void removeStaleTemporaries(const fs::path& path) {
     const bool temporary = name.compare(0, prefix.size(), prefix) == 0 &&
                            (tail == 6 || (tail == 14 && name.compare(prefix.size(), 8, "damaged.") == 0));
     if (!temporary) continue;
-    std::error_code timeEc;
-    const auto written = fs::symlink_status(it->path(), timeEc).type() == fs::file_type::regular
-                             ? fs::last_write_time(it->path(), timeEc)
-                             : now;
-    if (timeEc || now - written < kStaleTemporaryAge) continue;
-    std::error_code rmEc;
-    fs::remove(it->path(), rmEc);
+    const Descriptor fd(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlink(it->path().c_str());
   }
 }
 
@@ -162,8 +170,9 @@ bool writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, s
   };
   if (!writeAll(fd.get(), bytes.data(), bytes.size())) return abandon("cannot write " + tmp);
   if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) return abandon("cannot flush " + tmp);
-  if (!fd.close()) return abandon("cannot close " + tmp);
+  // Renamed while still open, so its lock keeps other writers' sweeps off it to the last moment.
   if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot replace " + path.string());
+  fd.close();
   syncDirectory(path.parent_path());
   removeStaleTemporaries(path);
   return true;
@@ -273,8 +282,7 @@ std::optional<fs::path> keepDamagedCopy(const fs::path& path, std::string* error
     fail(error, "cannot create a file beside " + path.string());
     return std::nullopt;
   }
-  if (!writeAll(fd.get(), bytes->data(), bytes->size()) || ::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0 ||
-      !fd.close()) {
+  if (!writeAll(fd.get(), bytes->data(), bytes->size()) || ::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) {
     fail(error, "cannot write " + tmp);
     ::unlink(tmp.c_str());
     return std::nullopt;

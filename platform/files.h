@@ -1,7 +1,6 @@
 #pragma once
 // File access in the persistent data directory: whole-file reads and crash-safe writes.
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,14 +24,14 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, 
 
 /// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
 /// file: a temporary file in the same folder is written, flushed to disk and renamed over it.
+/// Temporaries that killed writers left are swept; those of writers still at work (they hold a
+/// lock on them) are left alone.
 /// On failure the previous file is untouched, `error` says why and false is returned.
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                          std::string* error = nullptr);
 
 /// How many damaged copies of one file are kept: `<name>.damaged`, `<name>.damaged.1` ... `.4`.
 inline constexpr int kDamagedCopies = 5;
-/// A temporary file of an atomic write younger than this may belong to a writer still at work.
-inline constexpr std::filesystem::file_time_type::duration kStaleTemporaryAge = std::chrono::minutes(10);
 
 /// Keeps an unreadable file aside so that a later save cannot destroy what a repair might still
 /// recover. A regular file is copied into a new file (never through a link at the copy's name),

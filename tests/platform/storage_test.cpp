@@ -1,6 +1,8 @@
 // The preference store and crash-safe file writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,16 +93,18 @@ TEST(AtomicWrite, FailureLeavesThePreviousFileAndSaysWhy) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(writeFileAtomically(dir.path() / "missing" / "x.dat", first, &error));
   EXPECT_EQ(readFile(file), second);
-  // A temporary left by a write that was killed midway is swept by the next good write once it is
-  // old; a young one may be another writer's, still being filled, and stays.
-  const auto stale = dir.path() / ".GamePrefs.dat.Ab3dE9", young = dir.path() / ".GamePrefs.dat.Zz9yX8";
+  // A temporary left by a write that was killed midway is swept by the next good write; one whose
+  // writer is still at work (it holds the lock) stays.
+  const auto stale = dir.path() / ".GamePrefs.dat.Ab3dE9", busy = dir.path() / ".GamePrefs.dat.Zz9yX8";
   std::ofstream(stale) << "half";
-  std::ofstream(young) << "in flight";
-  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge - std::chrono::seconds(1));
+  std::ofstream(busy) << "in flight";
+  const int held = ::open(busy.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   ASSERT_TRUE(writeFileAtomically(file, second));
-  EXPECT_TRUE(std::filesystem::exists(young));
+  EXPECT_TRUE(std::filesystem::exists(busy));
   EXPECT_FALSE(std::filesystem::exists(stale));
-  std::filesystem::remove(young);
+  ::close(held);
+  std::filesystem::remove(busy);
   EXPECT_FALSE(readFile(dir.path() / "blocked.dat"));
   // No temporary files are left behind.
   int entries = 0;
