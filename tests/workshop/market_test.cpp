@@ -50,7 +50,7 @@ TEST_F(MarketTest, OneCoinShortBuysNothingAndShakesTheBalanceOnce) {
   market->openTransactionPanel();  // again while the shake runs
 
   EXPECT_EQ(market->collectedCoin, 49);
-  EXPECT_EQ(market->marketList.size, 0);
+  EXPECT_EQ(market->marketList.size(), 0);
   EXPECT_EQ(sounds(), (std::vector<int32_t>{0, 0}));
   EXPECT_TRUE(engine::tween::hasTween(*coinLabel));
   EXPECT_EQ(engine::tween::tweener(*coinLabel)->count(), 1);
@@ -97,7 +97,7 @@ TEST_F(MarketTest, NothingOnShowBuysNothing) {
   ASSERT_FALSE(market->selectedItem);
   market->openTransactionPanel();
   EXPECT_EQ(market->collectedCoin, 500);
-  EXPECT_EQ(market->marketList.size, 0);
+  EXPECT_EQ(market->marketList.size(), 0);
   EXPECT_TRUE(sounds().empty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(MarketTest, APartAlreadyOwnedIsNotPaidForTwice) {
   showHull2();
   market->openTransactionPanel();
   EXPECT_EQ(market->collectedCoin, 500);
-  EXPECT_EQ(market->marketList.size, 1);
+  EXPECT_EQ(market->marketList.size(), 1);
 }
 
 TEST_F(MarketTest, BuyPaysForTheSideRocketsOnShowNotTheFirstPreview) {
@@ -175,7 +175,7 @@ TEST_F(MarketTest, APurchaseIsOnDiskAtOnce) {
   // No frame has ended and the workshop is still open.
   const auto list = listOnDisk();
   ASSERT_TRUE(list);
-  ASSERT_EQ(list->size, 1);
+  ASSERT_EQ(list->size(), 1);
   EXPECT_EQ(itemIdOf(*list->entries()[0]), 2);
   EXPECT_EQ(coinsOnDisk(), 30);
   SpaceshipItem choice;
@@ -200,7 +200,7 @@ TEST_F(MarketTest, LeavingTheWorkshopSavesTheListThenTheBalance) {
   close();
   const auto list = workshop_files::loadItemsFromList(dataPath());
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->size, 1);
+  EXPECT_EQ(list->size(), 1);
   EXPECT_EQ(engine::PreferenceStore(dir.path() / "preferences.json").getInt("collectedCoin", -1), 60);
 }
 
