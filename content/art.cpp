@@ -42,6 +42,9 @@
 //   "logo"          the game's logo: an accent planet with an orbit, a rocket in color climbing past it
 //   "digit"         a big round countdown digit "value" 1..3 in color with an accent outline
 //   "off-mark"      a "switched off" sign: a color ring and slash with a white edge, see-through inside
+//   "burst"         celebration rays alternating color and accent round a glow; "rays" (count, default 12)
+//   "highlight"     dashed ring in color with accent sparkles, for a newly found object
+//   "spanner"       tilted spanner in color with an accent bolt
 // A sprite whose art has no drawing here is painted as a soft rounded rectangle in color.
 
 #include "content/art.h"
@@ -680,6 +683,54 @@ void paintSideRocket(PixelCanvas& cv, const Sprite& s) { paintRocketBody(cv, s.c
 
 void paintFlyingRocket(PixelCanvas& cv, const Sprite& s) { paintRocketBody(cv, s.color, s.accent, 2, 1, true); }
 
+// A burst of soft rays with a glowing heart: behind the celebration's title.
+void paintBurst(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  const int rays = std::clamp(static_cast<int>(param(s, "rays", 12)), 4, 32);
+  for (int i = 0; i < rays; ++i) {
+    const float a = static_cast<float>(i) * 360.0f / static_cast<float>(rays) * kDegToRad;
+    const float b = a + 180.0f / static_cast<float>(rays) * 0.6f * kDegToRad;
+    const Rgba ray = i % 2 ? withAlpha(s.accent, 0.55f) : withAlpha(s.color, 0.7f);
+    cv.fill(polygon({f.c, f.at(std::cos(a) * 0.98f, std::sin(a) * 0.98f), f.at(std::cos(b) * 0.98f, std::sin(b) * 0.98f)}),
+            ray, f.len(0.02f));
+  }
+  cv.fill(circle(f.c, f.len(0.45f)), withAlpha(s.color, 0.5f), f.len(0.25f));
+  for (int i = 0; i < 6; ++i) {
+    const float a = (static_cast<float>(i) * 60.0f + 30.0f) * kDegToRad;
+    cv.fill(polygon(starPoints(f.at(std::cos(a) * 0.72f, std::sin(a) * 0.72f), f.len(0.09f), f.len(0.04f), 5)), kWhite,
+            1.5f);
+  }
+}
+
+// A dashed ring with sparkles: turns around a newly found planet on the map.
+void paintHighlight(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  cv.fill(ring(f.c, f.len(0.84f), f.len(0.2f)), withAlpha(s.color, 0.3f), f.len(0.1f));
+  cv.fill(ring(f.c, f.len(0.84f), f.len(0.05f)), withAlpha(s.color, 0.85f), 1.5f);
+  for (int i = 0; i < 12; ++i) {
+    const float a = static_cast<float>(i) * 30.0f * kDegToRad, b = a + 18.0f * kDegToRad;
+    cv.fill(intersect(ring(f.c, f.len(0.84f), f.len(0.12f)),
+                      polygon({f.c, f.at(std::cos(a) * 1.5f, std::sin(a) * 1.5f), f.at(std::cos(b) * 1.5f, std::sin(b) * 1.5f)})),
+            s.color, 1.5f);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const float a = (static_cast<float>(i) * 90.0f + 45.0f) * kDegToRad;
+    cv.fill(polygon(starPoints(f.at(std::cos(a) * 0.84f, std::sin(a) * 0.84f), f.len(0.15f), f.len(0.06f), 4)),
+            s.accent, 1.5f);
+  }
+}
+
+// A friendly spanner, tilted: the workshop makes the rocket stronger.
+void paintSpanner(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  const Vec2 head = f.at(0.45f, 0.45f), tail = f.at(-0.55f, -0.55f);
+  const auto shape = subtract(unite(capsule(head, tail, f.len(0.13f)), circle(head, f.len(0.34f))),
+                              unite(circle(f.at(0.62f, 0.62f), f.len(0.2f)), circle(tail, f.len(0.05f))));
+  cv.fill([&](Vec2 p) { return shape(p) - f.len(0.04f); }, outlineOf(s.color), 1.5f);
+  cv.fill(shape, litSphere(f.c, f.r, s.color), 1.5f);
+  cv.fill(circle(f.at(-0.1f, -0.1f), f.len(0.05f)), s.accent, 1.5f);
+}
+
 struct ArtEntry {
   std::string_view art;
   engine::Drawing draw;
@@ -711,6 +762,9 @@ constexpr ArtEntry kDrawings[] = {
     {"logo", paintLogo},
     {"digit", paintDigit},
     {"off-mark", paintOffMark},
+    {"burst", paintBurst},
+    {"highlight", paintHighlight},
+    {"spanner", paintSpanner},
 };
 
 }  // namespace

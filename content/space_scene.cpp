@@ -6,6 +6,7 @@
 
 #include "audio/other_sounds.h"
 #include "audio/sound_manager.h"
+#include "content/flight_missions.h"
 #include "content/kit.h"
 #include "content/layers.h"
 #include "content/loading_overlay.h"
@@ -48,7 +49,7 @@ using engine::Vec3;
 
 // ---- tuning: what makes the flight feel right for a small child ----
 constexpr float kCruiseSpeed = 9;        // world units per second
-constexpr float kCameraSize = 16;        // half the view height in world units: a big rocket
+constexpr float kCameraSize = kFlightCameraSize;  // half the view height in world units: a big rocket
 constexpr float kStarDistance = 40;      // objects appear just beyond the edge of the view
 constexpr float kSpawnInterval = 0.7f;   // seconds between random objects: coins often
 constexpr int kCoinPool = 40, kRockPool = 14, kFlyingRocketPool = 6;
@@ -105,7 +106,7 @@ void onClick(engine::Button& b, Ref<C> target, void (C::*method)()) {
 
 // ---- the world ----
 
-void buildSpaceObjects(SceneObject& solar, Ref<SceneObject> pointer, Ref<SceneObject> pointerText) {
+void buildSpaceObjects(SceneObject& solar, const FlightPointer& pointer) {
   engine::Engine& e = solar.engine();
   solar.addComponent<SpaceObjects>();
   for (int i = 0; i < static_cast<int>(kBodies.size()); ++i) {
@@ -123,22 +124,17 @@ void buildSpaceObjects(SceneObject& solar, Ref<SceneObject> pointer, Ref<SceneOb
     auto& text = label.addComponent<engine::Text>(b.label);
     text.setFontSize(140);
     text.setAlignment(engine::TextAlignment::MiddleCenter);
-    label.setActive(false);  // names show on the mini-map
 
     inactive(placedAt(BodyChild::Surface, child(body, "Surface")));
 
     auto& arrival = placedAt(BodyChild::ArrivalTrigger, child(body, "ArrivalTrigger"));
     arrival.setLayer(layers::kArrival);
     circle(arrival, radius + 3, true);
-    auto& checker = arrival.addComponent<MissionChecker>();
-    checker.checkPoint = centre;
-    checker.s1 = i == SolarSystemChild::SpaceCenter1;
-    checker.arrow = pointer;
-    checker.text = pointerText;
 
     auto& zone = placedAt(BodyChild::PlanetZone, child(body, "PlanetZone"));
     zone.setLayer(layers::kPlanetZone);
     circle(zone, radius * 2.2f + 8, true);
+    buildSpaceObjectChildren(body, i, radius, pointer);
   }
 }
 
@@ -500,28 +496,16 @@ void buildSpaceScene(engine::Engine& e) {
   camera.setMainCamera(true);
   camera.setBackgroundColor(rgb(12, 16, 48));
   auto& follower = cameraObject.addComponent<CameraFollower>();
-  inactive(child(cameraObject, "CelebrationLeft", {-12, -8, 27}));
-  inactive(child(cameraObject, "CelebrationRight", {12, -8, 27}));
+  buildWayBackSigns(cameraObject);
 
   auto& rocket = buildRocket(root);
   follower.mainCamera = Ref<SceneObject>(rocket);
   auto& canvasObject = placedAt(WorldChild::MainCanvas, child(root, "MainCanvas"));
   auto& solar = placedAt(WorldChild::SolarSystem, child(root, "SolarSystem"));
   auto& completed = inactive(placedAt(WorldChild::MissionCompletedCanvas, child(root, "MissionCompletedCanvas")));
-  completed.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(5);
-  imageElement(completed, "Glow", spriteNamed(e, "ZoomEffect"), {900, 900});
-  auto& completedPanel = inactive(imageElement(completed, "MissionCompletedPanel", spriteNamed(e, "Panel"), {700, 460}).object());
-  textElement(completedPanel, "Title", "Görev tamam!", {640, 100}, 64, {0, 1.4f, 0}, rgb(255, 240, 160));
-
   // The pointer rides round the rocket and shows the distance to the target.
-  auto& pointer = inactive(spriteChild(root, "Pointer", spriteNamed(e, "Arrow"), {}, 20));
-  pointer.addComponent<LookAt>();
-  auto& pointerText = child(pointer, "DistanceText", {0, -2.2f, 0});
-  pointerText.addComponent<engine::RectTransform>(Vec2{400, 150});
-  auto& distanceText = pointerText.addComponent<engine::Text>("");
-  distanceText.setFontSize(110);
-  distanceText.setAlignment(engine::TextAlignment::MiddleCenter);
-  buildSpaceObjects(solar, Ref<SceneObject>(pointer), Ref<SceneObject>(pointerText));
+  const FlightPointer pointer = buildPointer(root, cameraObject);
+  buildSpaceObjects(solar, pointer);
 
   // The managers: one object, nine components, and the quiet input manager.
   auto& managers = e.createObject("Managers");
@@ -540,15 +524,16 @@ void buildSpaceScene(engine::Engine& e) {
   auto& zoomEffect = inactive(spriteChild(cameraObject, "ZoomEffect", spriteNamed(e, "ZoomEffect"), {0, 0, 27}, 30));
   zoom.effect = Ref<SceneObject>(zoomEffect);
   loading::build(cameraObject, kCameraSize);
-  mm.arrow = Ref<SceneObject>(pointer);
+  buildCelebration(completed, mm);
 
   gm.cam = Ref<SceneObject>(cameraObject);
   gm.spaceObjects = Ref<SceneObject>(solar);
   gm.cameraFollower = Ref<CameraFollower>(follower);
-  gm.textMesh = Ref<engine::Text>(distanceText);
+  gm.textMesh = Ref<engine::Text>(pointer.text->getComponent<engine::Text>());
   auto& pc = *rocket.getComponent<PlayerController>();
   pc.gameManager = Ref<GameManager>(gm);
   buildHud(canvasObject, gm, ui, pc, sceneObjects);
+  buildMissionPresentation(managers, cameraObject, canvasObject, completed, pointer);
 
   // Pools, the star template and the placed hazards.
   auto& pools = e.createObject("Pools");

@@ -90,6 +90,23 @@ const SpriteSpec kSprites[] = {
     {"LoadingFill", "gauge-fill", {1, 1}, rgb(120, 230, 120), rgb(255, 255, 255), {}},
     {"LoadingRocket", "hull", {1.2f, 2}, rgb(245, 245, 250), rgb(255, 90, 70), {{"variant", 1}}},
     {"Sparkle", "star", {0.8f, 0.8f}, rgb(255, 250, 180), rgb(255, 255, 255), {}},
+    // Missions: the celebration, the map's highlight, the guide, the warning and the badges.
+    {"Burst", "burst", {1, 1}, rgb(255, 220, 90), rgb(255, 140, 60), {{"rays", 14}}},
+    {"Highlight", "highlight", {40, 40}, rgb(255, 240, 120), rgb(255, 255, 255), {}},
+    {"LandingPulse", "highlight", {26, 26}, rgb(120, 255, 170), rgb(255, 255, 255), {}},
+    {"GuideCharacter", "guide", {7, 7}, rgb(120, 220, 255), rgb(255, 130, 170), {}},
+    {"WayBack", "button", {3.2f, 3.2f}, rgb(255, 170, 60), rgb(255, 255, 255), {{"icon", 11}}},
+    {"Spanner", "spanner", {1, 1}, rgb(190, 200, 215), rgb(255, 170, 60), {}},
+    {"WeakRocket", "hull", {1, 1}, rgb(170, 175, 190), rgb(150, 120, 120), {{"variant", 1}}},
+    {"Badge0", "badge", {1, 1}, rgb(255, 210, 60), rgb(255, 120, 60), {}},
+    {"Badge1", "badge", {1, 1}, rgb(240, 190, 110), rgb(255, 255, 255), {}},
+    {"Badge2", "badge", {1, 1}, rgb(225, 95, 60), rgb(255, 230, 120), {}},
+    {"Badge3", "badge", {1, 1}, rgb(170, 160, 150), rgb(255, 210, 60), {}},
+    {"Badge4", "badge", {1, 1}, rgb(220, 170, 120), rgb(255, 255, 255), {}},
+    {"Badge5", "badge", {1, 1}, rgb(120, 200, 255), rgb(255, 120, 60), {}},
+    {"Badge6", "badge", {1, 1}, rgb(235, 210, 140), rgb(120, 90, 200), {}},
+    {"Badge7", "badge", {1, 1}, rgb(140, 225, 230), rgb(255, 255, 255), {}},
+    {"Badge8", "badge", {1, 1}, rgb(70, 100, 230), rgb(255, 210, 60), {}},
 };
 
 }  // namespace

@@ -39,7 +39,35 @@ inline constexpr int Label = 0;
 inline constexpr int Surface = 1;
 inline constexpr int ArrivalTrigger = 2;
 inline constexpr int PlanetZone = 3;
+inline constexpr int Extra = 4;  // planet 4: shown inside its zone; a space centre: its landing zone (SpaceCenter)
 }  // namespace BodyChild
+
+/// Children of the flight camera.
+namespace MainCameraChild {
+inline constexpr int WayBackLeft = 0;   // shown with WayBackRight while the spaceship is too weak
+inline constexpr int WayBackRight = 1;
+}  // namespace MainCameraChild
+
+/// Children of the mission-complete canvas.
+namespace MissionCompletedCanvasChild {
+inline constexpr int Burst = 0;
+inline constexpr int Panel = 1;  // left out when a finished mission's object is visited again
+}  // namespace MissionCompletedCanvasChild
+
+/// Children of Earth's arrival trigger, which carries `EarthLandingManager`.
+namespace EarthLandingChild {
+inline constexpr int LandingPoint = 0;
+}  // namespace EarthLandingChild
+
+/// Children of the target pointer (`LookAt`).
+namespace PointerChild {
+inline constexpr int Arrow = 0;  // coloured, shown and hidden
+}  // namespace PointerChild
+
+/// Children of the guide character.
+namespace OrboChild {
+inline constexpr int Body = 0;  // its animation controller plays the gestures
+}  // namespace OrboChild
 
 /// Children of the rocket; the carried spaceship is built in after them.
 namespace RocketChild {

@@ -1,10 +1,64 @@
 #include "missions/mission_checker.h"
 
+#include "audio/seslendirme_oynatici.h"
+#include "flight/hud.h"
+#include "flight/player_controller.h"
+#include "flight/registries.h"
+#include "missions/mini_map_manager.h"
+#include "missions/mission_manager.h"
+#include "missions/planet_manager.h"
+#include "flight/child_layout.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
+#include "save/data_manager.h"
+#include "world/random_object_generater.h"
+
+void MissionChecker::onTriggerEnter(engine::Collider& other) {
+  if (!other.object().getComponent<PlayerController>()) return;
+  auto* area = getComponent<engine::CircleCollider>();
+  // The rocket touches with more than one collider in the same step: only the first arrives.
+  if (area && !area->enabled()) return;
+  engine::SceneObject* planet = object().parent();
+  engine::SceneObject* zone = planet ? planet->child(BodyChild::PlanetZone) : nullptr;
+  // Only a space object with a planet zone takes part in the missions.
+  if (!zone || !zone->getComponent<PlanetManager>()) return;
+  MissionManager* missions = Managers::missionManager.get();
+  const bool counts = missions && missions->ArrivalCounts(*planet);
+
+  if (checkPoint && counts) {
+    engine::SceneObject* centre = s1 ? SpaceObjects::spacecenter1.get() : SpaceObjects::spacecenter2.get();
+    MissionManager::checkpoint = centre;
+    if (::DataManager* data = Managers::dataManager.get(); data && centre) {
+      data->gamePrefs.x = centre->position().x;
+      data->gamePrefs.y = centre->position().y;
+    }
+  }
+  if (engine::SceneObject* a = arrow.get()) a->setActive(false);
+  if (engine::SceneObject* t = text.get()) t->setActive(false);
+  RandomObjectGenerater::spawnRandomObject = false;
+  if (area) area->setEnabled(false);
+  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(false);
+
+  if (missions) missions->UpdateMission(*planet, checkPoint);
+  if (PinchZoom* zoom = Managers::pinchZoom.get()) zoom->setEnabled(true);
+
+  if (auto* narration = getComponent<SeslendirmeOynatici>())
+    if (zone->getComponent<PlanetManager>()->planetUnlocked && !checkPoint) narration->PlaySeslendirme();
+  if (::MiniMapManager* map = Managers::miniMapManager.get()) {
+    map->activatePlanetTrigger = true;
+    map->missionChecker = this;
+  }
+}
 
 void MissionChecker::StartCor() { startRoutine(Wait()); }
 
 engine::Routine MissionChecker::Wait() {
   co_await engine::WaitForSeconds{5};
   if (auto* area = getComponent<engine::CircleCollider>()) area->setEnabled(true);
+}
+
+void MissionChecker::remapRefs(const engine::RefRemap& remap) {
+  remap.apply(arrow);
+  remap.apply(text);
+  remap.apply(fillImage);
 }

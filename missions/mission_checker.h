@@ -1,5 +1,6 @@
 #pragma once
-// The arrival trigger of a planet or a space centre.
+// The arrival trigger of a planet or a space centre: recognises the rocket's arrival and
+// hands it to the mission progression; on a space centre the centre becomes the base.
 
 #include <cstdint>
 
@@ -7,6 +8,11 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace engine {
+class Collider;
+}
 
 class MissionChecker : public engine::ComponentOf<MissionChecker> {
  public:
@@ -16,14 +22,13 @@ class MissionChecker : public engine::ComponentOf<MissionChecker> {
   int32_t badgeIndex = 0;
   engine::Ref<engine::SceneObject> arrow;  // the target pointer, hidden on arrival
   engine::Ref<engine::SceneObject> text;   // the pointer's distance label, hidden on arrival
+  engine::Ref<engine::Image> fillImage;
 
+  /// The rocket arrived.
+  void onTriggerEnter(engine::Collider& other) override;
   /// Switches the trigger area back on 5 s (scaled) from now.
   void StartCor();
-  /// Keeps the references pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override {
-    remap.apply(arrow);
-    remap.apply(text);
-  }
+  void remapRefs(const engine::RefRemap& remap) override;
 
  private:
   engine::Routine Wait();

@@ -81,6 +81,8 @@ std::vector<ArtCase> artCases() {
       {"badge", {}, 128, 128},           {"guide", {}, 128, 128},
       {"ramp", {}, 128, 128},            {"bar", {}, 192, 40},
       {"logo", {}, 256, 256},            {"off-mark", {}, 96, 96},
+      {"burst", {{"rays", 14}}, 128, 128}, {"highlight", {}, 128, 128},
+      {"spanner", {}, 96, 96},
       {"no-such-art", {}, 96, 96},       {"", {}, 64, 64},
   };
   for (int v = 1; v <= 6; ++v) {

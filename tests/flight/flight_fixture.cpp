@@ -63,12 +63,15 @@ void FlightTest::startFlight(const FlightOptions& options) {
   engine.registerScene("Menu", [](engine::Engine& e) { e.createObject("MenuRoot"); });
   // The saved start point lands in the progress record after it was loaded, before the flight starts.
   const std::optional<Vec2> start = options.startPoint;
-  engine.onSceneLoaded([start](const std::string&) {
+  const int missionIndex = options.missionIndex;
+  engine.onSceneLoaded([start, missionIndex](const std::string&) {
+    DataManager* data = Managers::dataManager.get();
+    if (!data) return;
+    data->gamePrefs.missions = std::make_shared<std::vector<MissionType>>(9);
+    data->gamePrefs.missionIndex = missionIndex;
     if (!start) return;
-    if (DataManager* data = Managers::dataManager.get()) {
-      data->gamePrefs.x = start->x;
-      data->gamePrefs.y = start->y;
-    }
+    data->gamePrefs.x = start->x;
+    data->gamePrefs.y = start->y;
   });
   ASSERT_TRUE(engine.startWithScene("Space Scene"));
   engine.runFrame(kFrame);
@@ -100,7 +103,7 @@ SceneObject& FlightTest::addContact(const std::string& name, int id, Vec3 at, bo
   return o;
 }
 
-void FlightTest::build(const FlightOptions& options) {
+void FlightTest::build(const FlightOptions& /*options*/) {
   engine::Engine& e = engine;
   SceneObject& root = e.createObject("World");
   auto& registry = root.addComponent<SceneObjects>();
@@ -200,7 +203,7 @@ void FlightTest::build(const FlightOptions& options) {
     auto& arrival = trigger.addComponent<engine::CircleCollider>();
     arrival.setRadius(3);
     arrival.setTrigger(true);
-    trigger.addComponent<MissionChecker>().checkPoint = i < 2;
+    if (i != 5) trigger.addComponent<MissionChecker>().checkPoint = i < 2;  // Earth's is its landing zone
     child(e, planet, "Zone");
   }
   solarSystem = &solar;
@@ -212,8 +215,7 @@ void FlightTest::build(const FlightOptions& options) {
   SceneObject& m = e.createObject("Managers");
   m.addComponent<Managers>();
   auto& game = m.addComponent<GameManager>();
-  auto& missions = m.addComponent<MissionManager>();
-  missions.missionIndex = options.missionIndex;
+  m.addComponent<MissionManager>();
   m.addComponent<MiniMapManager>();
   auto& hudManager = m.addComponent<UIManager>();
   m.addComponent<DataManager>();

@@ -1,0 +1,321 @@
+#include "content/flight_missions.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "audio/seslendirme_oynatici.h"
+#include "audio/sound_manager.h"
+#include "content/kit.h"
+#include "content/layers.h"
+#include "content/sprites.h"
+#include "flight/child_layout.h"
+#include "flight/hud.h"
+#include "missions/badge_canvas_animation.h"
+#include "missions/earth_landing_manager.h"
+#include "missions/look_at.h"
+#include "missions/mini_map_manager.h"
+#include "missions/mission_checker.h"
+#include "missions/mission_complete_animation.h"
+#include "missions/mission_manager.h"
+#include "missions/orbo_animation_manager.h"
+#include "missions/planet_manager.h"
+#include "missions/space_center.h"
+#include "flight/child_layout.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "world/check_object_in_view.h"
+#include "world/object_type.h"
+
+namespace content {
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr int kEarth = 5;
+constexpr int kArrivalNarration = 4;        // a checkpoint's narration id
+constexpr engine::Rgba kUndiscovered{0.5f, 0.55f, 0.72f, 1};  // tint of objects not yet revealed
+constexpr float kLabelOnMap = 26;           // a name's height on the map, in world units over 2.4
+
+// What each space object is on the map and in its planet zone, by child index of the solar system.
+struct MissionBody {
+  int planetID;       // 1..8 outward from the Sun; 0 for the Sun and the space centres
+  float mapDiameter;  // world units across on the mini-map
+  int surfaceSlots;   // object slots round the planet while the rocket is near
+};
+const std::array<MissionBody, 11> kMissionBodies = {{
+    {0, 60, 0},   {0, 60, 0},   {0, 140, 0},  {1, 55, 8},   {2, 75, 10}, {3, 80, 12},
+    {4, 65, 0},   {5, 110, 14}, {6, 100, 12}, {7, 85, 10},  {8, 85, 12},
+}};
+
+SceneObject& inactive(SceneObject& o) {
+  o.setActive(false);
+  return o;
+}
+
+template <class C>
+void onClick(engine::Button& b, Ref<C> target, void (C::*method)()) {
+  b.onClick.addListener([target, method] {
+    if (C* c = target.get()) (c->*method)();
+  });
+}
+
+std::shared_ptr<const engine::AnimationSet> motion(const char* name, engine::ProceduralMotion kind, float amplitude,
+                                                   float frequency = 1) {
+  auto set = std::make_shared<engine::AnimationSet>();
+  set->name = name;
+  engine::AnimationState state;
+  state.name = name;
+  state.clip.motion = kind;
+  state.clip.amplitude = amplitude;
+  state.clip.frequency = frequency;
+  set->states.push_back(state);
+  return set;
+}
+
+// Slots on a circle round the planet; coins mostly, a rock now and then.
+void ringOfSlots(SceneObject& parent, float radius, int count, float phase) {
+  for (int i = 0; i < count; ++i) {
+    const float a = (static_cast<float>(i) * 360.0f / static_cast<float>(count) + phase) * engine::kDegToRad;
+    auto& s = child(parent, "surface slot", {std::cos(a) * radius, std::sin(a) * radius, 0});
+    s.setLayer(layers::kSlot);
+    s.addComponent<ObjectType>(i % 5 == 4 ? 1 : 0);
+    s.addComponent<CheckObjectInView>();
+  }
+}
+
+// Earth, Saturn and Neptune: turning groups of slots (child 0), and on Saturn and Neptune more slots (child 1).
+void animatedSurface(SceneObject& surface, float radius, int slots, bool further, int index) {
+  auto& groups = child(surface, "AnimatedGroups");
+  for (int g = 0; g < 2; ++g) {
+    auto& group = child(groups, "Group");
+    auto& turn = group.addComponent<engine::AnimationController>(
+        motion(g ? "Counterclockwise" : "Clockwise", engine::ProceduralMotion::Spin, g ? 10.0f : -8.0f));
+    turn.setEnabled(false);
+    ringOfSlots(group, radius + 5.0f * static_cast<float>(g), slots / 2, 15.0f * static_cast<float>(g + index));
+  }
+  if (further) ringOfSlots(child(surface, "FurtherSlots"), radius + 13, slots / 2, 7);
+}
+
+}  // namespace
+
+void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const FlightPointer& pointer) {
+  engine::Engine& e = body.engine();
+  const MissionBody& m = kMissionBodies[static_cast<size_t>(index)];
+  const bool centre = index < 2, sun = index == 2, earth = index == kEarth;
+  const bool revealed = sun || earth;
+  if (auto* sprite = body.getComponent<engine::SpriteRenderer>()) sprite->setColor(revealed ? engine::Rgba{1, 1, 1, 1} : kUndiscovered);
+  const float mapScale = m.mapDiameter / (2 * radius);  // the object's scale on the map
+
+  // 0: the name, hidden at scale 0 on x and y; its z scale is the size it grows to on the map.
+  auto& label = *body.child(BodyChild::Label);
+  label.setLocalScale({0, 0, kLabelOnMap / 2.4f / mapScale});
+
+  // 1: the surface, alive while the rocket is near.
+  auto& surface = *body.child(BodyChild::Surface);
+  switch (m.planetID) {
+    case 1: case 2: case 5: case 7: ringOfSlots(surface, radius + 6, m.surfaceSlots, 0); break;
+    case 3: animatedSurface(surface, radius + 6, m.surfaceSlots, false, index); break;
+    case 6: case 8: animatedSurface(surface, radius + 6, m.surfaceSlots, true, index); break;
+    case 4: ringOfSlots(surface, radius + 6, 6, 30); break;
+    default: break;
+  }
+
+  // 2: the arrival trigger; armed by the missions (Earth's is its landing zone and always on).
+  auto& arrival = *body.child(BodyChild::ArrivalTrigger);
+  if (earth) {
+    auto& landing = arrival.addComponent<EarthLandingManager>();
+    placedAt(EarthLandingChild::LandingPoint, child(arrival, "LandingPoint"));
+    auto& pulse = spriteChild(arrival, "LandingPulse", spriteNamed(e, "LandingPulse"), {}, -11);
+    pulse.setLocalScale({0, 0, 1});
+    landing.image = Ref<SceneObject>(pulse);
+    landing.x = 1.2f;
+  } else {
+    arrival.setActive(false);
+    if (!sun) {
+      auto& checker = arrival.addComponent<MissionChecker>();
+      checker.checkPoint = centre;
+      checker.s1 = index == 0;
+      checker.arrow = pointer.pointer;
+      checker.text = pointer.text;
+      if (!centre) arrival.addComponent<SeslendirmeOynatici>().seslendirmeID = kArrivalNarration;
+    }
+  }
+
+  // 3: the planet zone.
+  auto& zone = *body.child(BodyChild::PlanetZone);
+  auto& pm = zone.addComponent<PlanetManager>();
+  pm.planetID = m.planetID;
+  pm.planetUnlocked = revealed;
+  pm.miniMapScale = Vec3{mapScale, mapScale, 1} / 4;
+
+  // 4: planet 4's extra sight, or a space centre's landing zone.
+  if (m.planetID == 4) {
+    auto& extra = inactive(placedAt(BodyChild::Extra, spriteChild(body, "Moons", spriteNamed(e, "ZoomEffect"), {radius + 3, radius, 0}, -9)));
+    extra.setLocalScale({2, 2, 1});
+  } else if (centre) {
+    auto& pad = placedAt(BodyChild::Extra, child(body, "LandingZone"));
+    pad.setLayer(layers::kArrival);
+    circle(pad, 4, true);
+    pad.addComponent<SpaceCenter>().s1 = index == 0;
+  }
+}
+
+void buildWayBackSigns(SceneObject& cameraObject) {
+  engine::Engine& e = cameraObject.engine();
+  for (int side = 0; side < 2; ++side) {
+    const float x = side ? 11.0f : -11.0f;
+    auto& sign = inactive(placedAt(side ? MainCameraChild::WayBackRight : MainCameraChild::WayBackLeft,
+                                   spriteChild(cameraObject, side ? "WayBackRight" : "WayBackLeft",
+                                               spriteNamed(e, "WayBack"), {x, 7, 27}, 25)));
+    sign.addComponent<engine::AnimationController>(motion("Bob", engine::ProceduralMotion::Bob, 0.4f, 0.8f));
+  }
+}
+
+FlightPointer buildPointer(SceneObject& root, SceneObject& cameraObject) {
+  engine::Engine& e = root.engine();
+  // The rectangle rides with the camera, which sits over the rocket; it takes no part in physics.
+  auto& frame = child(cameraObject, "PointerFrame", {0, 0, 27});
+  auto& box = frame.addComponent<engine::BoxCollider>();
+  box.setSize({15, 11});
+  box.setTrigger(true);
+  box.setEnabled(false);
+
+  auto& pointer = inactive(child(root, "Pointer"));
+  auto& look = pointer.addComponent<LookAt>();
+  look.collider = Ref<engine::Collider>(box);
+  spriteChild(pointer, "Arrow", spriteNamed(e, "Arrow"), {}, 20).setLocalScale({1.4f, 1.4f, 1});
+  auto& label = child(pointer, "DistanceText", {0, -2.4f, 0});
+  label.addComponent<engine::RectTransform>(Vec2{400, 150});
+  auto& distance = label.addComponent<engine::Text>("");
+  distance.setFontSize(110);
+  distance.setAlignment(engine::TextAlignment::MiddleCenter);
+  look.text = Ref<SceneObject>(label);
+  return {Ref<SceneObject>(pointer), Ref<SceneObject>(label)};
+}
+
+void buildCelebration(SceneObject& completed, MissionManager& missions) {
+  engine::Engine& e = completed.engine();
+  completed.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(5);
+  auto& burst = placedAt(MissionCompletedCanvasChild::Burst,
+                         imageElement(completed, "Burst", spriteNamed(e, "Burst"), {720, 720}, {0, 0.3f, 0}).object());
+  burst.setLocalScale({0, 0, 1});
+  burst.addComponent<engine::AnimationController>(motion("Turn", engine::ProceduralMotion::Spin, 14));
+  auto& panel = placedAt(MissionCompletedCanvasChild::Panel,
+                         imageElement(completed, "MissionCompletedPanel", spriteNamed(e, "Panel"), {640, 300}, {0, 0.3f, 0}).object());
+  panel.setLocalScale({0, 0, 1});
+  textElement(panel, "Title", "Görev tamam!", {600, 100}, 72, {0, 0.55f, 0}, rgb(255, 240, 160));
+  for (int i = 0; i < 3; ++i)
+    imageElement(panel, "Star", spriteNamed(e, "Star"), {110, 110}, {-1.3f + 1.3f * static_cast<float>(i), -0.55f, 0},
+                 rgb(255, 220, 80));
+  auto& close = buttonElement(completed, "CelebrationClose", spriteNamed(e, "ButtonPlay"), {190, 190}, {0, -2.5f, 0});
+  onClick(close, Ref<MissionManager>(missions), &MissionManager::CloseMissionCompletedEffectShowMiniMap);
+  auto& anim = completed.addComponent<MissionCompleteAnimation>();
+  anim.effectScaleSize = 1;
+  anim.textScaleSize = 1;
+}
+
+namespace {
+
+// The panel for a spaceship too weak for its mission: a grey rocket, a spanner, the way to the workshop.
+void buildWarningPanel(SceneObject& canvas, MissionManager& mm) {
+  engine::Engine& e = canvas.engine();
+  auto& shown = child(canvas, "uyari shown", {0, 1.1f, 0});
+  auto& hidden = child(canvas, "uyari hidden", {0, 6.2f, 0});
+  auto& uyari = inactive(imageElement(canvas, "uyari", spriteNamed(e, "Panel"), {560, 210}, {0, 6.2f, 0}).object());
+  imageElement(uyari, "WeakRocket", spriteNamed(e, "WeakRocket"), {90, 150}, {-1.7f, 0.1f, 0});
+  imageElement(uyari, "Spanner", spriteNamed(e, "Spanner"), {140, 140}, {-0.45f, 0.1f, 0});
+  imageElement(uyari, "Workshop", spriteNamed(e, "ButtonHome"), {120, 120}, {1.5f, 0.1f, 0});
+  textElement(uyari, "Hint", "Roketini güçlendir!", {520, 50}, 30, {0, -0.75f, 0}, rgb(255, 240, 160));
+  mm.uyari = Ref<SceneObject>(uyari);
+  mm.uyariStartPos = Ref<SceneObject>(shown);
+  mm.uyariFinalPos = Ref<SceneObject>(hidden);
+}
+
+// One badge per mission: its picture and a short line about it.
+const std::array<const char*, 9> kBadgeTexts = {
+    "Kivanta Üssü'ne ulaştın!", "Venüs kaşifi!",   "Mars kaşifi!",        "Merkür kaşifi!",  "Jüpiter kaşifi!",
+    "İkinci üsse ulaştın!",      "Satürn kaşifi!", "Uranüs kaşifi!",      "Neptün kaşifi!",
+};
+
+BadgeCanvasAnimation& buildBadgeScreen(engine::Engine& e) {
+  auto& screen = inactive(e.createObject("BadgeCanvas"));
+  screen.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(6);
+  auto& glow = imageElement(screen, "Glow", spriteNamed(e, "Burst"), {760, 760}, {0, 0.5f, 0}).object();
+  glow.setLocalScale({0, 0, 1});
+  auto& main = imageElement(screen, "Badge", spriteNamed(e, "Badge0"), {360, 360}, {0, 0.5f, 0});
+  auto& text = textElement(screen, "BadgeText", "", {900, 90}, 54, {0, -1.75f, 0}, rgb(255, 240, 160));
+  auto& badges = screen.addComponent<BadgeCanvasAnimation>();
+  auto& close = buttonElement(screen, "BadgeClose", spriteNamed(e, "ButtonPlay"), {170, 170}, {0, -2.8f, 0});
+  onClick(close, Ref<BadgeCanvasAnimation>(badges), &BadgeCanvasAnimation::CloseCanvas);
+  auto& pictures = inactive(child(screen, "BadgePictures"));
+  for (size_t i = 0; i < kBadgeTexts.size(); ++i) {
+    auto& picture = imageElement(pictures, "Badge" + std::to_string(i), spriteNamed(e, "Badge" + std::to_string(i)),
+                                 {100, 100});
+    badges.badgeImage.emplace_back(picture);
+    badges.badgesInfo.emplace_back(kBadgeTexts[i]);
+  }
+  badges.mainBadgeImage = Ref<engine::Image>(main);
+  badges.badgeText = Ref<engine::Text>(text);
+  badges.imageEffect = Ref<SceneObject>(glow);
+  return badges;
+}
+
+// The guide rides with the camera: it waits off the left edge and talks from the left.
+void buildGuide(SceneObject& cameraObject, OrboAnimationManager& guide, SoundManager& narration) {
+  engine::Engine& e = cameraObject.engine();
+  auto& waiting = child(cameraObject, "GuideWaiting", {-38, 2, 27});
+  auto& speaking = child(cameraObject, "GuideSpeaking", {-20, 2, 27});
+  auto& orbo = inactive(child(cameraObject, "Orbo", {-38, 2, 27}));
+  auto& body = placedAt(OrboChild::Body, spriteChild(orbo, "Body", spriteNamed(e, "GuideCharacter"), {}, 40));
+  narration.anim1 = motion("Talk", engine::ProceduralMotion::Talk, 0.08f, 3);
+  narration.anim2 = motion("Bob", engine::ProceduralMotion::Bob, 0.35f, 1.5f);
+  narration.anim3 = motion("Wave", engine::ProceduralMotion::Wave, 12, 1.2f);
+  narration.anim4 = motion("Pulse", engine::ProceduralMotion::Pulse, 0.08f, 1.5f);
+  body.addComponent<engine::AnimationController>(narration.anim1);
+  guide.orbo = Ref<SceneObject>(orbo);
+  guide.orboFinalLerpPos = Ref<SceneObject>(speaking);
+  guide.orboStarLerpPos = Ref<SceneObject>(waiting);
+}
+
+}  // namespace
+
+void buildMissionPresentation(SceneObject& managers, SceneObject& cameraObject, SceneObject& canvasObject,
+                              SceneObject& completedCanvas, const FlightPointer& pointer) {
+  engine::Engine& e = managers.engine();
+  auto& mm = *managers.getComponent<MissionManager>();
+  auto& map = *managers.getComponent<MiniMapManager>();
+  auto& ui = *managers.getComponent<UIManager>();
+  mm.arrow = pointer.pointer;
+  buildWarningPanel(canvasObject, mm);
+
+  auto& badges = buildBadgeScreen(e);
+  mm.bca = Ref<BadgeCanvasAnimation>(badges);
+  map.badgeCanvas = Ref<BadgeCanvasAnimation>(badges);
+  map.comp = Ref<MissionCompleteAnimation>(completedCanvas.getComponent<MissionCompleteAnimation>());
+  map.arrow = pointer.pointer;
+  map.text = pointer.text;
+  map.miniMapEnabledCameraSize = kMiniMapCameraSize;
+  map.miniMapDisabledCameraSize = kFlightCameraSize;
+  auto& highlight = inactive(e.createObject("NewPlanetEffect"));
+  auto& ring = highlight.addComponent<engine::SpriteRenderer>();
+  ring.setSprite(spriteNamed(e, "Highlight"));
+  ring.setSortingOrder(15);
+  map.newPlanetEffect = Ref<SceneObject>(highlight);
+
+  auto& narration = *managers.getComponent<SoundManager>();
+  narration.comp = map.comp;
+  buildGuide(cameraObject, *managers.getComponent<OrboAnimationManager>(), narration);
+
+  for (const Ref<SceneObject>& control : {ui.ingameMiniMapButton, ui.miniMapMenuCloseButton})
+    if (SceneObject* o = control.get())
+      if (auto* button = o->getComponent<engine::Button>()) onClick(*button, Ref<MiniMapManager>(map), &MiniMapManager::ChangeStatusOfMiniMap);
+}
+
+}  // namespace content
