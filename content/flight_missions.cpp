@@ -187,11 +187,12 @@ FlightPointer buildPointer(SceneObject& root, SceneObject& cameraObject) {
   box.setTrigger(true);
   box.setEnabled(false);
 
-  auto& pointer = inactive(child(root, "Pointer"));
+  // Active from the start; the arrow and its label show once there is a target to point at.
+  auto& pointer = child(root, "Pointer");
   auto& look = pointer.addComponent<LookAt>();
   look.collider = Ref<engine::Collider>(box);
-  spriteChild(pointer, "Arrow", spriteNamed(e, "Arrow"), {}, 20).setLocalScale({1.4f, 1.4f, 1});
-  auto& label = child(pointer, "DistanceText", {0, -2.4f, 0});
+  inactive(spriteChild(pointer, "Arrow", spriteNamed(e, "Arrow"), {}, 20)).setLocalScale({1.4f, 1.4f, 1});
+  auto& label = inactive(child(pointer, "DistanceText", {0, -2.4f, 0}));
   label.addComponent<engine::RectTransform>(Vec2{400, 150});
   auto& distance = label.addComponent<engine::Text>("");
   distance.setFontSize(110);

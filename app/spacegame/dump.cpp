@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "missions/look_at.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -47,7 +48,10 @@ std::string dumpState(engine::Engine& game) {
   json prefs = json::object();
   for (const auto& [key, value] : game.prefs().values())
     std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
+  // The flight's current target: where the pointer leads.
+  const engine::SceneObject* target = LookAt::targetPoint.get();
   json doc = {{"scene", game.activeSceneName()},
+              {"target", target ? json(pathOf(*target)) : json(nullptr)},
               {"time", game.time().time()},
               {"frames", game.time().frameCount()},
               {"objects", objects},

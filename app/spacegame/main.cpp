@@ -9,6 +9,7 @@
 
 #include "app/spacegame/dump.h"
 #include "app/spacegame/options.h"
+#include "missions/mission_manager.h"
 #include "content/game_content.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     });
   }
 
+  if (options->spaceshipLevel) MissionManager::spaceshipLevel = *options->spaceshipLevel;
   engine::log::info("spacegame: seed " + std::to_string(seed) + ", data in " + dataDir.string());
   int status = -1;  // not run yet
 #ifdef SPACEGAME_HAS_WINDOW

@@ -39,6 +39,8 @@ std::string usage() {
          "  --window-size WxH     window size in pixels (default 1280x720)\n"
          "  --fullscreen          start in fullscreen (F11 switches)\n"
          "  --screenshot FILE     save a PNG of the last frame at exit (F12 saves one any time)\n"
+         "  --spaceship-level N   fly as if the workshop had left the spaceship at level N (0 to 99);\n"
+         "                        mission i needs level i + 1\n"
          "  --list-scenes         print the scene names and exit\n"
          "  --help                show this text\n";
 }
@@ -84,6 +86,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       (a == "--data-dir" ? o.dataDir : a == "--input" ? o.inputFile : a == "--dump" ? o.dumpFile : o.screenshotFile) = v;
+    } else if (a == "--spaceship-level") {
+      if (!value(v)) return std::nullopt;
+      int level = 0;
+      if (!parseNumber(v, level) || level < 0 || level > 99) {
+        error = "--spaceship-level takes a whole number from 0 to 99, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.spaceshipLevel = level;
     } else if (a == "--window-size") {
       if (!value(v)) return std::nullopt;
       const auto x = v.find('x');

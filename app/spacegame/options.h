@@ -22,6 +22,7 @@ struct Options {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  std::optional<int> spaceshipLevel;  // the level the workshop would have left, for trying missions
   bool listScenes = false;
   bool help = false;
 };
