@@ -54,31 +54,6 @@ const std::array<MissionBody, 11> kMissionBodies = {{
     {4, 65, 0},   {5, 110, 14}, {6, 100, 12}, {7, 85, 10},  {8, 85, 12},
 }};
 
-SceneObject& inactive(SceneObject& o) {
-  o.setActive(false);
-  return o;
-}
-
-template <class C>
-void onClick(engine::Button& b, Ref<C> target, void (C::*method)()) {
-  b.onClick.addListener([target, method] {
-    if (C* c = target.get()) (c->*method)();
-  });
-}
-
-std::shared_ptr<const engine::AnimationSet> motion(const char* name, engine::ProceduralMotion kind, float amplitude,
-                                                   float frequency = 1) {
-  auto set = std::make_shared<engine::AnimationSet>();
-  set->name = name;
-  engine::AnimationState state;
-  state.name = name;
-  state.clip.motion = kind;
-  state.clip.amplitude = amplitude;
-  state.clip.frequency = frequency;
-  set->states.push_back(state);
-  return set;
-}
-
 // Slots on a circle round the planet; coins mostly, a rock now and then.
 void ringOfSlots(SceneObject& parent, float radius, int count, float phase) {
   for (int i = 0; i < count; ++i) {
@@ -191,7 +166,8 @@ FlightPointer buildPointer(SceneObject& root, SceneObject& cameraObject) {
   auto& pointer = child(root, "Pointer");
   auto& look = pointer.addComponent<LookAt>();
   look.collider = Ref<engine::Collider>(box);
-  inactive(spriteChild(pointer, "Arrow", spriteNamed(e, "Arrow"), {}, 20)).setLocalScale({1.4f, 1.4f, 1});
+  inactive(placedAt(PointerChild::Arrow, spriteChild(pointer, "Arrow", spriteNamed(e, "Arrow"), {}, 20)))
+      .setLocalScale({1.4f, 1.4f, 1});
   auto& label = inactive(child(pointer, "DistanceText", {0, -2.4f, 0}));
   label.addComponent<engine::RectTransform>(Vec2{400, 150});
   auto& distance = label.addComponent<engine::Text>("");

@@ -75,6 +75,11 @@ engine::Button& buttonElement(engine::SceneObject& parent, const std::string& na
   return img.object().addComponent<engine::Button>();
 }
 
+engine::SceneObject& inactive(engine::SceneObject& o) {
+  o.setActive(false);
+  return o;
+}
+
 std::shared_ptr<const engine::AnimationSet> motion(const std::string& name, engine::ProceduralMotion kind,
                                                    float amplitude, float frequency) {
   auto set = std::make_shared<engine::AnimationSet>();

@@ -51,6 +51,17 @@ engine::Text& textElement(engine::SceneObject& parent, const std::string& name, 
 engine::Button& buttonElement(engine::SceneObject& parent, const std::string& name,
                               std::shared_ptr<engine::Sprite> spr, engine::Vec2 size, engine::Vec3 local = {});
 
+/// `o`, switched off (scene data that starts hidden).
+engine::SceneObject& inactive(engine::SceneObject& o);
+
+/// Calls `method` on `target` when `b` is clicked, as long as the target lives.
+template <class C>
+void onClick(engine::Button& b, engine::Ref<C> target, void (C::*method)()) {
+  b.onClick.addListener([target, method] {
+    if (C* c = target.get()) (c->*method)();
+  });
+}
+
 /// An animation set of one looping procedural motion (bob, wave, pulse, spin...).
 std::shared_ptr<const engine::AnimationSet> motion(const std::string& name, engine::ProceduralMotion kind,
                                                    float amplitude, float frequency = 1);

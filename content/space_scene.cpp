@@ -92,18 +92,6 @@ Vec3 bodyPosition(int index) {
   return orbitPosition(kBodies[static_cast<size_t>(index)]);
 }
 
-SceneObject& inactive(SceneObject& o) {
-  o.setActive(false);
-  return o;
-}
-
-template <class C>
-void onClick(engine::Button& b, Ref<C> target, void (C::*method)()) {
-  b.onClick.addListener([target, method] {
-    if (C* c = target.get()) (c->*method)();
-  });
-}
-
 // ---- the world ----
 
 void buildSpaceObjects(SceneObject& solar, const FlightPointer& pointer) {
