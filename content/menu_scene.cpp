@@ -14,6 +14,7 @@
 #include "scenes/child_layout.h"
 #include "scenes/scene_loader.h"
 #include "scenes/scene_names.h"
+#include "workshop/menu_effect_controller.h"
 
 namespace content {
 
@@ -50,9 +51,13 @@ void buildRockDrop(engine::Engine& e) {
   body.setAngularVelocity(90);
   circle(rock, 0.5f, false);
   rock.setActive(false);
-  child(effect, "Rocks");
+  auto& rocks = child(effect, "Rocks");
   auto& bottom = child(effect, "bottom");
   bottom.setPosition({0, -kViewHalfHeight + 1.6f, 0});
+  auto& drop = effect.addComponent<MenuEffectController>();
+  drop.rock = &rock;
+  drop.rocks = &rocks;
+  drop.bottom = &bottom;
 }
 
 void buildBadgePanel(engine::Engine& e, SceneObject& canvas) {

@@ -58,6 +58,29 @@ TEST_F(SceneFlowContentTest, SplashLeadsToAMenuWithEverythingItsScriptsTapByName
   EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
+TEST_F(SceneFlowContentTest, MenuTapsDropAtMostElevenRocksThatFallAwayAndTakeNothingElse) {
+  ASSERT_TRUE(game.startWithScene(scenes::kMenu));
+  game.runFor(0.5);
+  engine::SceneObject* rocks = game.find("Rocks");
+  ASSERT_NE(rocks, nullptr);
+  auto tap = [&](engine::Vec2 pixels) {
+    game.input().touchDown(1, pixels);
+    game.runFrame(kFrame);
+    game.input().touchUp(1, pixels);
+    game.runFrame(kFrame);
+  };
+  tap({300, 40});  // below the bottom mark: the ground stays clear
+  EXPECT_EQ(rocks->childCount(), 0);
+  for (int i = 0; i < 15; ++i) tap({200.0f + 50.0f * static_cast<float>(i), 560});
+  EXPECT_EQ(rocks->childCount(), 11);
+  game.runFor(4);
+  EXPECT_EQ(rocks->childCount(), 0) << "every rock fell into the strip below the view";
+  for (const char* name : {"MenuPlay", "Start_00060", "SoundButton", "Planet", "Moon"})
+    EXPECT_NE(game.find(name), nullptr) << name;
+  tap({640, 560});
+  EXPECT_EQ(rocks->childCount(), 1) << "room for new rocks";
+}
+
 TEST_F(SceneFlowContentTest, RampCountsDownByItsOwnTweenEventThenFliesOnToTheFlight) {
   ASSERT_TRUE(game.startWithScene(scenes::kRamp));
   auto* display = game.find("CountDown");
