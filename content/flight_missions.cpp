@@ -216,7 +216,7 @@ void buildWarningPanel(SceneObject& canvas, MissionManager& mm) {
 }
 
 // One badge per mission: its picture and a short line about it.
-const std::array<const char*, 9> kBadgeTexts = {
+const std::array<const char*, kBadgeCount> kBadgeTexts = {
     "Kivanta Üssü'ne ulaştın!", "Venüs kaşifi!",   "Mars kaşifi!",        "Merkür kaşifi!",  "Jüpiter kaşifi!",
     "İkinci üsse ulaştın!",      "Satürn kaşifi!", "Uranüs kaşifi!",      "Neptün kaşifi!",
 };

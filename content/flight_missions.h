@@ -16,6 +16,9 @@ struct FlightPointer {
   engine::Ref<engine::SceneObject> text;
 };
 
+/// Badges there are to earn, one per mission: pictures "Sprites/Badge0" onwards.
+inline constexpr int kBadgeCount = 9;
+
 /// The mini-map's camera sizes: normal flight, and the whole solar system round x = 1200.
 inline constexpr int kFlightCameraSize = 16;
 inline constexpr int kMiniMapCameraSize = 700;

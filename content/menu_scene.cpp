@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/flight_missions.h"
 #include "content/kit.h"
 #include "content/loading_overlay.h"
 #include "content/sky.h"
@@ -10,6 +11,7 @@
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "missions/badges_manager.h"
 #include "save/data_manager.h"
 #include "scenes/child_layout.h"
 #include "scenes/scene_loader.h"
@@ -25,7 +27,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr float kViewHalfHeight = 5;
-constexpr int kBadgeCount = 8;
 
 // The guide waits out of view at "start" and walks in to "final" to greet the child.
 void buildGuide(engine::Engine& e) {
@@ -60,16 +61,26 @@ void buildRockDrop(engine::Engine& e) {
   drop.bottom = &bottom;
 }
 
-void buildBadgePanel(engine::Engine& e, SceneObject& canvas) {
-  auto& panel = imageElement(canvas, "BadgePanel", spriteNamed(e, "Panel"), {900, 520}).object();
-  textElement(panel, "Title", "Rozetlerim", {800, 90}, 56, {0, 1.95f, 0}, rgb(255, 240, 160));
-  auto& grid = element(panel, "Badges", {800, 340}, {0, -0.3f, 0});
+// The badge collection: earned badges in full colour, the others grey, opened by "BadgesButton".
+void buildBadgeCollection(engine::Engine& e, SceneObject& canvas, engine::Button& open) {
+  auto& panel = imageElement(canvas, "BadgePanel", spriteNamed(e, "Panel"), {960, 560}).object();
+  panel.addComponent<engine::Button>();  // catches taps, so none reaches the play button beneath
+  textElement(panel, "Title", "Rozetlerim", {800, 90}, 56, {0, 2.0f, 0}, rgb(255, 240, 160));
+  auto& manager = e.createObject("BadgesManager").addComponent<BadgesManager>();
+  manager.object().addComponent<DataManager>();  // the collection reads the progress on its own object
+  manager.badgePanel = &panel;
+  auto& grid = element(panel, "Badges", {860, 360}, {0, -0.35f, 0});
   for (int i = 0; i < kBadgeCount; ++i) {
-    const float x = -3.0f + 2.0f * static_cast<float>(i % 4), y = i < 4 ? 0.8f : -0.9f;
-    imageElement(grid, "Badge" + std::to_string(i), spriteNamed(e, "BadgeSlot"), {150, 150}, {x, y, 0},
-                 rgb(90, 90, 120));  // unearned badges stay grey
+    const bool top = i < 5;
+    const float x = top ? -3.6f + 1.8f * static_cast<float>(i) : -2.7f + 1.8f * static_cast<float>(i - 5);
+    auto& badge = imageElement(grid, "Badge" + std::to_string(i), spriteNamed(e, "Badge" + std::to_string(i)),
+                               {150, 150}, {x, top ? 0.85f : -0.85f, 0}, rgb(70, 70, 100));  // not yet earned
+    manager.badges.emplace_back(badge.object());
   }
-  buttonElement(panel, "CloseBadgesButton", spriteNamed(e, "ButtonClose"), {110, 110}, {4.2f, 2.3f, 0});
+  auto& close = buttonElement(panel, "CloseBadgesButton", spriteNamed(e, "ButtonClose"), {110, 110}, {4.4f, 2.45f, 0});
+  const engine::Ref<BadgesManager> ref(manager);
+  onClick(open, ref, &BadgesManager::OpenBadgePanel);
+  onClick(close, ref, &BadgesManager::CloseBadgePanel);
   panel.setActive(false);
 }
 
@@ -101,11 +112,7 @@ void buildMenuScene(engine::Engine& e) {
   auto& moreGames =
       buttonElement(canvasObject, "MoreGamesButton", spriteNamed(e, "ButtonMoreGames"), {120, 120}, {4.2f, 2.85f, 0});
   moreGames.object().setActive(false);  // offered only once the device is known to be online
-  buildBadgePanel(e, canvasObject);
-  (void)badges;
-
-  auto& progress = e.createObject("BadgesManager");
-  progress.addComponent<DataManager>();
+  buildBadgeCollection(e, canvasObject, badges);
 
   auto& loader = e.createObject("SceneLoader").addComponent<SceneLoader>();
   loader.canvas = &canvasObject;

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/ui.h"
+#include "save/data_manager.h"
 #include "scenes/loading_script.h"
 #include "scenes/scene_names.h"
 #include "tests/support/fixtures.h"
@@ -79,6 +80,34 @@ TEST_F(SceneFlowContentTest, MenuTapsDropAtMostElevenRocksThatFallAwayAndTakeNot
     EXPECT_NE(game.find(name), nullptr) << name;
   tap({640, 560});
   EXPECT_EQ(rocks->childCount(), 1) << "room for new rocks";
+}
+
+TEST_F(SceneFlowContentTest, BadgeCollectionShowsEarnedBadgesInColourAndOpensAndCloses) {
+  ASSERT_TRUE(game.startWithScene(scenes::kMenu));
+  game.runFrame(kFrame);
+  auto* progress = game.find("BadgesManager")->getComponent<DataManager>();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_GE(progress->gamePrefs.badgesCompletedStatus->size(), 3u);
+  (*progress->gamePrefs.badgesCompletedStatus)[2] = true;
+  game.loadScene(scenes::kMenu);  // written as the menu goes, read as it comes back
+  game.runFor(0.2);
+
+  auto& ui = game.service<engine::UiEvents>();
+  EXPECT_EQ(game.find("BadgePanel"), nullptr);
+  ASSERT_TRUE(ui.scriptedPointer(engine::ScriptedInput::Kind::Tap, "BadgesButton"));
+  game.runFrame(kFrame);
+  ASSERT_NE(game.find("BadgePanel"), nullptr);
+  auto colour = [&](const char* name) { return game.find(name)->getComponent<engine::Image>()->color(); };
+  EXPECT_EQ(colour("Badge2"), (engine::Rgba{1, 1, 1, 1})) << "earned";
+  EXPECT_NE(colour("Badge1"), (engine::Rgba{1, 1, 1, 1})) << "still to earn";
+  auto* play = game.find("MenuPlay");
+  const auto centre = engine::Canvas::of(*play)->worldToScreen(play->position());
+  ASSERT_TRUE(centre);
+  EXPECT_NE(ui.hitTest(*centre), play->getComponent<engine::Button>()) << "the open panel keeps taps off play";
+  ASSERT_TRUE(ui.scriptedPointer(engine::ScriptedInput::Kind::Tap, "CloseBadgesButton"));
+  game.runFrame(kFrame);
+  EXPECT_EQ(game.find("BadgePanel"), nullptr);
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 TEST_F(SceneFlowContentTest, RampCountsDownByItsOwnTweenEventThenFliesOnToTheFlight) {
