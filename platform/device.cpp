@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/log.h"
+#include "platform/printable.h"
 
 namespace engine {
 
@@ -51,18 +52,6 @@ bool isPort(std::string_view port) {
     value = value * 10 + (c - '0');
   }
   return value >= 1 && value <= 65535;
-}
-
-// The address as it may appear in a log line: one line, bounded.
-std::string printable(std::string_view url) {
-  constexpr size_t kMaximum = 200;
-  std::string out;
-  for (char c : url.substr(0, kMaximum)) {
-    const auto u = static_cast<unsigned char>(c);
-    out += (u < 0x20 || u == 0x7F) ? '?' : c;
-  }
-  if (url.size() > kMaximum) out += "...";
-  return out;
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#pragma once
+// HTTP GET for text and images, off the frame loop.
+//
+//   auto reply = co_await engine().service<engine::Http>().get({.url = address, .maxBytes = 256 * 1024});
+//   if (reply.ok()) ...
+//
+// Requests run one after another on a worker thread on libcurl; a routine that awaits one
+// resumes on the frame loop in the first frame after it completed. Only http and https are
+// spoken, redirects go to http or https at most `maxRedirects` times, no cookies are kept, and
+// every body is capped. The worker starts with the first request, so a game that never asks
+// makes no connection and starts no thread.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/engine.h"
+#include "platform/routine.h"
+
+namespace engine {
+
+struct Texture;
+class ImageDecoder;
+
+/// Timeouts and redirects of every request (tests shorten the timeouts).
+struct HttpLimits {
+  std::chrono::milliseconds connectTimeout{5000};
+  std::chrono::milliseconds totalTimeout{10000};
+  int maxRedirects = 3;
+};
+
+/// One GET request.
+struct HttpRequest {
+  std::string url;
+  size_t maxBytes = 256 * 1024;  // a longer body fails the request...
+  bool keepStartOnly = false;    // ...unless only its start is wanted: stop there and keep it
+  bool image = false;            // decode the body as a PNG or JPEG picture
+};
+
+/// What came back.
+struct HttpResponse {
+  int status = 0;                  // HTTP status of the last answer; 0 when none came
+  std::string body;                // at most maxBytes
+  std::string error;               // why the transfer failed; empty when it completed
+  std::shared_ptr<Texture> image;  // the decoded picture (image requests with a good answer)
+  /// The transfer completed with a status from 200 to 299.
+  bool ok() const { return error.empty() && status >= 200 && status <= 299; }
+};
+
+/// A request in flight; done() turns true once, from the worker thread.
+class HttpFetch {
+ public:
+  explicit HttpFetch(HttpRequest request) : request_(std::move(request)) {}
+  /// True once the response is complete.
+  bool done() const { return done_.load(std::memory_order_acquire); }
+  /// The request as it was made.
+  const HttpRequest& request() const { return request_; }
+  /// The response; meaningful only once done.
+  const HttpResponse& response() const { return response_; }
+  /// Hands the response over (once done).
+  HttpResponse take() { return std::move(response_); }
+
+ private:
+  friend class Http;
+  HttpRequest request_;
+  HttpResponse response_;
+  std::atomic<bool> done_{false};
+};
+
+/// Awaiting a fetch in a routine: resumes in the first frame after it is done.
+struct HttpAwait {
+  std::shared_ptr<HttpFetch> fetch;
+  bool await_ready() const { return fetch->done(); }
+  void await_suspend(Routine::Handle h) const;
+  HttpResponse await_resume() const { return fetch->take(); }
+};
+
+/// The engine's HTTP client.
+class Http : public Service {
+ public:
+  /// Remembers the calling thread as the frame loop's.
+  explicit Http(Engine& engine);
+  /// Aborts the request in flight, drops the queued ones and joins the worker.
+  ~Http() override;
+
+  /// Queues a GET request and returns something a routine can co_await.
+  HttpAwait get(HttpRequest request);
+
+  /// Timeouts and redirects of requests queued from now on.
+  void setLimits(const HttpLimits& limits);
+  /// The limits in use.
+  HttpLimits limits() const;
+  /// The User-Agent sent with every request.
+  void setUserAgent(std::string agent);
+  /// Decodes image requests (null: the size-only decoder).
+  void setImageDecoder(std::shared_ptr<const ImageDecoder> decoder);
+
+  /// Requests handed to the network by this client (addresses refused before sending do not count).
+  int requestCount() const { return requests_.load(); }
+  /// Network calls that ran on the frame loop's thread: always 0 unless something is badly wrong.
+  int callsOnFrameThread() const { return callsOnFrameThread_.load(); }
+  /// Requests handed to the network by every client in this process.
+  static int requestsInProcess();
+
+ private:
+  void work();
+  void perform(HttpFetch& fetch);
+
+  const std::thread::id frameThread_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<HttpFetch>> queue_;
+  HttpLimits limits_;
+  std::string userAgent_ = "spacegame";
+  std::shared_ptr<const ImageDecoder> decoder_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> requests_{0};
+  std::atomic<int> callsOnFrameThread_{0};
+  std::thread worker_;  // started by the first request
+};
+
+}  // namespace engine
