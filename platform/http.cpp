@@ -77,6 +77,7 @@ HttpAwait Http::get(HttpRequest request) {
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(fetch);
+    ++pending_;
     if (!worker_.joinable()) {
       initialiseCurlOnce();
       worker_ = std::thread([this] { work(); });
@@ -120,6 +121,7 @@ void Http::work() {
     }
     perform(*next);
     next->done_.store(true, std::memory_order_release);
+    --pending_;
   }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // HTTP GET for text and images, off the frame loop.
 //
-//   auto reply = co_await engine().service<engine::Http>().get({.url = address, .maxBytes = 256 * 1024});
+//   engine::HttpAwait page = engine().service<engine::Http>().get({.url = address, .maxBytes = 256 * 1024});
+//   engine::HttpResponse reply = co_await page;
 //   if (reply.ok()) ...
+//
+// Keep the awaiter in a named local as above: g++ 12 may destroy the temporaries of a
+// co_await expression twice.
 //
 // Requests run one after another on a worker thread on libcurl; a routine that awaits one
 // resumes on the frame loop in the first frame after it completed. Only http and https are
@@ -104,6 +108,8 @@ class Http : public Service {
   int requestCount() const { return requests_.load(); }
   /// Network calls that ran on the frame loop's thread: always 0 unless something is badly wrong.
   int callsOnFrameThread() const { return callsOnFrameThread_.load(); }
+  /// Requests queued or in flight.
+  int pending() const { return pending_.load(); }
   /// Requests handed to the network by every client in this process.
   static int requestsInProcess();
 
@@ -120,6 +126,7 @@ class Http : public Service {
   std::shared_ptr<const ImageDecoder> decoder_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> requests_{0};
+  std::atomic<int> pending_{0};
   std::atomic<int> callsOnFrameThread_{0};
   std::thread worker_;  // started by the first request
 };

@@ -16,6 +16,9 @@ LocalServer::LocalServer() : server_(std::make_unique<httplib::Server>()) {
   server_->set_keep_alive_max_count(1);
   server_->set_read_timeout(2, 0);
   server_->set_write_timeout(2, 0);
+  // Bound at once, so addresses are known while the handlers are set up.
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("the test server could not bind to 127.0.0.1");
 }
 
 LocalServer::~LocalServer() {
@@ -43,8 +46,6 @@ void LocalServer::serve(const std::string& path, std::string body, int status, s
 }
 
 void LocalServer::start() {
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("the test server could not bind to 127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -21,6 +21,7 @@ namespace testing_support {
 class LocalServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+  /// Binds a port at once; requests are answered after start().
   LocalServer();
   /// Stops the server (cutting slow answers short) and joins its thread.
   ~LocalServer();
