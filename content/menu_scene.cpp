@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/flight_missions.h"
+#include "content/grown_up_gate.h"
 #include "content/kit.h"
 #include "content/loading_overlay.h"
 #include "content/sky.h"
@@ -113,6 +114,7 @@ void buildMenuScene(engine::Engine& e) {
       buttonElement(canvasObject, "MoreGamesButton", spriteNamed(e, "ButtonMoreGames"), {120, 120}, {4.2f, 2.85f, 0});
   moreGames.object().setActive(false);  // offered only once the device is known to be online
   buildBadgeCollection(e, canvasObject, badges);
+  buildGrownUpGate(e, canvasObject, moreGames);
 
   auto& loader = e.createObject("SceneLoader").addComponent<SceneLoader>();
   loader.canvas = &canvasObject;

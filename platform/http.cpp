@@ -79,7 +79,6 @@ HttpAwait Http::get(HttpRequest request) {
     queue_.push_back(fetch);
     ++pending_;
     if (!worker_.joinable()) {
-      initialiseCurlOnce();
       worker_ = std::thread([this] { work(); });
     }
   }
@@ -110,6 +109,7 @@ void Http::setImageDecoder(std::shared_ptr<const ImageDecoder> decoder) {
 int Http::requestsInProcess() { return processRequests.load(); }
 
 void Http::work() {
+  initialiseCurlOnce();  // here, not on the frame loop: it loads the TLS library
   for (;;) {
     std::shared_ptr<HttpFetch> next;
     {

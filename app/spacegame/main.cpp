@@ -13,6 +13,7 @@
 #include "content/game_content.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   engine::Engine game(engine::EngineConfig{
       .dataDirectory = dataDir, .seed = seed, .screen = {options->windowWidth, options->windowHeight}});
   engine::log::setFile(dataDir / "spacegame.log");
+  game.service<engine::Http>().setUserAgent("SpaceExplorers/" SPACEGAME_VERSION);
   content::registerGameContent(game);
 
   if (options->listScenes) {

@@ -11,12 +11,14 @@
 #include "content/sprites.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/http.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/media.h"
 #include "platform/sdl/input_mapping.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/sdl_image_decoder.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/window.h"
 
@@ -55,6 +57,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   keepScreenInStep(game, window->geometry());
   game.service<engine::AudioSystem>().setBackend(std::make_unique<engine::sdl::MixerAudioBackend>());
   game.service<engine::Device>().setBackend(std::make_unique<engine::sdl::SdlDeviceBackend>());
+  game.service<engine::Http>().setImageDecoder(std::make_shared<engine::sdl::SdlImageDecoder>());
 
   int status = 0;
   {
@@ -115,6 +118,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   // own teardown (sources stopping) then talks to those.
   game.service<engine::AudioSystem>().setBackend(nullptr);
   game.service<engine::Device>().setBackend(nullptr);
+  game.service<engine::Http>().setImageDecoder(nullptr);
   window.reset();
   SDL_Quit();
   return status;

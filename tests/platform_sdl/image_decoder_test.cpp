@@ -1,0 +1,73 @@
+// Icons decoded with SDL_image: real PNG and JPEG pixels come through, anything else is refused.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <string>
+
+#include "platform/art.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_image_decoder.h"
+#include "tests/support/pictures.h"
+
+namespace {
+
+// A w x h picture, red on the left half and blue on the right, saved as PNG or JPEG bytes.
+std::string picture(int w, int h, bool png) {
+  engine::sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+  SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+  SDL_Rect right{w / 2, 0, w - w / 2, h};
+  SDL_FillRect(s.get(), &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+  std::string bytes(4 << 20, '\0');
+  SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+  const int written = png ? IMG_SavePNG_RW(s.get(), out, 0) : IMG_SaveJPG_RW(s.get(), out, 0, 95);
+  const auto length = static_cast<size_t>(SDL_RWtell(out));
+  SDL_RWclose(out);
+  EXPECT_EQ(written, 0) << IMG_GetError();
+  bytes.resize(length);
+  return bytes;
+}
+
+TEST(SdlImageDecoder, PngAndJpegArriveAsRgbaPixels) {
+  const engine::sdl::SdlImageDecoder decoder;
+  for (const bool png : {true, false}) {
+    std::string error;
+    const auto texture = decoder.decode(picture(64, 32, png), error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_EQ(texture->width, 64);
+    EXPECT_EQ(texture->height, 32);
+    ASSERT_EQ(texture->rgba.size(), 64u * 32u * 4u);
+    const uint8_t* left = &texture->rgba[(16 * 64 + 8) * 4];
+    const uint8_t* right = &texture->rgba[(16 * 64 + 56) * 4];
+    EXPECT_GT(left[0], 200) << (png ? "png" : "jpeg");
+    EXPECT_LT(left[2], 60);
+    EXPECT_GT(right[2], 200);
+    EXPECT_EQ(right[3], 255);
+  }
+}
+
+TEST(SdlImageDecoder, OversizedBrokenAndOtherFormatsAreRefused) {
+  const engine::sdl::SdlImageDecoder decoder;
+  std::string bmp(1024, '\0');
+  {
+    engine::sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    SDL_SaveBMP_RW(s.get(), out, 0);
+    bmp.resize(static_cast<size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+  }
+  const std::string cases[] = {
+      picture(600, 20, true),                   // wider than 512
+      testing_support::pngHeader(100, 100),     // a header with no pixels after it
+      picture(64, 32, true).substr(0, 40),      // cut short inside the picture data
+      bmp,                                      // a format we do not take
+  };
+  for (const auto& bytes : cases) {
+    std::string error;
+    EXPECT_FALSE(decoder.decode(bytes, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
