@@ -54,16 +54,7 @@ void BM_LongestFrameWithASlowServer(benchmark::State& state) {
   engine::log::setStderr(false);
   LocalServer server;
   serveProbe(server);
-  server.on("/more_games/more.php", [&server](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("application/json", [&server](size_t, httplib::DataSink& sink) {
-      for (int i = 0; i < 30 && !server.stopping(); ++i) {
-        if (!sink.write("[", 1)) return false;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-      }
-      sink.done();
-      return true;
-    });
-  });
+  server.on("/more_games/more.php", [&server](const httplib::Request&, httplib::Response& res) { server.trickle(res, '['); });
   server.start();
   for (auto _ : state) state.counters["longest_frame_ms"] = longestFrame(server, 3);
   engine::log::setStderr(true);

@@ -39,18 +39,6 @@ void inPieces(httplib::Response& res, std::string body) {
   });
 }
 
-// One byte a second until the server stops.
-void trickle(LocalServer& server, httplib::Response& res) {
-  res.set_chunked_content_provider("text/plain", [&server](size_t, httplib::DataSink& sink) {
-    for (int i = 0; i < 30 && !server.stopping(); ++i) {
-      if (!sink.write("[", 1)) return false;
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    sink.done();
-    return true;
-  });
-}
-
 // 100 MB of list, announced or not.
 void hundredMegabytes(LocalServer& server, httplib::Response& res, bool announced) {
   constexpr size_t kTotal = 100u << 20;
@@ -283,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"OneByteASecond",
                     [](LocalServer& s) {
-                      s.on(kListPath, [&s](const httplib::Request&, httplib::Response& res) { trickle(s, res); });
+                      s.on(kListPath, [&s](const httplib::Request&, httplib::Response& res) { s.trickle(res, '['); });
                     },
                     0,
                     {{"could not be fetched", 1}}},

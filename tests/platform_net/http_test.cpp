@@ -25,18 +25,6 @@ engine::HttpResponse await(engine::HttpAwait a) {
   return a.fetch->done() ? a.fetch->take() : engine::HttpResponse{};
 }
 
-// One byte a second, for as long as the server lives.
-void trickle(LocalServer& server, httplib::Response& res) {
-  res.set_chunked_content_provider("text/plain", [&server](size_t, httplib::DataSink& sink) {
-    for (int i = 0; i < 30 && !server.stopping(); ++i) {
-      if (!sink.write("x", 1)) return false;
-      std::this_thread::sleep_for(1s);
-    }
-    sink.done();
-    return true;
-  });
-}
-
 class HttpTest : public ::testing::Test {
  protected:
   HttpTest() : http(game.service<engine::Http>()) {}
@@ -144,7 +132,7 @@ TEST_F(HttpTest, RedirectsGoOnlyToWebAddressesAndAtMostThreeTimesWithoutCookies)
 }
 
 TEST_F(HttpTest, ASlowServerRunsIntoTheTotalTimeout) {
-  server.on("/slow", [this](const httplib::Request&, httplib::Response& res) { trickle(server, res); });
+  server.on("/slow", [this](const httplib::Request&, httplib::Response& res) { server.trickle(res); });
   server.start();
   http.setLimits({.connectTimeout = 1000ms, .totalTimeout = 1500ms});
   const auto start = std::chrono::steady_clock::now();
@@ -155,7 +143,7 @@ TEST_F(HttpTest, ASlowServerRunsIntoTheTotalTimeout) {
 
 TEST(HttpShutdown, QuittingCutsARequestInFlightShort) {
   LocalServer server;
-  server.on("/slow", [&server](const httplib::Request&, httplib::Response& res) { trickle(server, res); });
+  server.on("/slow", [&server](const httplib::Request&, httplib::Response& res) { server.trickle(res); });
   server.start();
   const auto start = std::chrono::steady_clock::now();
   std::shared_ptr<engine::HttpFetch> fetch;

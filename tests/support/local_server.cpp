@@ -50,6 +50,17 @@ void LocalServer::start() {
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void LocalServer::trickle(httplib::Response& res, char byte) {
+  res.set_chunked_content_provider("text/plain", [this, byte](size_t, httplib::DataSink& sink) {
+    for (int i = 0; i < 30 && !stopping_; ++i) {
+      if (!sink.write(&byte, 1)) return false;
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    sink.done();
+    return true;
+  });
+}
+
 std::string LocalServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 int LocalServer::hits(const std::string& path) const {

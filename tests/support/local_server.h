@@ -42,6 +42,8 @@ class LocalServer {
   int hits(const std::string& path) const;
   /// The User-Agent and Cookie headers of the last request for `path`.
   std::string lastHeader(const std::string& path, const std::string& header) const;
+  /// Makes `res` an answer of one `byte` a second for up to 30 s, cut short when the server stops.
+  void trickle(httplib::Response& res, char byte = 'x');
   /// True once the server is stopping: long answers check it to end early.
   bool stopping() const { return stopping_; }
 
