@@ -1,0 +1,127 @@
+// The whole game as a child plays it, from the first screen, with taps and the two steering
+// buttons only: the menu's play, the workshop's play, the countdown, the flight to the first
+// mission's space centre, the celebration, the mini-map and the badge, back in the workshop.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/game_content.h"
+#include "flight/registries.h"
+#include "missions/look_at.h"
+#include "missions/mission_manager.h"
+#include "platform/engine.h"
+#include "platform/input_script.h"
+#include "platform/ui.h"
+#include "save/data_manager.h"
+#include "scenes/scene_names.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using engine::ScriptedInput;
+using testing_support::kFrame;
+
+class WholeGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { content::registerGameContent(game); }
+  void TearDown() override { MissionManager::spaceshipLevel = 0; }
+
+  // Every action goes through the on-screen objects by name, as an input script would, and is
+  // kept with its time so the run can be written out as one.
+  bool act(ScriptedInput::Kind kind, const std::string& name) {
+    static constexpr const char* kWords[] = {"key-down", "key-up", "press", "release", "tap", "touch"};
+    script << t << ' ' << kWords[static_cast<int>(kind)] << ' ' << name << '\n';
+    return game.service<engine::UiEvents>().scriptedPointer(kind, name);
+  }
+  bool tap(const std::string& name) { return act(ScriptedInput::Kind::Tap, name); }
+  void frame() {
+    game.runFrame(kFrame);
+    t += kFrame;
+  }
+  void run(double seconds) {
+    for (double end = t + seconds; t + kFrame / 2 < end;) frame();
+  }
+  bool runUntilScene(const std::string& name, double seconds) {
+    for (double end = t + seconds; t < end && game.activeSceneName() != name;) frame();
+    return game.activeSceneName() == name;
+  }
+  bool active(const char* name) {
+    const engine::SceneObject* o = game.find(name);
+    return o && o->activeInHierarchy();
+  }
+  // Holds the steering button that turns the rocket towards the pointer's target.
+  void steer() {
+    const engine::SceneObject* rocket = SceneObjects::player.get();
+    const engine::SceneObject* target = LookAt::targetPoint.get();
+    const char* next = nullptr;
+    if (rocket && target) {
+      const float d = LookAt::HeadingDifference(rocket->eulerAngles().z,
+                                                LookAt::AngleTowards(rocket->position(), target->position()));
+      next = d > 8 ? "LeftButton" : d < -8 ? "RightButton" : nullptr;
+    }
+    if (next == held) return;
+    if (held) act(ScriptedInput::Kind::Release, held);
+    if (next) act(ScriptedInput::Kind::Press, next);
+    held = next;
+  }
+
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 21, .screen = {1280, 720}}};
+  std::ostringstream script;
+  const char* held = nullptr;
+  double t = 0;
+};
+
+TEST_F(WholeGameTest, FromTheSplashToTheFirstSpaceCentreAndBackToTheWorkshop) {
+  ASSERT_TRUE(game.startWithScene(scenes::kSplash));
+  ASSERT_TRUE(runUntilScene(scenes::kMenu, 3));
+  run(1.5);
+  ASSERT_TRUE(tap("MenuPlay"));
+  if (!game.hasScene(scenes::kSpaceBuilder)) GTEST_SKIP() << "no workshop scene in this build yet";
+  ASSERT_TRUE(runUntilScene(scenes::kSpaceBuilder, 5));
+
+  run(2);
+  ASSERT_TRUE(tap("playGame"));
+  ASSERT_TRUE(runUntilScene(scenes::kRamp, 5));
+  ASSERT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u);
+  ASSERT_TRUE(runUntilScene(scenes::kSpaceScene, 15));
+  ASSERT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u) << "the launched one, now the rocket's body";
+
+  run(0.5);
+  for (double end = t + 60; t < end && !active("MissionCompletedCanvas");) {
+    steer();
+    frame();
+  }
+  if (held) act(ScriptedInput::Kind::Release, held);
+  ASSERT_TRUE(active("MissionCompletedCanvas")) << "never reached the first space centre";
+  run(1.5);
+  ASSERT_TRUE(tap("CelebrationClose"));
+  run(7);
+  ASSERT_TRUE(tap("MiniMapCloseButton"));
+  run(2.5);
+  ASSERT_TRUE(tap("BadgeClose"));
+  ASSERT_TRUE(runUntilScene(scenes::kSpaceBuilder, 3));
+  run(1);
+
+  EXPECT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u) << "the launched spaceship is gone";
+  EXPECT_EQ(log.count("Dont Destroy"), 1);
+  EXPECT_EQ(log.count("OnSceneLoaded: Ramp"), 1);
+  EXPECT_EQ(log.count("OnSceneLoaded: Space Scene"), 1);
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+
+  // What the next start of the game reads from disk.
+  engine::Engine next{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 1, .screen = {}}};
+  next.registerScene("Check", [](engine::Engine& e) { e.createObject("Progress").addComponent<DataManager>(); });
+  ASSERT_TRUE(next.startWithScene("Check"));
+  const GameData& saved = next.findComponent<DataManager>()->gamePrefs;
+  ASSERT_TRUE(saved.missions && !saved.missions->empty());
+  EXPECT_TRUE((*saved.missions)[0].completed);
+  EXPECT_EQ(saved.missionIndex, 1);
+
+  if (const char* out = std::getenv("SPACEGAME_WRITE_WHOLE_GAME_SCRIPT")) std::ofstream(out) << script.str();
+}
+
+}  // namespace
