@@ -45,6 +45,10 @@
 //   "burst"         celebration rays alternating color and accent round a glow; "rays" (count, default 12)
 //   "highlight"     dashed ring in color with accent sparkles, for a newly found object
 //   "spanner"       tilted spanner in color with an accent bolt
+//   "padlock"       a closed padlock: color body with an accent keyhole, a grey shackle
+//   "turntable"     the workshop's turning platform seen from the side: a color disc, accent spokes
+//                   and a ring of lights round the rim
+//   "glow-ring"     a soft glowing ring in color with an accent core, round the part on show
 // A sprite whose art has no drawing here is painted as a soft rounded rectangle in color.
 
 #include "content/art.h"
@@ -561,6 +565,46 @@ void paintOffMark(PixelCanvas& cv, const Sprite& s) {
   cv.fill(sign, s.color, 1.5f);
 }
 
+void paintPadlock(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  const Rgba steel{0.78f, 0.8f, 0.86f, 1};
+  cv.fill(ring(f.at(0, 0.3f), f.len(0.42f), f.len(0.3f)), outlineOf(steel));
+  cv.fill(ring(f.at(0, 0.3f), f.len(0.42f), f.len(0.2f)), litSphere(f.at(0, 0.3f), f.len(0.5f), steel));
+  const Vec2 body = f.at(0, -0.32f);
+  cv.fill(roundRect(body, {f.len(0.74f), f.len(0.58f)}, f.len(0.18f)), outlineOf(s.color));
+  cv.fill(roundRect(body, {f.len(0.66f), f.len(0.5f)}, f.len(0.14f)), litSphere(body, f.len(0.7f), s.color));
+  cv.fill(unite(circle(f.at(0, -0.22f), f.len(0.14f)), capsule(f.at(0, -0.22f), f.at(0, -0.52f), f.len(0.07f))),
+          s.accent, 1.5f);
+  shine(cv, body, f.len(0.6f));
+}
+
+void paintTurntable(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  cv.fill(circle(f.c, f.len(0.99f)), outlineOf(s.color));
+  cv.fill(circle(f.c, f.len(0.95f)), litSphere(f.c, f.len(0.95f), s.color));
+  cv.fill(ring(f.c, f.len(0.8f), f.len(0.05f)), shadeOf(s.color, -0.25f));
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * 45 * kDegToRad;
+    cv.fill(capsule(f.at(0.2f * std::cos(a), 0.2f * std::sin(a)), f.at(0.72f * std::cos(a), 0.72f * std::sin(a)),
+                    f.len(0.035f)),
+            withAlpha(s.accent, 0.7f));
+  }
+  for (int i = 0; i < 24; ++i) {
+    const float a = static_cast<float>(i) * 15 * kDegToRad;
+    const Vec2 p = f.at(0.88f * std::cos(a), 0.88f * std::sin(a));
+    cv.fill(circle(p, f.len(0.045f)), i % 2 ? s.accent : kWhite, 1.5f);
+  }
+  cv.fill(circle(f.c, f.len(0.2f)), outlineOf(s.accent));
+  cv.fill(circle(f.c, f.len(0.16f)), litSphere(f.c, f.len(0.16f), s.accent));
+}
+
+void paintGlowRing(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  cv.fill(ring(f.c, f.len(0.86f), f.len(0.12f)), withAlpha(s.color, 0.35f), f.len(0.1f));
+  cv.fill(ring(f.c, f.len(0.86f), f.len(0.05f)), s.color, 1.5f);
+  cv.fill(ring(f.c, f.len(0.86f), f.len(0.018f)), s.accent, 1.0f);
+}
+
 // ---- button icons, in white, on a square of side 2R ----
 
 void paintIcon(PixelCanvas& cv, const Frame& f, int icon) {
@@ -765,6 +809,9 @@ constexpr ArtEntry kDrawings[] = {
     {"burst", paintBurst},
     {"highlight", paintHighlight},
     {"spanner", paintSpanner},
+    {"padlock", paintPadlock},
+    {"turntable", paintTurntable},
+    {"glow-ring", paintGlowRing},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "content/menu_scene.h"
 #include "content/missions_list.h"
 #include "content/ramp_scene.h"
+#include "content/space_builder_scene.h"
 #include "content/space_scene.h"
 #include "content/splash_scene.h"
 #include "content/spaceships.h"
@@ -22,6 +23,7 @@ void registerGameContent(engine::Engine& engine) {
   // The splash must be scene 0 and the menu scene 1: the splash hands over by index.
   engine.registerScene("Splash", buildSplashScene);
   engine.registerScene("Menu", buildMenuScene);
+  engine.registerScene("SpaceBuilder", buildSpaceBuilderScene);
   engine.registerScene("Ramp", buildRampScene);
   engine.registerScene("Space Scene", buildSpaceScene);
 }

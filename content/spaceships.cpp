@@ -4,6 +4,7 @@
 
 #include "content/kit.h"
 #include "content/sprites.h"
+#include "content/workshop_catalogue.h"
 #include "flight/child_layout.h"
 
 namespace content {
@@ -34,6 +35,7 @@ void buildSpaceship(engine::SceneObject& root, int hull) {
     auto& jet = placedAt(index, child(exhaustHolder, x < 0 ? "ExhaustLeft" : "ExhaustRight", {x, 0, 0}));
     exhaust(jet, flame, 40, 0.5f);
     exhaust(placedAt(ExhaustChild::Sparks, child(jet, "Sparks")), rgb(255, 230, 120), 15, 0.2f);
+    jet.setActive(false);  // cold until the colour panel, the ramp or the flight lights it
   }
 
   auto& sideHolder = placedAt(SpaceshipChild::SideRockets, child(root, "SideRockets"));
@@ -62,7 +64,10 @@ void buildSpaceship(engine::SceneObject& root, int hull) {
 }  // namespace
 
 void registerSpaceships(engine::Engine& engine) {
-  engine.assets().addPrefab("Spaceships/Spaceship1", [](engine::SceneObject& root) { buildSpaceship(root, 1); });
+  catalogue::registerPartSprites(engine);
+  for (const catalogue::Part& hull : catalogue::partsOf(catalogue::Kind::Hull))
+    engine.assets().addPrefab("Spaceships/Spaceship" + std::to_string(hull.id),
+                              [id = hull.id](engine::SceneObject& root) { buildSpaceship(root, id); });
 }
 
 }  // namespace content

@@ -1,5 +1,5 @@
 #pragma once
-// The spaceship prefabs: "Spaceships/Spaceship<n>", one per hull.
+// The spaceship prefabs: "Spaceships/Spaceship<n>", one per hull of the catalogue.
 
 namespace engine {
 class Engine;

@@ -38,7 +38,6 @@ const SpriteSpec kSprites[] = {
     {"Rock3", "rock", {5, 5}, rgb(130, 115, 135), rgb(95, 80, 100), {{"variant", 3}}},
     {"FlyingRocket", "flying-rocket", {3, 1.4f}, rgb(240, 80, 90), rgb(255, 220, 80), {}},
     {"Attracter", "planet", {6, 6}, rgb(190, 90, 230), rgb(250, 150, 255), {{"bands", 1}}},
-    {"Hull1", "hull", {2.4f, 4}, rgb(245, 245, 250), rgb(255, 90, 70), {{"variant", 1}}},
     {"Exhaust", "exhaust", {0.6f, 0.6f}, rgb(255, 97, 26), rgb(255, 220, 80), {}},
     {"SideRocket", "side-rocket", {0.8f, 1.8f}, rgb(230, 230, 240), rgb(255, 90, 70), {}},
     {"Tank", "tank", {1.2f, 1.6f}, rgb(90, 160, 240), rgb(255, 255, 255), {{"variant", 1}}},
@@ -107,6 +106,19 @@ const SpriteSpec kSprites[] = {
     {"Badge6", "badge", {1, 1}, rgb(235, 210, 140), rgb(120, 90, 200), {}},
     {"Badge7", "badge", {1, 1}, rgb(140, 225, 230), rgb(255, 255, 255), {}},
     {"Badge8", "badge", {1, 1}, rgb(70, 100, 230), rgb(255, 210, 60), {}},
+    // The workshop.
+    {"Padlock", "padlock", {1, 1}, rgb(255, 190, 50), rgb(120, 70, 20), {}},
+    {"Turntable", "turntable", {13, 13}, rgb(110, 120, 190), rgb(120, 230, 255), {}},
+    {"PartHighlight", "glow-ring", {1, 1}, rgb(255, 240, 120), rgb(255, 255, 255), {}},
+    {"ItemCard", "panel", {1, 1}, rgb(70, 90, 170, 235), rgb(160, 190, 255), {}},
+    {"CatalogueBack", "panel", {1, 1}, rgb(30, 40, 100, 210), rgb(120, 160, 255), {}},
+    {"PriceTag", "panel", {1, 1}, rgb(25, 30, 70, 220), rgb(255, 210, 60), {}},
+    {"KindButton", "button", {1, 1}, rgb(90, 140, 240), rgb(255, 255, 255), {}},
+    {"BuyButton", "button", {1, 1}, rgb(90, 210, 100), rgb(255, 255, 255), {}},
+    {"PlayButton", "button", {1, 1}, rgb(255, 150, 40), rgb(255, 255, 255), {}},
+    {"PlayRocket", "flying-rocket", {1, 1}, rgb(255, 255, 255), rgb(230, 60, 60), {}},
+    {"LevelStar", "star", {1, 1}, rgb(255, 215, 60), rgb(255, 255, 255), {}},
+    {"Dim", "bar", {1, 1}, rgb(10, 10, 40, 150), rgb(10, 10, 40, 150), {}},
 };
 
 }  // namespace

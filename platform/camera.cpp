@@ -1,5 +1,7 @@
 #include "platform/camera.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 namespace engine {
@@ -26,9 +28,15 @@ float Camera::aspect() const {
   return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::viewHalfHeight() const {
+  if (!(orthographicSize_ > 0) || !(minimumHalfWidth_ > 0)) return orthographicSize_;
+  return std::max(orthographicSize_, minimumHalfWidth_ / aspect());
+}
+
 float Camera::pixelsPerUnit() const {
   const float height = static_cast<float>(engine().screen().height);
-  return orthographicSize_ > 0 ? height / (2 * orthographicSize_) : 0.0f;
+  const float halfHeight = viewHalfHeight();
+  return halfHeight > 0 ? height / (2 * halfHeight) : 0.0f;
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 screen) const {

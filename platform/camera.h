@@ -40,10 +40,18 @@ class Camera : public ComponentOf<Camera> {
   /// Marks (or unmarks) this camera as the one main() prefers.
   void setMainCamera(bool on) { isMain_ = on; }
 
+  /// At least this many world units stay in view either side of the centre: on a screen
+  /// narrower than the layout the view grows taller instead of cutting the sides (0: off).
+  float minimumHalfWidth() const { return minimumHalfWidth_; }
+  /// Sets the half width kept in view.
+  void setMinimumHalfWidth(float halfWidth) { minimumHalfWidth_ = halfWidth; }
+  /// Half the view's height as shown: the orthographic size, grown to keep the minimum half width.
+  float viewHalfHeight() const;
+
   /// Screen width over height (1 for a screen without height).
   float aspect() const;
   /// Half the view's width in world units.
-  float halfWidth() const { return orthographicSize_ * aspect(); }
+  float halfWidth() const { return viewHalfHeight() * aspect(); }
   /// The world point under a screen pixel (x, y), `screen.z` world units in front of the camera.
   Vec3 screenToWorldPoint(Vec3 screen) const;
   /// The screen pixel (x, y) of a world point, with z its distance in front of the camera; the screen centre when the size is <= 0.
@@ -53,6 +61,7 @@ class Camera : public ComponentOf<Camera> {
 
  private:
   float orthographicSize_ = 5;
+  float minimumHalfWidth_ = 0;
   float nearClipPlane_ = 0.3f;
   float farClipPlane_ = 1000;
   Rgba backgroundColor_{0, 0, 0, 1};

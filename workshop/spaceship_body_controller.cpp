@@ -89,6 +89,8 @@ void SpaceshipBodyController::selectSpaceship(_BodyItem& item) {
     engine().destroy(*previous);
   }
   engine::SceneObject* spaceship = buildSpaceship(selectedIndex, *back);
+  // Upright once in front, as the first one: the mounts are half a turn apart, both at 90 degrees.
+  spaceship->setLocalEulerAngles({0, 0, -90});
   spaceship->setLocalPosition({0, 0, 0});
   spaceship_items::highlight<_BodyItem>(bodyPanel.get(), selectedIndex);
   currentPoint = back;

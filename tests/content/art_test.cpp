@@ -83,7 +83,8 @@ std::vector<ArtCase> artCases() {
       {"logo", {}, 256, 256},            {"off-mark", {}, 96, 96},
       {"burst", {{"rays", 14}}, 128, 128}, {"highlight", {}, 128, 128},
       {"spanner", {}, 96, 96},
-      {"no-such-art", {}, 96, 96},       {"", {}, 64, 64},
+      {"padlock", {}, 96, 96},           {"turntable", {}, 128, 128},
+      {"glow-ring", {}, 96, 96},         {"no-such-art", {}, 96, 96},       {"", {}, 64, 64},
   };
   for (int v = 1; v <= 6; ++v) {
     cases.push_back({"hull", {{"variant", float(v)}}, 64, 128});

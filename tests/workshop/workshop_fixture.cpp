@@ -27,7 +27,6 @@ SceneObject& child(SceneObject& parent, const std::string& name, engine::Vec3 at
 // A spaceship prefab with the child layout the workshop and the flight read.
 void buildSpaceship(SceneObject& root) {
   root.setTag("Spaceship");
-  root.setLocalEulerAngles({0, 0, -90});
   SceneObject& exhaust = child(root, "Exhaust");
   for (int i = 0; i < 2; ++i) child(exhaust, "Jet" + std::to_string(i)).addComponent<engine::ParticleEffect>();
   SceneObject& sides = child(root, "SideRockets");
