@@ -9,6 +9,8 @@
 namespace {
 
 constexpr const char* kFlightScene = "Space Scene";
+constexpr const char* kWorkshopScene = "SpaceBuilder";
+constexpr const char* kMenuScene = "Menu";
 constexpr const char* kColorKey = "colorID";
 constexpr const char* kDefaultColor = "#FF611AFF";
 
@@ -32,6 +34,12 @@ void SpaceshipSingleton::onDisabled() {
 
 void SpaceshipSingleton::OnSceneLoaded(const std::string& scene) {
   engine::log::info("OnSceneLoaded: " + scene);
+  // Back in the workshop or the menu a launched spaceship has flown its flight: the workshop
+  // builds the next one. Done here too, so no stray spaceship stays even without the audio object.
+  if (scene == kWorkshopScene || scene == kMenuScene) {
+    engine().destroy(object());
+    return;
+  }
   if (scene != kFlightScene) return;
   const std::string text = engine().prefs().getString(kColorKey, "");
   auto colour = engine::Rgba::fromHex(text);

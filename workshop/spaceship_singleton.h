@@ -13,7 +13,8 @@ class SpaceshipSingleton : public engine::ComponentOf<SpaceshipSingleton> {
   void onCreated() override;
   void onEnabled() override;
   void onDisabled() override;
-  /// After each scene load: in the flight, gives the exhaust the chosen colour back.
+  /// After each scene load: in the flight, gives the exhaust the chosen colour back; back in the
+  /// workshop or the menu, the launched spaceship goes.
   void OnSceneLoaded(const std::string& scene);
 
  private:

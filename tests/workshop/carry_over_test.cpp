@@ -23,8 +23,11 @@ class CarryOverTest : public ::testing::Test {
   engine::Ref<SceneObject> ship;
 
   void SetUp() override {
-    for (const char* name : {"SpaceBuilder", "Ramp", "Space Scene"}) game.registerScene(name, [](engine::Engine&) {});
+    for (const char* name : {"SpaceBuilder", "Ramp", "Space Scene", "Menu"}) game.registerScene(name, [](engine::Engine&) {});
     game.startWithScene("SpaceBuilder");
+    makeShip();
+  }
+  void makeShip() {
     SceneObject& s = game.createObject("Spaceship2");
     s.setTag("Spaceship");
     SceneObject& exhaust = game.createObject("Exhaust", &s);
@@ -62,6 +65,20 @@ TEST_F(CarryOverTest, AColourThatDoesNotParseGivesTheDefaultFlame) {
   load("Space Scene");
   EXPECT_EQ(jet(0), kWorkshopFlame);
   EXPECT_TRUE(log.hasPart("is not a colour"));
+}
+
+TEST_F(CarryOverTest, TheLaunchedSpaceshipGoesWhenTheWorkshopOrTheMenuOpensAgain) {
+  for (const char* scene : {"SpaceBuilder", "Menu"}) {
+    SCOPED_TRACE(scene);
+    makeShip();
+    ship->addComponent<SpaceshipSingleton>();
+    load("Ramp");
+    load("Space Scene");
+    ASSERT_TRUE(ship);
+    load(scene);
+    game.runFrame(kFrame);  // gone at the end of the frame after the load
+    EXPECT_FALSE(ship);
+  }
 }
 
 TEST_F(CarryOverTest, ASpaceshipLeftInTheWorkshopGoesWithIt) {
