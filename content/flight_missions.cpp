@@ -41,7 +41,7 @@ using engine::Vec3;
 constexpr int kEarth = 5;
 constexpr int kArrivalNarration = 4;        // a checkpoint's narration id
 constexpr engine::Rgba kUndiscovered{0.5f, 0.55f, 0.72f, 1};  // tint of objects not yet revealed
-constexpr float kLabelOnMap = 26;           // a name's height on the map, in world units over 2.4
+constexpr float kLabelOnMap = 64;           // a name's box height on the map, in world units over 2.4
 
 // What each space object is on the map and in its planet zone, by child index of the solar system.
 struct MissionBody {
@@ -224,6 +224,8 @@ const std::array<const char*, kBadgeCount> kBadgeTexts = {
 BadgeCanvasAnimation& buildBadgeScreen(engine::Engine& e) {
   auto& screen = inactive(e.createObject("BadgeCanvas"));
   screen.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(6);
+  // The flight dims behind the badge, so the badge is all the child sees.
+  imageElement(screen, "Backdrop", spriteNamed(e, "Panel"), {4000, 3000}, {}, rgb(10, 14, 40, 200));
   auto& glow = imageElement(screen, "Glow", spriteNamed(e, "Burst"), {760, 760}, {0, 0.5f, 0}).object();
   glow.setLocalScale({0, 0, 1});
   auto& main = imageElement(screen, "Badge", spriteNamed(e, "Badge0"), {360, 360}, {0, 0.5f, 0});

@@ -27,6 +27,7 @@ namespace {
 constexpr engine::Rgba kRevealed{1, 1, 1, 1};
 constexpr const char* kWorkshopScene = "SpaceBuilder";
 constexpr int kMissionCompletedSound = 3;
+constexpr float kWarningSlideSeconds = 1.0f;
 
 PlanetManager* zoneOf(const engine::SceneObject& spaceObject) {
   engine::SceneObject* zone = spaceObject.child(BodyChild::PlanetZone);
@@ -112,12 +113,14 @@ void MissionManager::MoveWarningTo(const engine::Ref<engine::SceneObject>& marke
   const engine::SceneObject* to = marker.get();
   if (!panel || !to) return;
   const engine::Vec3 at = to->position();
-  engine::tween::moveTo(*panel, {.x = at.x, .y = at.y, .z = at.z}, {.time = 1.0f});
+  engine::tween::moveTo(*panel, {.x = at.x, .y = at.y, .z = at.z}, {.time = kWarningSlideSeconds});
 }
 
+// Each wait begins once the slide before it has ended: shown about 4 s, away about 11 s.
 engine::Routine MissionManager::Wait() {
   co_await engine::WaitForSeconds{3};
   MoveWarningTo(uyariFinalPos);
+  co_await engine::WaitForSeconds{kWarningSlideSeconds};
   startRoutine(Wait2());
 }
 
@@ -125,6 +128,7 @@ engine::Routine MissionManager::Wait2() {
   co_await engine::WaitForSeconds{10};
   setActive(uyari.get(), true);
   MoveWarningTo(uyariStartPos);
+  co_await engine::WaitForSeconds{kWarningSlideSeconds};
   startRoutine(Wait());
 }
 

@@ -1,0 +1,417 @@
+// Missions in the real flight scene: arming at flight start, the level gate and its warning,
+// arrivals and completions, landing, planet zones and the mini-map, with the faults they mend.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "content/game_content.h"
+#include "flight/child_layout.h"
+#include "flight/player_controller.h"
+#include "flight/registries.h"
+#include "missions/badge_canvas_animation.h"
+#include "missions/earth_landing_manager.h"
+#include "missions/look_at.h"
+#include "missions/mini_map_manager.h"
+#include "missions/mission_manager.h"
+#include "missions/planet_manager.h"
+#include "missions/space_center.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/physics.h"
+#include "save/data_manager.h"
+#include "tests/support/fixtures.h"
+#include "world/check_object_in_view.h"
+#include "world/random_object_generater.h"
+
+namespace {
+
+using engine::SceneObject;
+using testing_support::kFrame;
+
+// Mission order of the content's list, by child of the solar system.
+constexpr int kTargets[] = {0, 4, 6, 3, 7, 1, 8, 9, 10};
+
+class MissionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content::registerGameContent(game);
+    if (!game.hasScene("SpaceBuilder"))
+      game.registerScene("SpaceBuilder", [](engine::Engine& e) { e.createObject("Workshop").addComponent<DataManager>(); });
+    game.onSceneLoaded([this](const std::string& scene) {
+      if (scene == "Space Scene" && prepare && Managers::dataManager) prepare(Managers::dataManager->gamePrefs);
+    });
+  }
+  void TearDown() override { MissionManager::spaceshipLevel = 0; }
+
+  // A flight at mission `index` (earlier ones done) with the spaceship at `level`.
+  void start(int index, int level, std::function<void(GameData&)> more = {}) {
+    MissionManager::spaceshipLevel = level;
+    prepare = [index, more](GameData& g) {
+      g.missionIndex = index;
+      for (int j = 0; j < index && j < static_cast<int>(g.missions->size()); ++j) (*g.missions)[static_cast<size_t>(j)].completed = true;
+      if (more) more(g);
+    };
+    ASSERT_TRUE(game.startWithScene("Space Scene"));
+    game.runFrame(kFrame);
+  }
+  void run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) game.runFrame(kFrame);
+  }
+  SceneObject& body(int child) { return *SceneObjects::spaceObjects->object().child(child); }
+  PlanetManager& zone(int child) { return *body(child).child(BodyChild::PlanetZone)->getComponent<PlanetManager>(); }
+  SceneObject& trigger(int child) { return *body(child).child(BodyChild::ArrivalTrigger); }
+  bool white(int child) { return body(child).getComponent<engine::SpriteRenderer>()->color() == engine::Rgba{1, 1, 1, 1}; }
+  SceneObject& rocket() { return *SceneObjects::player; }
+  MissionManager& missions() { return *Managers::missionManager; }
+  MiniMapManager& map() { return *Managers::miniMapManager; }
+  SceneObject& canvas() { return *SceneObjects::missionCompletedCanvas; }
+  // Narration ids asked of the flight's own player, in order.
+  const std::vector<int32_t>& narration() { return Managers::soundManager->requested; }
+  int narrated(int id) { return static_cast<int>(std::count(narration().begin(), narration().end(), id)); }
+
+  // The rocket flies into the object's arrival trigger.
+  void arriveAt(int child) {
+    rocket().setPosition(body(child).position());
+    run(0.1);
+  }
+  void closeCelebrationAndOpenMap() {
+    missions().CloseMissionCompletedEffectShowMiniMap();
+    run(7);  // zoom out, names grow in
+  }
+
+  std::function<void(GameData&)> prepare;
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 3, .screen = {1280, 720}}};
+};
+
+TEST_F(MissionsTest, FirstFlightLeavesColoursAndHidesEveryLaterMission) {
+  start(0, 1);
+  EXPECT_FALSE(white(kTargets[0])) << "mission 0's object keeps the scene's tint";
+  EXPECT_FALSE(zone(kTargets[0]).planetUnlocked);
+  EXPECT_TRUE(trigger(kTargets[0]).activeSelf()) << "armed";
+  for (int j = 1; j < 9; ++j) EXPECT_FALSE(body(kTargets[j]).activeSelf()) << "mission " << j;
+  EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[0]));
+  EXPECT_TRUE(missions().arrowActive);
+}
+
+TEST_F(MissionsTest, ThirdMissionShowsTheWayFarWithTheFirstTwoDone) {
+  start(2, 3);
+  for (int j = 0; j <= 2; ++j) EXPECT_TRUE(white(kTargets[j])) << "mission " << j;
+  EXPECT_TRUE(zone(kTargets[0]).planetUnlocked);
+  EXPECT_TRUE(zone(kTargets[1]).planetUnlocked);
+  EXPECT_FALSE(zone(kTargets[2]).planetUnlocked);
+  EXPECT_TRUE(trigger(kTargets[2]).activeSelf());
+  EXPECT_FALSE(trigger(kTargets[1]).activeSelf()) << "only the current mission is armed";
+  for (int j = 3; j < 9; ++j) EXPECT_FALSE(body(kTargets[j]).activeSelf());
+}
+
+struct GateCase {
+  int index, level;
+  bool warned;
+};
+class GateTest : public MissionsTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(GateTest, TooWeakASpaceshipHidesTheTargetAndPointsHome) {
+  const GateCase c = GetParam();
+  start(c.index, c.level);
+  SceneObject& target = body(kTargets[c.index]);
+  EXPECT_EQ(target.activeSelf(), !c.warned);
+  EXPECT_EQ(game.find("uyari")->activeSelf(), c.warned);
+  EXPECT_EQ(SceneObjects::camera->child(MainCameraChild::WayBackLeft)->activeSelf(), c.warned);
+  EXPECT_EQ(LookAt::targetPoint.get(), c.warned ? SpaceObjects::earth.get() : &target);
+  EXPECT_TRUE(missions().arrowActive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, GateTest,
+                         ::testing::Values(GateCase{0, 0, true}, GateCase{2, 0, true}, GateCase{2, 3, false},
+                                           GateCase{3, 3, true}),
+                         [](const auto& info) {
+                           return "mission" + std::to_string(info.param.index) + "_level" +
+                                  std::to_string(info.param.level);
+                         });
+
+TEST_F(MissionsTest, WarningShowsForAboutFourSecondsAndHidesForElevenForTheWholeFlight) {
+  start(0, 0);
+  SceneObject& panel = *game.find("uyari");
+  const float shownY = game.find("uyari shown")->position().y, hiddenY = game.find("uyari hidden")->position().y;
+  auto at = [&](float y) { return std::abs(panel.position().y - y) < 0.01f; };
+  // In from 0 s, out at 3 s, away from 4 s, back in from 14 s: a 15 s cycle, 4 s of it shown.
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    run(cycle == 0 ? 2.0 : 9.0);  // 2 s, 17 s, 32 s into the flight
+    EXPECT_TRUE(at(shownY)) << "cycle " << cycle << " shown";
+    run(6.0);
+    EXPECT_TRUE(at(hiddenY)) << "cycle " << cycle << " away";
+  }
+}
+
+TEST_F(MissionsTest, ArrivingCompletesTheMissionAndPointsBackToTheBase) {
+  start(1, 2);
+  arriveAt(kTargets[1]);
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
+  EXPECT_TRUE((*missions().missions)[1].completed);
+  EXPECT_TRUE(zone(kTargets[1]).planetUnlocked);
+  EXPECT_TRUE(canvas().activeSelf());
+  EXPECT_TRUE(canvas().child(MissionCompletedCanvasChild::Panel)->activeSelf());
+  EXPECT_EQ(missions().newPlanet.get(), body(kTargets[2]).child(BodyChild::PlanetZone));
+  EXPECT_TRUE(white(kTargets[2])) << "the next planet is revealed";
+  EXPECT_FALSE(body(kTargets[2]).activeSelf()) << "but its trigger waits for the next flight";
+  EXPECT_EQ(LookAt::targetPoint.get(), SpaceObjects::earth.get());
+  EXPECT_TRUE(Managers::soundManager->missionCompleted) << "the base is Earth: the narration waits for the map";
+  EXPECT_EQ(narrated(4), 1) << "the planet's own narration";
+  EXPECT_FLOAT_EQ(rocket().getComponent<PlayerController>()->velocity, 0);
+  EXPECT_TRUE(Managers::pinchZoom->enabled());
+}
+
+TEST_F(MissionsTest, RevisitingADonePlanetCelebratesWithoutThePanelAndChangesNothing) {
+  start(2, 3);
+  trigger(kTargets[1]).setActive(true);  // Venus, done in mission 1
+  arriveAt(kTargets[1]);
+  EXPECT_TRUE(canvas().activeSelf());
+  EXPECT_FALSE(canvas().child(MissionCompletedCanvasChild::Panel)->activeSelf());
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
+  EXPECT_EQ(missions().missionIndex, 2);
+  EXPECT_EQ(narrated(4), 1) << "its narration plays on every arrival";
+}
+
+TEST_F(MissionsTest, RevisitingADoneSpaceCentreGoesStraightToTheWorkshop) {
+  start(1, 2);
+  trigger(kTargets[0]).setActive(true);
+  arriveAt(kTargets[0]);
+  EXPECT_EQ(game.activeSceneName(), "SpaceBuilder");
+}
+
+TEST_F(MissionsTest, ArrivingSomewhereNotYetTheTargetChangesNoProgress) {
+  start(1, 2);  // Venus is the target; Mars is mission 2
+  body(kTargets[2]).setActive(true);
+  trigger(kTargets[2]).setActive(true);
+  arriveAt(kTargets[2]);
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 1);
+  EXPECT_FALSE(zone(kTargets[2]).planetUnlocked);
+  EXPECT_FALSE((*missions().missions)[2].completed);
+  EXPECT_FALSE(canvas().child(MissionCompletedCanvasChild::Panel)->activeSelf());
+  EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[1])) << "the pointer still leads to Venus";
+}
+
+TEST_F(MissionsTest, CompletingMarsMakesEarthTheBaseAndAllowsLandingAtOnce) {
+  start(2, 3, [](GameData& g) {  // based at the first space centre
+    g.x = 0;
+    g.y = 0;
+  });
+  MissionManager::checkpoint = SpaceObjects::spacecenter1;
+  auto& landing = *trigger(SolarSystemChild::Earth).getComponent<EarthLandingManager>();
+  ASSERT_FALSE(landing.landRocket);
+  arriveAt(SolarSystemChild::Mars);
+  EXPECT_EQ(MissionManager::checkpoint.get(), SpaceObjects::earth.get());
+  EXPECT_TRUE(landing.landRocket);
+}
+
+TEST_F(MissionsTest, TheLastMissionRevealsNothingNew) {
+  start(8, 9);
+  arriveAt(kTargets[8]);
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 9);
+  EXPECT_FALSE(missions().newPlanet);
+  closeCelebrationAndOpenMap();
+  EXPECT_FALSE(game.find("NewPlanetEffect")->activeInHierarchy());
+}
+
+TEST_F(MissionsTest, DamagedProgressNeverIndexesOutOfRange) {
+  struct Case {
+    int index;
+    int clamped;
+  };
+  for (const Case c : {Case{99, 9}, Case{-3, 0}}) {
+    SCOPED_TRACE(c.index);
+    start(0, 9, [c](GameData& g) { g.missionIndex = c.index; });
+    EXPECT_EQ(missions().missionIndex, c.clamped);
+    EXPECT_EQ(missions().arrowActive, c.clamped < 9);
+  }
+  // An entry naming no space object is skipped, once, in the log.
+  start(0, 9, [](GameData& g) { (*g.missions)[3].missionSpaceObjectsChildIndex = 42; });
+  EXPECT_EQ(log.count("missions: mission 3 names space object 42, which has no arrival trigger and planet zone; skipped"), 1);
+  EXPECT_TRUE(trigger(kTargets[0]).activeSelf());
+}
+
+TEST_F(MissionsTest, LandingOnEarthTakesFourSecondsAndTheNextFlightStartsThere) {
+  start(3, 4);
+  auto& landing = *trigger(SolarSystemChild::Earth).getComponent<EarthLandingManager>();
+  rocket().setPosition(SpaceObjects::earth->position() + engine::Vec3{60, 0, 0});
+  run(0.2);
+  landing.landRocket = true;
+  rocket().setPosition(SpaceObjects::earth->position() + engine::Vec3{0, 0, 0});
+  double t = 0;
+  while (game.activeSceneName() == "Space Scene" && t < 10) {
+    game.runFrame(kFrame);
+    t += kFrame;
+  }
+  EXPECT_NEAR(t, 4.0, 0.1);
+  ASSERT_TRUE(game.loadScene("Space Scene"));
+  prepare = {};
+  run(0.1);
+  EXPECT_LT(engine::distance(rocket().position(), SpaceObjects::earth->position()), 2);
+}
+
+TEST_F(MissionsTest, LandingOnASpaceCentreTakesTwoSecondsAndTheNextFlightStartsThere) {
+  start(1, 2);
+  auto& pad = *body(SolarSystemChild::SpaceCenter1).child(BodyChild::Extra)->getComponent<SpaceCenter>();
+  pad.landRocket = true;
+  rocket().setPosition(SpaceObjects::spacecenter1->position());
+  double t = 0;
+  while (game.activeSceneName() == "Space Scene" && t < 10) {
+    game.runFrame(kFrame);
+    t += kFrame;
+  }
+  EXPECT_NEAR(t, 2.0, 0.1);
+  prepare = {};
+  ASSERT_TRUE(game.loadScene("Space Scene"));
+  run(0.1);
+  EXPECT_EQ(MissionManager::checkpoint.get(), SpaceObjects::spacecenter1.get());
+  EXPECT_EQ(rocket().position().xy(), SpaceObjects::spacecenter1->position().xy());
+  EXPECT_EQ(game.find("ReturnLabel")->getComponent<engine::Text>()->text(), "Kivanta Üssüne Dön");
+}
+
+TEST_F(MissionsTest, LeavingEarthSaysSoAndAllowsLandingFiveSecondsLater) {
+  start(1, 2);
+  auto& landing = *trigger(SolarSystemChild::Earth).getComponent<EarthLandingManager>();
+  double t = 0;
+  while (narrated(9) == 0 && t < 10) {
+    game.runFrame(kFrame);
+    t += kFrame;
+  }
+  ASSERT_EQ(narrated(9), 1) << "never left Earth";
+  run(4.8);
+  EXPECT_FALSE(landing.landRocket);
+  run(0.4);
+  EXPECT_TRUE(landing.landRocket);
+}
+
+TEST_F(MissionsTest, PlanetZonesBringTheirSurfacesToLife) {
+  start(9, 9);
+  rocket().getComponent<PlayerController>()->StopMovement();
+  auto slotsRunning = [](SceneObject& surface) {
+    int running = 0, all = 0;
+    for (auto* c : surface.getComponentsInChildren<CheckObjectInView>(true)) {
+      ++all;
+      running += c->isInvoking("Check");
+    }
+    return std::pair{running, all};
+  };
+  auto visit = [&](int child) {
+    rocket().setPosition(body(child).position());
+    run(0.2);
+  };
+  visit(SolarSystemChild::Venus);
+  SceneObject& venus = *body(SolarSystemChild::Venus).child(BodyChild::Surface);
+  EXPECT_TRUE(venus.activeSelf());
+  EXPECT_EQ(slotsRunning(venus).first, slotsRunning(venus).second);
+  EXPECT_GT(slotsRunning(venus).second, 0);
+  EXPECT_FALSE(RandomObjectGenerater::spawnRandomObject);
+
+  visit(SolarSystemChild::Mars);  // far from Venus: it left Venus's zone
+  EXPECT_FALSE(venus.activeSelf());
+  EXPECT_EQ(slotsRunning(venus).first, 0);
+  SceneObject& mars = body(SolarSystemChild::Mars);
+  EXPECT_TRUE(mars.child(BodyChild::Extra)->activeSelf());
+
+  visit(SolarSystemChild::Saturn);
+  EXPECT_TRUE(mars.child(BodyChild::Surface)->activeSelf()) << "planet 4 keeps its surface shown";
+  EXPECT_FALSE(mars.child(BodyChild::Extra)->activeSelf());
+  auto controllers = [&](int child) {
+    return body(child).child(BodyChild::Surface)->child(0)->getComponentsInChildren<engine::AnimationController>(true);
+  };
+  for (auto* c : controllers(SolarSystemChild::Saturn)) EXPECT_TRUE(c->enabled());
+
+  visit(SolarSystemChild::Earth);
+  for (auto* c : controllers(SolarSystemChild::Saturn)) EXPECT_TRUE(c->enabled()) << "Saturn's keep turning";
+  for (auto* c : controllers(SolarSystemChild::Earth)) EXPECT_TRUE(c->enabled());
+  visit(SolarSystemChild::Neptune);
+  for (auto* c : controllers(SolarSystemChild::Earth)) EXPECT_FALSE(c->enabled()) << "Earth's stop";
+  EXPECT_EQ(narrated(18), 1);
+}
+
+TEST_F(MissionsTest, TheRandomFieldWaitsUntilItsAreaHasLeftBothZones) {
+  start(9, 9);
+  engine::Collider& area = *rocket().child(RocketChild::RandomField)->getComponentInChildren<engine::CircleCollider>(true);
+  PlanetManager &a = zone(SolarSystemChild::Jupiter), &b = zone(SolarSystemChild::Saturn);
+  PlayerController::test = 0;
+  a.onTriggerEnter(area);
+  b.onTriggerEnter(area);
+  a.onTriggerExit(area);
+  EXPECT_FALSE(RandomObjectGenerater::spawnRandomObject);
+  b.onTriggerExit(area);
+  EXPECT_TRUE(RandomObjectGenerater::spawnRandomObject);
+}
+
+TEST_F(MissionsTest, TheMapRevealsTheNextPlanetOnceAndNamesOnlyRevealedObjects) {
+  start(6, 7);  // Saturn; Uranus comes next
+  arriveAt(kTargets[6]);
+  closeCelebrationAndOpenMap();
+  EXPECT_NEAR(SceneObjects::camera->position().z, -27, 1e-4);
+  EXPECT_FLOAT_EQ(game.time().timeScale(), 0);
+  SceneObject& highlight = *game.find("NewPlanetEffect");
+  EXPECT_TRUE(highlight.activeInHierarchy());
+  EXPECT_EQ(highlight.parent(), SpaceObjects::uranus.get());
+  EXPECT_EQ(narrated(16), 1) << "one narration however many names grew";
+  for (int i = 0; i < SolarSystemChild::Count; ++i) {
+    const SceneObject& label = *body(i).child(BodyChild::Label);
+    SCOPED_TRACE(body(i).name());
+    if (white(i))
+      EXPECT_NEAR(label.localScale().x, label.localScale().z, 1e-4);
+    else
+      EXPECT_EQ(label.localScale().x, 0);
+  }
+  map().ChangeStatusOfMiniMap();
+  run(2.5);
+  EXPECT_NEAR(SceneObjects::camera->position().z, -27, 1e-4);
+  EXPECT_FLOAT_EQ(game.time().timeScale(), 1);
+  EXPECT_FALSE(SpaceObjects::uranus->activeSelf()) << "hidden again until its flight";
+  EXPECT_EQ(narrated(10), 1) << "the completion narration once the map closes";
+  EXPECT_EQ(game.activeSceneName(), "Space Scene");
+}
+
+TEST_F(MissionsTest, ASpaceCentreComingNextIsHighlightedTwiceAsBigWithoutNarration) {
+  start(4, 5);  // Jupiter; the second space centre comes next
+  arriveAt(kTargets[4]);
+  const size_t before = narration().size();
+  closeCelebrationAndOpenMap();
+  SceneObject& highlight = *game.find("NewPlanetEffect");
+  EXPECT_EQ(highlight.parent(), SpaceObjects::spacecenter2.get());
+  EXPECT_EQ(highlight.localScale(), (engine::Vec3{2, 2, 2}));
+  EXPECT_EQ(narration().size(), before);
+}
+
+TEST_F(MissionsTest, OpeningAndClosingTheMapKeepsTheArmedTarget) {
+  start(1, 2);
+  map().ChangeStatusOfMiniMap();
+  run(7);
+  EXPECT_TRUE(SpaceObjects::mars->activeSelf()) << "everything shows on the map";
+  map().ChangeStatusOfMiniMap();
+  run(2.5);
+  EXPECT_TRUE(body(kTargets[1]).activeSelf()) << "the target not reached yet stays";
+  EXPECT_TRUE(trigger(kTargets[1]).activeSelf());
+  EXPECT_FALSE(SpaceObjects::mars->activeSelf()) << "what was hidden is hidden again";
+  EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[1]));
+}
+
+TEST_F(MissionsTest, AfterASpaceCentreMissionTheWorkshopWaitsForTheBadge) {
+  start(0, 1);
+  arriveAt(kTargets[0]);
+  closeCelebrationAndOpenMap();
+  map().ChangeStatusOfMiniMap();
+  run(3);
+  EXPECT_EQ(game.activeSceneName(), "Space Scene");
+  SceneObject& screen = *game.find("BadgeCanvas");
+  ASSERT_TRUE(screen.activeSelf());
+  EXPECT_FALSE(SceneObjects::mainCanvas->activeSelf()) << "the HUD hides behind the badge";
+  EXPECT_TRUE((*Managers::dataManager->gamePrefs.badgesCompletedStatus)[0]);
+  screen.getComponent<BadgeCanvasAnimation>()->CloseCanvas();
+  run(0.1);
+  EXPECT_EQ(game.activeSceneName(), "SpaceBuilder");
+}
+
+}  // namespace
