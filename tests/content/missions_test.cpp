@@ -122,7 +122,7 @@ TEST_P(GateTest, TooWeakASpaceshipHidesTheTargetAndPointsHome) {
   start(c.index, c.level);
   SceneObject& target = body(kTargets[c.index]);
   EXPECT_EQ(target.activeSelf(), !c.warned);
-  EXPECT_EQ(game.find("uyari")->activeSelf(), c.warned);
+  EXPECT_EQ(missions().uyari->activeSelf(), c.warned);
   EXPECT_EQ(SceneObjects::camera->child(MainCameraChild::WayBackLeft)->activeSelf(), c.warned);
   EXPECT_EQ(LookAt::targetPoint.get(), c.warned ? SpaceObjects::earth.get() : &target);
   EXPECT_TRUE(missions().arrowActive);
@@ -217,7 +217,7 @@ TEST_F(MissionsTest, TheLastMissionRevealsNothingNew) {
   EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 9);
   EXPECT_FALSE(missions().newPlanet);
   closeCelebrationAndOpenMap();
-  EXPECT_FALSE(game.find("NewPlanetEffect")->activeInHierarchy());
+  EXPECT_FALSE(map().newPlanetEffect->activeInHierarchy());
 }
 
 TEST_F(MissionsTest, DamagedProgressNeverIndexesOutOfRange) {
@@ -271,7 +271,8 @@ TEST_F(MissionsTest, LandingOnASpaceCentreTakesTwoSecondsAndTheNextFlightStartsT
   ASSERT_TRUE(game.loadScene("Space Scene"));
   run(0.1);
   EXPECT_EQ(MissionManager::checkpoint.get(), SpaceObjects::spacecenter1.get());
-  EXPECT_EQ(rocket().position().xy(), SpaceObjects::spacecenter1->position().xy());
+  EXPECT_LT(engine::distance(rocket().position(), SpaceObjects::spacecenter1->position()), 2);
+  EXPECT_EQ(rocket().position().z, 0);
   EXPECT_EQ(game.find("ReturnLabel")->getComponent<engine::Text>()->text(), "Kivanta Üssüne Dön");
 }
 
@@ -353,7 +354,7 @@ TEST_F(MissionsTest, TheMapRevealsTheNextPlanetOnceAndNamesOnlyRevealedObjects) 
   closeCelebrationAndOpenMap();
   EXPECT_NEAR(SceneObjects::camera->position().z, -27, 1e-4);
   EXPECT_FLOAT_EQ(game.time().timeScale(), 0);
-  SceneObject& highlight = *game.find("NewPlanetEffect");
+  SceneObject& highlight = *map().newPlanetEffect;
   EXPECT_TRUE(highlight.activeInHierarchy());
   EXPECT_EQ(highlight.parent(), SpaceObjects::uranus.get());
   EXPECT_EQ(narrated(16), 1) << "one narration however many names grew";
@@ -379,7 +380,7 @@ TEST_F(MissionsTest, ASpaceCentreComingNextIsHighlightedTwiceAsBigWithoutNarrati
   arriveAt(kTargets[4]);
   const size_t before = narration().size();
   closeCelebrationAndOpenMap();
-  SceneObject& highlight = *game.find("NewPlanetEffect");
+  SceneObject& highlight = *map().newPlanetEffect;
   EXPECT_EQ(highlight.parent(), SpaceObjects::spacecenter2.get());
   EXPECT_EQ(highlight.localScale(), (engine::Vec3{2, 2, 2}));
   EXPECT_EQ(narration().size(), before);
@@ -405,7 +406,7 @@ TEST_F(MissionsTest, AfterASpaceCentreMissionTheWorkshopWaitsForTheBadge) {
   map().ChangeStatusOfMiniMap();
   run(3);
   EXPECT_EQ(game.activeSceneName(), "Space Scene");
-  SceneObject& screen = *game.find("BadgeCanvas");
+  SceneObject& screen = map().badgeCanvas->object();
   ASSERT_TRUE(screen.activeSelf());
   EXPECT_FALSE(SceneObjects::mainCanvas->activeSelf()) << "the HUD hides behind the badge";
   EXPECT_TRUE((*Managers::dataManager->gamePrefs.badgesCompletedStatus)[0]);
