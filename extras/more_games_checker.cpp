@@ -127,7 +127,10 @@ engine::Routine MoreGamesChecker::Run() {
   // Awaiters live in named locals: g++ 12 can destroy the temporaries of a co_await expression twice.
   PageStart probe = GetHtmlFromUri(settings.probeUrl);
   const std::string page = co_await probe;
-  if (page.empty() || page.find(settings.probeMarker) == std::string::npos) co_return;
+  if (page.empty() || page.find(settings.probeMarker) == std::string::npos) {
+    engine::log::info("More games: offline, or the probe page did not show its marker; the button stays hidden");
+    co_return;
+  }
   SetMoreButton(true);
 
   engine::HttpAwait list = engine().service<engine::Http>().get({.url = settings.listUrl(), .maxBytes = kMaxListBytes});
@@ -161,6 +164,7 @@ bool MoreGamesChecker::BuildButtons() {
                          std::to_string(kMaxGames) + " are read");
   }
   shown_.clear();
+  uiObjectsIndex = -1;  // the list is read once: buttons are filled from the first
   std::erase_if(uiObjects, [](const engine::Ref<engine::SceneObject>& b) { return !b; });  // gone with the scene
   for (size_t i = 0; i < std::min(n, kMaxGames); ++i) {
     const nlohmann::json& game = obj[i];
