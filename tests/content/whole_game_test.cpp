@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "content/game_content.h"
+#include "flight/child_layout.h"
 #include "flight/registries.h"
 #include "missions/look_at.h"
 #include "missions/mission_manager.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
+#include "platform/media.h"
 #include "platform/ui.h"
 #include "save/data_manager.h"
 #include "scenes/scene_names.h"
@@ -67,6 +69,35 @@ class WholeGameTest : public ::testing::Test {
     held = next;
   }
 
+  // From the workshop's play button to the flight, carrying the spaceship on show.
+  void launch() {
+    ASSERT_TRUE(tap("playGame"));
+    ASSERT_TRUE(runUntilScene(scenes::kRamp, 5));
+    ASSERT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u);
+    ASSERT_TRUE(runUntilScene(scenes::kSpaceScene, 15));
+    ASSERT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u) << "the launched one, now the rocket's body";
+  }
+  // The first mission: after the pointer to the space centre, the celebration, the map and the
+  // badge, and on to the workshop.
+  void flyFirstMission() {
+    run(0.5);
+    for (double end = t + 60; t < end && !active("MissionCompletedCanvas");) {
+      steer();
+      frame();
+    }
+    if (held) act(ScriptedInput::Kind::Release, held);
+    held = nullptr;
+    ASSERT_TRUE(active("MissionCompletedCanvas")) << "never reached the first space centre";
+    run(1.5);
+    ASSERT_TRUE(tap("CelebrationClose"));
+    run(7);
+    ASSERT_TRUE(tap("MiniMapCloseButton"));
+    run(2.5);
+    ASSERT_TRUE(tap("BadgeClose"));
+    ASSERT_TRUE(runUntilScene(scenes::kSpaceBuilder, 3));
+    run(1);
+  }
+
   testing_support::TempDir dir;
   testing_support::LogCapture log;
   engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 21, .screen = {1280, 720}}};
@@ -82,29 +113,9 @@ TEST_F(WholeGameTest, FromTheSplashToTheFirstSpaceCentreAndBackToTheWorkshop) {
   ASSERT_TRUE(tap("MenuPlay"));
   if (!game.hasScene(scenes::kSpaceBuilder)) GTEST_SKIP() << "no workshop scene in this build yet";
   ASSERT_TRUE(runUntilScene(scenes::kSpaceBuilder, 5));
-
   run(2);
-  ASSERT_TRUE(tap("playGame"));
-  ASSERT_TRUE(runUntilScene(scenes::kRamp, 5));
-  ASSERT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u);
-  ASSERT_TRUE(runUntilScene(scenes::kSpaceScene, 15));
-  ASSERT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u) << "the launched one, now the rocket's body";
-
-  run(0.5);
-  for (double end = t + 60; t < end && !active("MissionCompletedCanvas");) {
-    steer();
-    frame();
-  }
-  if (held) act(ScriptedInput::Kind::Release, held);
-  ASSERT_TRUE(active("MissionCompletedCanvas")) << "never reached the first space centre";
-  run(1.5);
-  ASSERT_TRUE(tap("CelebrationClose"));
-  run(7);
-  ASSERT_TRUE(tap("MiniMapCloseButton"));
-  run(2.5);
-  ASSERT_TRUE(tap("BadgeClose"));
-  ASSERT_TRUE(runUntilScene(scenes::kSpaceBuilder, 3));
-  run(1);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(flyFirstMission());
 
   EXPECT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u) << "the launched spaceship is gone";
   EXPECT_EQ(log.count("Dont Destroy"), 1);
@@ -122,6 +133,40 @@ TEST_F(WholeGameTest, FromTheSplashToTheFirstSpaceCentreAndBackToTheWorkshop) {
   EXPECT_EQ(saved.missionIndex, 1);
 
   if (const char* out = std::getenv("SPACEGAME_WRITE_WHOLE_GAME_SCRIPT")) std::ofstream(out) << script.str();
+}
+
+TEST_F(WholeGameTest, ABoughtColourFliesWithTheSpaceshipAndOneSpaceshipIsBackInTheWorkshop) {
+  if (!game.hasScene(scenes::kSpaceBuilder)) GTEST_SKIP() << "no workshop scene in this build yet";
+  game.prefs().setInt("collectedCoin", 200);  // coins from earlier flights
+  ASSERT_TRUE(game.startWithScene(scenes::kMenu));  // the audio object comes with the menu, and with it the clean-up
+  run(0.5);
+  ASSERT_TRUE(tap("MenuPlay"));
+  ASSERT_TRUE(runUntilScene(scenes::kSpaceBuilder, 5));
+  run(1.5);
+  ASSERT_TRUE(tap("smokeChooser"));
+  run(2);
+  ASSERT_TRUE(tap("Fire4"));
+  run(1);
+  ASSERT_TRUE(tap("BuyButton"));
+  run(3);
+  const std::string bought = game.prefs().getString("colorID");
+  const auto colour = engine::Rgba::fromHex(bought);
+  ASSERT_TRUE(colour) << bought;
+  ASSERT_NE(bought, "#FF611AFF") << "the purchase chose the new colour";
+  EXPECT_LT(game.prefs().getInt("collectedCoin"), 200) << "and paid for it";
+
+  ASSERT_NO_FATAL_FAILURE(launch());
+  game.runFrame(kFrame);
+  engine::SceneObject* ship = game.findWithTag(scenes::kSpaceshipTag);
+  ASSERT_NE(ship, nullptr);
+  for (int jet : {ExhaustChild::Left, ExhaustChild::Right})
+    EXPECT_EQ(ship->child(SpaceshipChild::Exhaust)->child(jet)->getComponent<engine::ParticleEffect>()->startColor(),
+              *colour)
+        << "jet " << jet;
+
+  ASSERT_NO_FATAL_FAILURE(flyFirstMission());
+  EXPECT_EQ(game.findAllWithTag(scenes::kSpaceshipTag).size(), 1u);
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 }  // namespace
