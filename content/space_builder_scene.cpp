@@ -140,7 +140,8 @@ void buildSpaceBuilderScene(engine::Engine& e) {
   // ---- the turntable and the spaceship on show ----
   auto& circlePoint = e.createObject("circlePoint");
   circlePoint.setPosition(kTurntableCentre);
-  spriteChild(circlePoint, "Disc", spriteNamed(e, "Turntable"), {}, 2);
+  // Under the exhaust, which particle effects draw at order 0.
+  spriteChild(circlePoint, "Disc", spriteNamed(e, "Turntable"), {}, -1);
   auto& currentPoint = child(circlePoint, "currentPoint", {0, kMountRadius, 0});
   currentPoint.setLocalEulerAngles({0, 0, 90});
   currentPoint.setLocalScale({kSpaceshipScale, kSpaceshipScale, 1});
