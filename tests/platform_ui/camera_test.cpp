@@ -15,6 +15,24 @@ void expectNear(Vec3 got, Vec3 want) {
   EXPECT_NEAR(got.z, want.z, 1e-3f);
 }
 
+TEST(Camera, AMinimumHalfWidthGrowsTheViewOnNarrowScreensOnly) {
+  engine::Engine engine;
+  auto& camera = engine.createObject("Camera").addComponent<engine::Camera>();
+  camera.setOrthographicSize(5);
+  camera.setMinimumHalfWidth(5 * 16.0f / 9);
+  struct Case {
+    int width, height;
+    float halfHeight;
+  };
+  for (const Case c : {Case{1280, 720, 5}, Case{1920, 800, 5}, Case{800, 600, 5 * (16.0f / 9) * 0.75f}}) {
+    engine.screen() = {c.width, c.height};
+    EXPECT_NEAR(camera.viewHalfHeight(), c.halfHeight, 1e-4f) << c.width << "x" << c.height;
+    EXPECT_NEAR(camera.pixelsPerUnit(), static_cast<float>(c.height) / (2 * c.halfHeight), 1e-3f);
+    EXPECT_GE(camera.halfWidth(), 5 * 16.0f / 9 - 1e-4f);
+  }
+  EXPECT_FLOAT_EQ(camera.orthographicSize(), 5);  // the zoom setting itself is left alone
+}
+
 TEST(Camera, MapsScreenPixelsToTheWorldAndBack) {
   engine::Engine engine;  // 1280 x 720
   engine::SceneObject& eye = engine.createObject("Camera");
