@@ -2,15 +2,23 @@
 // Plays short sound effects by id on a second audio source.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/component.h"
 
+namespace engine {
+struct AudioClip;
+}
+
 class OtherSounds : public engine::ComponentOf<OtherSounds> {
  public:
-  bool isSoundActive = true;       // sound switch: while false nothing is requested
-  std::vector<int32_t> requested;  // effect ids asked for so far, in order (clips are not wired yet)
+  std::vector<std::shared_ptr<engine::AudioClip>> sounds;  // clips by effect id
+  bool isSoundActive = true;                                // sound switch: while false requests are dropped
 
-  /// Asks for the effect `soundId`; nothing sounds yet, the request is only recorded.
+  /// Plays effect `soundId` at its volume, cutting off the effect before it.
   void PlaySound(int32_t soundId);
+
+ private:
+  std::vector<int32_t> missingReported_;  // ids already logged as having no clip
 };

@@ -49,10 +49,10 @@ void FlightTest::startFlight(const FlightOptions& options) {
     engine.createObject("Music", &settings);
     SceneObject& s = engine.createObject("Sound", &settings);
     s.addComponent<engine::AudioSource>();
-    s.addComponent<SoundManager>();
+    s.addComponent<SoundManager>().sounds = testing_support::numberedClips("sound", 19);
     SceneObject& o = engine.createObject("Other", &settings);
     o.addComponent<engine::AudioSource>();
-    o.addComponent<OtherSounds>();
+    o.addComponent<OtherSounds>().sounds = testing_support::numberedClips("other", 18);
     engine.dontDestroyOnLoad(settings);
     sound = &s;
     other = &o;

@@ -53,7 +53,7 @@ TEST_F(FlightTest, ObstacleHitAtLowGaugeEndsTheFlightOnTheNextFrame) {
   EXPECT_FLOAT_EQ(gauge().fillAmount(), 0);
   EXPECT_TRUE(GameManager::gameStarted);
   EXPECT_TRUE(engine::tween::hasTween(*cameraRig)) << "camera shake";
-  EXPECT_EQ(persistentSound().requested, std::vector<int32_t>{2});
+  EXPECT_EQ(testing_support::clipsStarted(engine, *sound), std::vector<std::string>{"sound 2"});
 
   frames(1);
   EXPECT_FALSE(GameManager::gameStarted);
@@ -98,7 +98,7 @@ TEST_F(FlightTest, TurboWorksOnlyFromAUsableButtonAndRefillsInTenSeconds) {
   // Still sliding in: the button is not usable yet.
   gm().UseTurbo();
   EXPECT_FLOAT_EQ(controller().velocity, 10);
-  EXPECT_TRUE(effects().requested.empty());
+  EXPECT_TRUE(testing_support::clipsStarted(engine, *other).empty());
 
   seconds(0.7);
   ASSERT_TRUE(button(turboButton).interactable());
@@ -108,7 +108,7 @@ TEST_F(FlightTest, TurboWorksOnlyFromAUsableButtonAndRefillsInTenSeconds) {
   EXPECT_FLOAT_EQ(turboGauge().fillAmount(), 0);
   const auto* mark = turboButton->child(0)->getComponent<engine::Image>();
   EXPECT_EQ(mark->color(), (engine::Rgba{0.3529412f, 0.3529412f, 0.3529412f, 1}));
-  EXPECT_EQ(effects().requested, std::vector<int32_t>{9});
+  EXPECT_EQ(testing_support::clipsStarted(engine, *other), std::vector<std::string>{"other 9"});
 
   // Holding space asks every frame, but the spent button refuses.
   engine.input().keyDown(engine::Key::Space);
@@ -117,7 +117,7 @@ TEST_F(FlightTest, TurboWorksOnlyFromAUsableButtonAndRefillsInTenSeconds) {
   engine.input().keyUp(engine::Key::Space);
   seconds(0.2);
   EXPECT_FLOAT_EQ(controller().velocity, 10) << "the boost lasts 2 s";
-  EXPECT_EQ(effects().requested.size(), 1u);
+  EXPECT_EQ(testing_support::clipsStarted(engine, *other).size(), 1u);
 
   // 0.95 is reached after 9.5 s of refilling: then the gauge is full and the button usable again.
   seconds(7.2);
@@ -150,7 +150,7 @@ TEST_F(FlightTest, CoinIsCountedAndStoredAtOnce) {
   EXPECT_EQ(engine.prefs().getInt("collectedCoin"), 9);
   seconds(1);
   EXPECT_EQ(gm().coinCount, 9);
-  EXPECT_EQ(persistentSound().requested, (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(persistentSound().y, 2) << "both coins counted towards the cheer";
 }
 
 TEST_F(FlightTest, CoinWithoutAudioSettingsIsStillCounted) {

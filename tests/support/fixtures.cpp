@@ -4,7 +4,26 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/media.h"
+
 namespace testing_support {
+
+std::vector<std::shared_ptr<engine::AudioClip>> numberedClips(const std::string& prefix, int count, float seconds) {
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  for (int i = 0; i < count; ++i)
+    clips.push_back(std::make_shared<engine::AudioClip>(engine::AudioClip{prefix + " " + std::to_string(i), seconds, {}}));
+  return clips;
+}
+
+std::vector<std::string> clipsStarted(engine::Engine& engine, const engine::SceneObject& object) {
+  std::vector<std::string> names;
+  const auto* source = object.getComponent<engine::AudioSource>();
+  const auto* record = engine.service<engine::AudioSystem>().recording();
+  if (!source || !record) return names;
+  for (const auto& e : record->events(engine::AudioEvent::Kind::Start))
+    if (e.source == source->instanceId()) names.push_back(e.clip);
+  return names;
+}
 
 LogCapture::LogCapture() {
   engine::log::setStderr(false);

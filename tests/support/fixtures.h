@@ -3,9 +3,11 @@
 // and an engine that runs fixed frames.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -48,6 +50,13 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// `count` clips of `seconds` each, named "<prefix> 0", "<prefix> 1", ...
+std::vector<std::shared_ptr<engine::AudioClip>> numberedClips(const std::string& prefix, int count,
+                                                              float seconds = 1);
+
+/// Names of the clips the headless backend was told to start on `object`'s audio source, in order.
+std::vector<std::string> clipsStarted(engine::Engine& engine, const engine::SceneObject& object);
 
 /// One frame at 60 frames per second.
 inline constexpr double kFrame = 1.0 / 60.0;

@@ -1,0 +1,37 @@
+#include "audio/music_manager.h"
+
+#include "audio/clip_by_id.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/media.h"
+
+namespace {
+
+float targetVolume(const std::string& scene) {
+  if (scene == "Menu") return 0.05f;
+  if (scene == "Ramp") return 0.0f;
+  return 0.12f;
+}
+
+}  // namespace
+
+void MusicManager::PlaySound(int32_t soundId) {
+  if (!isMusicActive) return;
+  engine::AudioSource* source = getComponent<engine::AudioSource>();
+  auto clip = clipById(musics, soundId, missingReported_, object().name());
+  if (!clip || !source) return;
+  playFromStart(*source, std::move(clip));
+}
+
+void MusicManager::StopSound() {
+  if (engine::AudioSource* source = getComponent<engine::AudioSource>()) source->stop();
+}
+
+void MusicManager::onPhysicsStep() {
+  engine::AudioSource* source = getComponent<engine::AudioSource>();
+  if (!source) return;
+  const float t = engine::clamp01(engine().time().deltaTime());
+  const float v = source->volume();
+  const float next = v + (targetVolume(engine().activeSceneName()) - v) * t;
+  if (next != v) source->setVolume(next);  // a settled volume sends the speakers nothing new
+}

@@ -1,0 +1,38 @@
+#include "audio/sound_and_music.h"
+
+#include "platform/engine.h"
+#include "workshop/spaceship_singleton.h"
+
+namespace {
+constexpr const char* kSpaceshipTag = "Spaceship";
+}  // namespace
+
+void SoundAndMusic::onCreated() {
+  Singleton<SoundAndMusic>::onCreated();
+  if (Instance() != this || listener_ != 0) return;
+  listener_ = engine().onSceneLoaded([this](const std::string& scene) { OnSceneLoaded(scene); });
+}
+
+void SoundAndMusic::onDestroyed() {
+  if (listener_ != 0) engine().offSceneLoaded(listener_);
+  listener_ = 0;
+}
+
+void SoundAndMusic::OnSceneLoaded(const std::string& sceneName) {
+  engine::Engine& e = engine();
+  if (sceneName == "Menu") {
+    if (engine::SceneObject* ship = e.findWithTag(kSpaceshipTag)) e.destroy(*ship);
+  } else if (sceneName == "SpaceBuilder") {
+    // Only the launched spaceship goes; the workshop's new one stays.
+    for (engine::SceneObject* ship : e.findAllWithTag(kSpaceshipTag)) {
+      const auto* carried = ship->getComponent<SpaceshipSingleton>();
+      if (carried && carried->inUsage) {
+        e.destroy(*ship);
+        break;
+      }
+    }
+  } else if (sceneName == "Ramp") {
+    if (engine::SceneObject* ship = e.findWithTag(kSpaceshipTag))
+      if (auto* carried = ship->getComponent<SpaceshipSingleton>()) carried->inUsage = true;
+  }
+}
