@@ -10,6 +10,7 @@
 #include "content/kit.h"
 #include "content/layers.h"
 #include "content/loading_overlay.h"
+#include "content/sound_and_music.h"
 #include "content/sprites.h"
 #include "flight/camera.h"
 #include "flight/child_layout.h"
@@ -504,7 +505,7 @@ void buildSpaceScene(engine::Engine& e) {
   auto& ui = managers.addComponent<UIManager>();
   managers.addComponent<DataManager>();
   auto& zoom = managers.addComponent<PinchZoom>();
-  managers.addComponent<SoundManager>();
+  buildFlightNarration(managers);
   managers.addComponent<OrboAnimationManager>();
   managers.addComponent<InputManager>();
   zoom.camera = Ref<engine::Camera>(camera);

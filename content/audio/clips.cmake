@@ -1,34 +1,94 @@
-# The flight's sound clips, made at build time: one call per clip.
-#   spacegame_sox_clip(NAME sox-arguments...)   arguments follow `sox -n -r 22050 -c 1 -b 16 OUT`;
-#                                              ":" starts the next piece, played after the one before.
-#   spacegame_speech_clip(NAME VOICE PITCH SPEED TEXT)   spoken by espeak-ng, then levelled by sox.
+# Every sound of the game: one row per player and id, with the volume the player gives that id
+# and, for spoken clips, the line the guide says (also shown as its caption).
+#
+#   spacegame_narration(PLAYER ID NAME VOLUME "line")   the guide speaks (espeak-ng, Turkish voice)
+#   spacegame_cheer(PLAYER ID NAME VOLUME "line")       a short spoken cheer
+#   spacegame_effect(PLAYER ID NAME VOLUME sox...)      a sox recipe
+#   spacegame_loop(PLAYER ID NAME VOLUME SECONDS sox...) a seamless loop (SECONDS faded over its start)
+#   spacegame_tune(PLAYER ID NAME VOLUME BEAT_MS MELODY BASS)
+#
+# Players: "Sound" (the persistent narration player), "Managers" (the flight's own narration
+# player), "Other" (effects), "Music", "Rocket" (the thruster hum). Clips are levelled so that,
+# at the volume their player gives them, every clip of a kind is heard equally loud (RMS, dBFS):
+set(SPACEGAME_VOICE_DB -34.0)
+set(SPACEGAME_EFFECT_DB -34.0)
+set(SPACEGAME_HUM_DB -38.0)
+set(SPACEGAME_MUSIC_DB -42.0)
 
-# A soft, low engine hum: whole cycles of 110 Hz in 2 s, so the loop has no click.
-spacegame_sox_clip(thruster synth 2 brownnoise synth 2 sine mix 110 lowpass 500 vol 0.6)
-
-# Two bright bell notes going up: the "bling" of a coin.
-spacegame_sox_clip(coin
+# ---- "Sound": buttons, coins, bumps, cheers, the launch and the workshop's advice ----
+spacegame_effect(Sound 0 button 0.275 synth 0.12 sine 660-990 fade 0.003 0.12 0.09)
+spacegame_effect(Sound 1 coin 0.275
   synth 0.07 sine 1319 fade 0 0.07 0.01 vol 0.6 :
   synth 0.32 sine 1976 fade 0 0.32 0.3 vol 0.6)
+spacegame_effect(Sound 2 obstacle 0.275
+  synth 0.35 sine 160-60 fade 0 0.35 0.3 synth 0.35 brownnoise mix lowpass 700 fade 0 0.35 0.2)
+spacegame_cheer(Sound 3 cheer 0.275 "Yaşasın! Harika iş çıkardın!")
+spacegame_effect(Sound 6 launch 0.275
+  synth 3 brownnoise synth 3 sine mix 60-140 lowpass 900 fade 0.4 3 1.2)
+spacegame_narration(Sound 7 greeting 1.0 "Merhaba, ben Orbo! Haydi, büyük düğmeye dokun ve roketini yap.")
+spacegame_narration(Sound 8 strong_enough 0.1 "Roketin çok güçlü! Şimdi fırlatma düğmesine dokun.")
+spacegame_narration(Sound 9 too_weak 0.1 "Roketin biraz zayıf. Yeni parçalar al, onu güçlendir!")
 
-# A soft, round bump: low and short, so a knock never sounds frightening.
-spacegame_sox_clip(obstacle synth 0.35 sine 160-60 fade 0 0.35 0.3 synth 0.35 brownnoise mix lowpass 700 vol 0.7)
+# ---- "Managers": the flight's narrations. Ids 0 to 8 are the arrivals, by space object from
+# the Sun (0) outwards: a planet's checkpoint carries the id of its order from the Sun. ----
+spacegame_narration(Managers 0 arrive_sun 0.275 "Güneş'e geldin! Çok sıcak, hadi geri dönelim.")
+spacegame_narration(Managers 1 arrive_mercury 0.275 "Merkür'e geldin! Güneş'e en yakın gezegen burası.")
+spacegame_narration(Managers 2 arrive_venus 0.275 "Venüs'e geldin! Bulutlarına bak, ne kadar parlak!")
+spacegame_narration(Managers 3 arrive_earth 0.275 "Dünya'ya hoş geldin! Burası bizim güzel evimiz.")
+spacegame_narration(Managers 4 arrive_mars 0.275 "Mars'a geldin! Kırmızı tozlarına bak, aferin sana!")
+spacegame_narration(Managers 5 arrive_jupiter 0.275 "Jüpiter'e geldin! En büyük gezegen burası, kocaman!")
+spacegame_narration(Managers 6 arrive_saturn 0.275 "Satürn'e geldin! Halkalarına bak, ne güzel!")
+spacegame_narration(Managers 7 arrive_uranus 1.0 "Uranüs'e geldin! Yan yatmış dönüyor, ne komik!")
+spacegame_narration(Managers 8 arrive_neptune 0.1 "Neptün'e geldin! En uzak gezegen, harikasın!")
+spacegame_narration(Managers 9 leave_earth 0.1 "Güle güle Dünya! Oku takip et, haydi uçalım!")
+spacegame_narration(Managers 10 mission_complete 0.275 "Görevi bitirdin, aferin! Şimdi eve dönelim.")
+spacegame_narration(Managers 11 found_jupiter 0.275 "Bak, yeni gezegen: Jüpiter! Haydi, oraya uçalım.")
+spacegame_narration(Managers 12 found_mars 0.275 "Bak, yeni gezegen: Mars! Haydi, oraya uçalım.")
+spacegame_narration(Managers 13 found_mercury 0.275 "Bak, yeni gezegen: Merkür! Haydi, oraya uçalım.")
+spacegame_narration(Managers 14 found_neptune 0.275 "Bak, yeni gezegen: Neptün! Haydi, oraya uçalım.")
+spacegame_narration(Managers 15 found_saturn 0.275 "Bak, yeni gezegen: Satürn! Haydi, oraya uçalım.")
+spacegame_narration(Managers 16 found_uranus 0.275 "Bak, yeni gezegen: Uranüs! Haydi, oraya uçalım.")
+spacegame_narration(Managers 17 found_venus 0.275 "Bak, yeni gezegen: Venüs! Haydi, oraya uçalım.")
+spacegame_narration(Managers 18 near_neptune 0.275 "Neptün çok yakında! Oka doğru uçmaya devam et.")
 
-# A rising whoosh for the turbo.
-spacegame_sox_clip(turbo synth 0.7 pinknoise synth 0.7 sine mix 200-900 bandpass 900 600 fade 0.05 0.7 0.35 vol 0.9)
+# ---- "Other": effects. 0 to 7 are the workshop's buttons and teleporters, a soft pop on the
+# notes of a major pentatonic scale, so any random pick sounds friendly. ----
+spacegame_effect(Other 0 pop_c 0.171 synth 0.14 sine 523-784 fade 0.003 0.14 0.1)
+spacegame_effect(Other 1 pop_d 0.171 synth 0.14 sine 587-880 fade 0.003 0.14 0.1)
+spacegame_effect(Other 2 pop_e 0.171 synth 0.14 sine 659-988 fade 0.003 0.14 0.1)
+spacegame_effect(Other 3 pop_g 0.171 synth 0.14 sine 784-1175 fade 0.003 0.14 0.1)
+spacegame_effect(Other 4 pop_a 0.171 synth 0.14 sine 880-1319 fade 0.003 0.14 0.1)
+spacegame_effect(Other 5 pluck_c 0.171 synth 0.25 pluck C5 fade 0.003 0.25 0.15)
+spacegame_effect(Other 6 pluck_e 0.171 synth 0.25 pluck E5 fade 0.003 0.25 0.15)
+spacegame_effect(Other 7 pluck_g 0.171 synth 0.25 pluck G5 fade 0.003 0.25 0.15)
+spacegame_effect(Other 8 countdown 0.8 synth 0.3 sine 880 fade 0.005 0.3 0.12)
+spacegame_effect(Other 9 turbo 0.171
+  synth 0.7 pinknoise synth 0.7 sine mix 200-900 bandpass 900 600 fade 0.05 0.7 0.35)
+spacegame_effect(Other 10 sparkle 0.171
+  synth 0.1 pluck E6 fade 0.003 0.1 0.05 : synth 0.3 pluck B6 fade 0.003 0.3 0.25)
+spacegame_cheer(Other 11 cheer_go_on 0.171 "Sorun yok, devam et!")
+spacegame_effect(Other 12 chime_up 0.171
+  synth 0.12 pluck C6 fade 0.003 0.12 0.05 : synth 0.12 pluck E6 fade 0.003 0.12 0.05 :
+  synth 0.3 pluck G6 fade 0.003 0.3 0.25)
+spacegame_effect(Other 13 chime_down 0.171
+  synth 0.12 pluck G6 fade 0.003 0.12 0.05 : synth 0.12 pluck E6 fade 0.003 0.12 0.05 :
+  synth 0.3 pluck C6 fade 0.003 0.3 0.25)
+spacegame_cheer(Other 14 cheer_careful 0.171 "Dikkat et, sen yaparsın!")
+spacegame_cheer(Other 15 cheer_coins 0.171 "Yaşasın! On altın daha!")
+spacegame_effect(Other 16 slide_in 1.0
+  synth 0.4 pinknoise synth 0.4 sine mix 400-1200 bandpass 1000 800 fade 0.1 0.4 0.25)
+spacegame_effect(Other 17 slide_out 1.0
+  synth 0.4 pinknoise synth 0.4 sine mix 1200-400 bandpass 1000 800 fade 0.1 0.4 0.25)
 
-# Three short cheers in the guide's Turkish voice, a little higher than speech.
-spacegame_speech_clip(cheer_1 tr 75 150 "Yaşasın!")
-spacegame_speech_clip(cheer_2 tr 80 150 "Harika!")
-spacegame_speech_clip(cheer_3 tr 75 150 "Süper!")
+# ---- "Rocket": a soft, low engine hum that loops without a click ----
+spacegame_loop(Rocket 0 thruster 1.0 0.5 synth 2.5 brownnoise synth 2.5 sine mix 110 lowpass 500)
 
-# A gentle plucked lullaby on the C major pentatonic scale: 32 beats of 0.3 s, looped in flight.
-spacegame_sox_clip(music_flight
-  synth 0.3 pluck C5 vol 0.5 : synth 0.3 pluck E5 vol 0.5 : synth 0.3 pluck G5 vol 0.5 : synth 0.3 pluck E5 vol 0.5 :
-  synth 0.3 pluck A5 vol 0.5 : synth 0.3 pluck G5 vol 0.5 : synth 0.6 pluck E5 vol 0.5 :
-  synth 0.3 pluck D5 vol 0.5 : synth 0.3 pluck E5 vol 0.5 : synth 0.3 pluck G5 vol 0.5 : synth 0.3 pluck E5 vol 0.5 :
-  synth 0.3 pluck D5 vol 0.5 : synth 0.3 pluck C5 vol 0.5 : synth 0.6 pluck D5 vol 0.5 :
-  synth 0.3 pluck C5 vol 0.5 : synth 0.3 pluck E5 vol 0.5 : synth 0.3 pluck G5 vol 0.5 : synth 0.3 pluck C6 vol 0.5 :
-  synth 0.3 pluck A5 vol 0.5 : synth 0.3 pluck G5 vol 0.5 : synth 0.6 pluck E5 vol 0.5 :
-  synth 0.3 pluck D5 vol 0.5 : synth 0.3 pluck E5 vol 0.5 : synth 0.3 pluck D5 vol 0.5 : synth 0.3 pluck A4 vol 0.5 :
-  synth 1.2 pluck C5 vol 0.5)
+# ---- "Music": a cheerful plucked tune in C major, 0.3 s a beat, looped in every scene ----
+set(tune_a C5 E5 G5 E5 A5 G5 E5:2 D5 E5 G5 E5 D5 C5 D5:2 C5 E5 G5 C6 A5 G5 E5:2 D5 E5 D5 A4 C5:4)
+set(tune_b G5 A5 G5 E5 C5 D5 E5:2 F5 G5 A5 G5 E5 D5 C5:2 E5 G5 A5 C6 A5 G5 E5 C5 D5:2 G4:2 C5:4)
+set(tune_c E5 E5 G5 G5 A5 A5 G5:2 F5 F5 E5 E5 D5 D5 C5:2 G5 G5 F5 F5 E5 E5 D5:2 G5 F5 E5 D5 C5:4)
+set(bass_a C3:4 F3:4 G3:4 C3:4 C3:4 F3:4 G3:4 C3:4)
+set(bass_b C3:4 G3:4 F3:4 C3:4 A2:4 F3:4 G3:4 C3:4)
+spacegame_tune(Music 0 music 0.12 300
+  "${tune_a};${tune_b};${tune_a};${tune_c};${tune_a};${tune_b};${tune_c}"
+  "${bass_a};${bass_b};${bass_a};${bass_b};${bass_a};${bass_b};${bass_b}")

@@ -26,6 +26,30 @@ bool tagIs(std::span<const uint8_t> b, size_t at, const char* tag) {
 
 }  // namespace
 
+std::span<const SoundRow> soundTable() {
+  static constexpr SoundRow rows[] = {
+#include "sound_table.inc"
+  };
+  return rows;
+}
+
+std::vector<std::shared_ptr<engine::AudioClip>> clipsOf(engine::Engine& engine, std::string_view player) {
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  for (const SoundRow& row : soundTable()) {
+    if (player != row.player) continue;
+    if (clips.size() <= static_cast<size_t>(row.id)) clips.resize(static_cast<size_t>(row.id) + 1);
+    clips[static_cast<size_t>(row.id)] = engine.assets().get<engine::AudioClip>(std::string("Audio/") + row.clip);
+  }
+  return clips;
+}
+
+std::vector<std::pair<std::string, std::string>> spokenLines() {
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const SoundRow& row : soundTable())
+    if (*row.line) lines.emplace_back(row.clip, row.line);
+  return lines;
+}
+
 const std::vector<std::string>& clipNames() {
   static const std::vector<std::string> names = {
 #include "clip_names.inc"

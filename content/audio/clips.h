@@ -3,16 +3,46 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 class Engine;
-}
+struct AudioClip;
+}  // namespace engine
 
 namespace content {
+
+/// What a clip is, for levelling: clips of one kind are heard equally loud.
+enum class SoundKind { Narration, Effect, Hum, Music };
+
+/// One row of the sound table (clips.cmake): who plays which clip under which id.
+struct SoundRow {
+  const char* player;  // "Sound", "Managers", "Other", "Music" or "Rocket"
+  int32_t id;          // index in that player's clip list
+  const char* clip;    // clip name: "Audio/<clip>"
+  float volume;        // the volume the player gives this id
+  SoundKind kind;
+  float heardDb;       // RMS loudness (dBFS) the clip is heard at, at that volume
+  const char* line;    // what the guide says ("" for sounds that are not spoken)
+};
+
+/// Every row of the sound table, by player and id.
+std::span<const SoundRow> soundTable();
+
+/// The clip list of one player, indexed by id; ids without a row hold null.
+std::vector<std::shared_ptr<engine::AudioClip>> clipsOf(engine::Engine& engine, std::string_view player);
+
+/// The spoken line of every clip that has one, by clip name (the captions).
+std::vector<std::pair<std::string, std::string>> spokenLines();
+
+/// The id under which a planet's arrival narration plays: its order from the Sun (space object
+/// index 2 is the Sun, 3 Mercury ... 10 Neptune).
+inline constexpr int32_t arrivalNarrationId(int spaceObjectIndex) { return spaceObjectIndex - 2; }
 
 /// Registers every clip as an engine::AudioClip at "Audio/<name>", with its file and length.
 /// Files are looked for in $SPACEGAME_CLIPS_DIR, else in the build's clip folder; a missing

@@ -1,6 +1,7 @@
 #include "tests/audio/audio_fixture.h"
 
 #include "missions/mission_complete_animation.h"
+#include "platform/camera.h"
 #include "platform/ui.h"
 
 namespace audio_test {
@@ -77,6 +78,8 @@ void AudioWorld::start(const std::string& scene) {
 
     auto& guideManager = m.addComponent<OrboAnimationManager>();
     SceneObject& camera = e.createObject("Camera");
+    camera.setPosition({0, 0, -10});
+    camera.addComponent<engine::Camera>().setOrthographicSize(5);
     SceneObject& guideObject = e.createObject("Orbo", &camera);
     guideObject.setLocalPosition(kGuideWaits);
     e.createObject("Body", &guideObject).addComponent<engine::AnimationController>();

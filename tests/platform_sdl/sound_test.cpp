@@ -82,12 +82,12 @@ TEST(WavLength, ReadsTheLengthOrRefusesBrokenFiles) {
 TEST(Clips, TheBuildMadeEveryFlightClip) {
   engine::Engine game;
   content::registerClips(game);
-  for (const char* name : {"thruster", "coin", "obstacle", "turbo", "cheer_1", "cheer_2", "cheer_3", "music_flight"}) {
+  for (const char* name : {"thruster", "coin", "obstacle", "turbo", "cheer", "music"}) {
     const auto clip = game.assets().get<AudioClip>(std::string("Audio/") + name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_TRUE(std::filesystem::exists(clip->file)) << clip->file;
     EXPECT_GT(clip->length, 0.05f) << name;
-    EXPECT_LT(clip->length, 20.0f) << name;
+    EXPECT_LT(clip->length, 120.0f) << name;
   }
   EXPECT_NEAR(game.assets().get<AudioClip>("Audio/thruster")->length, 2.0f, 0.01f);  // the loop's length is exact
 }
@@ -103,10 +103,10 @@ TEST(Clips, AnotherFolderOrMissingFilesStillRegisterSilentClips) {
   content::registerClips(game);
   ::unsetenv("SPACEGAME_CLIPS_DIR");
   EXPECT_NEAR(game.assets().get<AudioClip>("Audio/coin")->length, 0.75f, 1e-3f);
-  const auto music = game.assets().get<AudioClip>("Audio/music_flight");
+  const auto music = game.assets().get<AudioClip>("Audio/music");
   ASSERT_NE(music, nullptr);
   EXPECT_EQ(music->length, 0.0f);
-  EXPECT_EQ(music->file, dir.path() / "music_flight.wav");
+  EXPECT_EQ(music->file, dir.path() / "music.wav");
   EXPECT_TRUE(log.hasPart("play as silence"));
 }
 

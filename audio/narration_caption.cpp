@@ -1,0 +1,88 @@
+#include "audio/narration_caption.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/media.h"
+#include "platform/preferences.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr const char* kCaptionsKey = "Captions";
+constexpr const char* kSoundObject = "Sound";
+constexpr float kGuideGap = 90;  // canvas units between the guide and the bubble's near edge
+
+}  // namespace
+
+bool NarrationCaption::showing() const {
+  const engine::SceneObject* b = bubble.get();
+  return b && b->activeSelf();
+}
+
+void NarrationCaption::hide() {
+  if (engine::SceneObject* b = bubble.get(); b && b->activeSelf()) b->setActive(false);
+}
+
+void NarrationCaption::onFrame() {
+  SoundManager* player = soundManager.get();
+  if (!player)
+    if (engine::SceneObject* sound = engine().find(kSoundObject)) player = sound->getComponent<SoundManager>();
+  const engine::AudioSource* source = player ? player->audioSource() : nullptr;
+  if (!source || engine().prefs().getInt(kCaptionsKey, 1) != 1) {
+    hide();
+    return;
+  }
+
+  // A new clip, or the same one started again, starts the bubble afresh.
+  const std::shared_ptr<engine::AudioClip>& clip = source->clip();
+  const bool restarted = source->time() + 1e-4f < lastTime_;
+  if (clip != clip_ || restarted) {
+    clip_ = clip;
+    hadGuide_ = guideLeft_ = false;
+  }
+  lastTime_ = source->time();
+  const bool sounding = source->isPlaying() || source->isPaused();
+  const bool guideOut = player->guideSpeaking();
+  if (guideOut && sounding) hadGuide_ = true;
+  if (hadGuide_ && !guideOut) guideLeft_ = true;
+
+  const auto line = clip ? lines.find(clip->name) : lines.end();
+  if (line == lines.end() || !sounding || guideLeft_) {
+    hide();
+    return;
+  }
+  if (engine::Text* label = text.get(); label && label->text() != line->second) label->setText(line->second);
+  place(guideOut ? player->speakingGuide() : nullptr);
+  if (engine::SceneObject* b = bubble.get(); b && !b->activeSelf()) b->setActive(true);
+}
+
+void NarrationCaption::place(const engine::SceneObject* guide) {
+  engine::SceneObject* b = bubble.get();
+  const engine::Canvas* canvas = b ? engine::Canvas::of(*b) : nullptr;
+  if (!canvas) return;
+  const engine::Vec2 reference = canvas->referenceResolution();
+  const float halfW = reference.x * 0.5f, halfH = reference.y * 0.5f;
+  engine::Vec2 at{0, -halfH + bottomMargin + bubbleHeight * 0.5f};
+  const engine::Camera* camera = guide ? engine::Camera::main(engine()) : nullptr;
+  if (camera) {
+    // The guide's place on screen, in this canvas's units; the bubble goes on its open side.
+    const engine::Vec3 pixel = camera->worldToScreenPoint(guide->position());
+    if (auto onCanvas = canvas->screenToWorld(pixel.xy())) {
+      const engine::Vec2 g = canvas->worldToCanvas(*onCanvas);
+      const float side = g.x <= 0 ? 1.0f : -1.0f;
+      at = {g.x + side * (kGuideGap + bubbleWidth * 0.5f), g.y + bubbleHeight * 0.5f};
+    }
+  }
+  at.x = std::clamp(at.x, -halfW + bubbleWidth * 0.5f, halfW - bubbleWidth * 0.5f);
+  at.y = std::clamp(at.y, -halfH + bubbleHeight * 0.5f, halfH - bubbleHeight * 0.5f);
+  b->setPosition(canvas->canvasToWorld(at));
+}
+
+void NarrationCaption::remapRefs(const engine::RefRemap& remap) {
+  remap.apply(soundManager);
+  remap.apply(bubble);
+  remap.apply(text);
+}
