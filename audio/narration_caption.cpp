@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kCaptionsKey = "Captions";
 constexpr const char* kSoundObject = "Sound";
-constexpr float kGuideGap = 90;  // canvas units between the guide and the bubble's near edge
+constexpr float kScreenMargin = 16;  // canvas units the bubble keeps from the screen's edges
+constexpr float kGuideGap = 90;  // canvas units between the guide's centre and the bubble's near edge
 
 }  // namespace
 
@@ -71,13 +72,16 @@ void NarrationCaption::place(const engine::SceneObject* guide) {
     // The guide's place on screen, in this canvas's units; the bubble goes on its open side.
     const engine::Vec3 pixel = camera->worldToScreenPoint(guide->position());
     if (auto onCanvas = canvas->screenToWorld(pixel.xy())) {
+      // Over the guide's head (under it when it stands high), clear of the middle of the screen.
       const engine::Vec2 g = canvas->worldToCanvas(*onCanvas);
-      const float side = g.x <= 0 ? 1.0f : -1.0f;
-      at = {g.x + side * (kGuideGap + bubbleWidth * 0.5f), g.y + bubbleHeight * 0.5f};
+      const float side = g.y <= 0 ? 1.0f : -1.0f;
+      at = {g.x, g.y + side * (kGuideGap + bubbleHeight * 0.5f)};
     }
   }
-  at.x = std::clamp(at.x, -halfW + bubbleWidth * 0.5f, halfW - bubbleWidth * 0.5f);
-  at.y = std::clamp(at.y, -halfH + bubbleHeight * 0.5f, halfH - bubbleHeight * 0.5f);
+  const float reachX = std::max(0.0f, halfW - kScreenMargin - bubbleWidth * 0.5f);
+  const float reachY = std::max(0.0f, halfH - kScreenMargin - bubbleHeight * 0.5f);
+  at.x = std::clamp(at.x, -reachX, reachX);
+  at.y = std::clamp(at.y, -reachY, reachY);
   b->setPosition(canvas->canvasToWorld(at));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shows the line of the narration that plays in a speech bubble a parent can read aloud:
-// beside the guide while the guide speaks it, else at the bottom centre of the screen.
+// over the guide's head while the guide speaks it, else at the bottom centre of the screen.
 
 #include <map>
 #include <memory>
@@ -21,8 +21,8 @@ class NarrationCaption : public engine::ComponentOf<NarrationCaption> {
   std::map<std::string, std::string> lines;    // the line of each spoken clip, by clip name
   engine::Ref<engine::SceneObject> bubble;     // the bubble, on a screen-space canvas
   engine::Ref<engine::Text> text;              // the bubble's text
-  float bubbleWidth = 760;                     // canvas units, to keep the bubble on screen
-  float bubbleHeight = 170;
+  float bubbleWidth = 520;                     // canvas units, to keep the bubble on screen
+  float bubbleHeight = 190;
   float bottomMargin = 40;                     // canvas units between the screen's bottom and the bubble
 
   /// Follows the narration: shows, moves or hides the bubble.

@@ -204,7 +204,3 @@ void SoundManager::remapRefs(const engine::RefRemap& remap) {
   remap.apply(orboStarLerpPos);
   remap.apply(button);
 }
-
-void SoundManager::StopSound() {
-  if (auto* source = audioSource()) source->stop();
-}

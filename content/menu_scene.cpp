@@ -7,6 +7,7 @@
 #include "content/kit.h"
 #include "content/loading_overlay.h"
 #include "content/sky.h"
+#include "content/sound_and_music.h"
 #include "content/sprites.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -100,6 +101,7 @@ void buildMenuScene(engine::Engine& e) {
   spriteChild(e.createObject("Planet"), "PlanetSprite", spriteNamed(e, "MenuPlanet"), {6.8f, -4.6f, 0}, -12);
   spriteChild(e.createObject("Moon"), "MoonSprite", spriteNamed(e, "MenuMoon"), {3.6f, -1.6f, 0}, -11);
 
+  buildSoundAndMusic(e);  // the first menu of the run keeps it for every scene after
   buildGuide(e);
   buildRockDrop(e);
 
@@ -109,6 +111,7 @@ void buildMenuScene(engine::Engine& e) {
   auto& play = buttonElement(canvasObject, "MenuPlay", spriteNamed(e, "ButtonPlay"), {280, 280}, {0, -0.4f, 0});
   switchButton(e, canvasObject, "SoundButton", "ButtonSound", {-5.6f, 2.85f, 0});
   switchButton(e, canvasObject, "MusicButton", "ButtonMusic", {-4.2f, 2.85f, 0});
+  bindAudioSwitches(canvasObject);
   auto& badges = buttonElement(canvasObject, "BadgesButton", spriteNamed(e, "ButtonBadges"), {120, 120}, {5.6f, 2.85f, 0});
   auto& moreGames =
       buttonElement(canvasObject, "MoreGamesButton", spriteNamed(e, "ButtonMoreGames"), {120, 120}, {4.2f, 2.85f, 0});

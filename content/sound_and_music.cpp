@@ -21,7 +21,7 @@ namespace {
 using engine::SceneObject;
 
 constexpr int kCaptionSortOrder = 40;  // over every other interface
-constexpr engine::Vec2 kBubbleSize{760, 170};
+constexpr engine::Vec2 kBubbleSize{520, 190};
 
 // A speech bubble on its own screen-space canvas under `parent`, following `player` (or "Sound").
 void buildCaption(engine::Engine& e, SceneObject& parent, SoundManager* player) {
@@ -29,7 +29,7 @@ void buildCaption(engine::Engine& e, SceneObject& parent, SoundManager* player) 
   canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(kCaptionSortOrder);
   auto bubbleArt = sprite("SpeechBubble", "panel", {1, 1}, rgb(255, 255, 255, 245), rgb(90, 130, 220));
   auto& bubble = imageElement(canvasObject, "SpeechBubble", bubbleArt, kBubbleSize).object();
-  auto& line = textElement(bubble, "Line", "", {kBubbleSize.x - 60, kBubbleSize.y - 30}, 44, {}, rgb(30, 40, 90));
+  auto& line = textElement(bubble, "Line", "", {kBubbleSize.x - 50, kBubbleSize.y - 30}, 36, {}, rgb(30, 40, 90));
   bubble.setActive(false);
   auto& caption = canvasObject.addComponent<NarrationCaption>();
   caption.soundManager = player;

@@ -2,13 +2,14 @@
 #include <string>
 
 #include "audio/narration_caption.h"
+#include "platform/camera.h"
 #include "platform/ui.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace audio_test {
 namespace {
 
-constexpr engine::Vec2 kBubble{760, 170};
+constexpr engine::Vec2 kBubble{520, 190};
 
 class CaptionTest : public AudioTest {
  protected:
@@ -50,9 +51,10 @@ TEST_F(CaptionTest, TheGuidesLineShowsBesideItAndLeavesWithIt) {
   const engine::Vec2 guideOnCanvas = canvas->worldToCanvas(*canvas->screenToWorld(
       engine::Camera::main(engine)->worldToScreenPoint(guide->position()).xy()));
   const engine::Vec2 at = bubbleOnCanvas();
-  EXPECT_LT((at.x - guideOnCanvas.x) * guideOnCanvas.x, 0) << "on the guide's side towards the centre";
-  EXPECT_LT(std::abs(at.x - guideOnCanvas.x), kBubble.x) << "beside it, not across the screen";
-  EXPECT_GT(at.y, -360 + kBubble.y) << "not parked at the bottom";
+  EXPECT_NEAR(at.x, guideOnCanvas.x, 1) << "over the guide";
+  const float apart = std::abs(at.y - guideOnCanvas.y);
+  EXPECT_GT(apart, kBubble.y * 0.5f) << "clear of the guide";
+  EXPECT_LT(apart, kBubble.y * 1.5f) << "next to it, not across the screen";
 
   seconds(kClipSeconds - 1.2 - 0.5 + 0.1);
   EXPECT_TRUE(flightSound().audioSource()->isPlaying());
