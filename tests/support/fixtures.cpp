@@ -25,6 +25,13 @@ std::vector<std::string> clipsStarted(engine::Engine& engine, const engine::Scen
   return names;
 }
 
+std::vector<int32_t> soundIdsStarted(engine::Engine& engine, const engine::SceneObject& object) {
+  std::vector<int32_t> ids;
+  for (const std::string& name : clipsStarted(engine, object))
+    ids.push_back(static_cast<int32_t>(std::stoi(name.substr(name.rfind(' ') + 1))));
+  return ids;
+}
+
 LogCapture::LogCapture() {
   engine::log::setStderr(false);
   token_ = engine::log::addListener([this](engine::LogLevel level, std::string_view line) {

@@ -58,6 +58,9 @@ std::vector<std::shared_ptr<engine::AudioClip>> numberedClips(const std::string&
 /// Names of the clips the headless backend was told to start on `object`'s audio source, in order.
 std::vector<std::string> clipsStarted(engine::Engine& engine, const engine::SceneObject& object);
 
+/// The ids of the numbered clips (see numberedClips) started on `object`'s audio source, in order.
+std::vector<int32_t> soundIdsStarted(engine::Engine& engine, const engine::SceneObject& object);
+
 /// One frame at 60 frames per second.
 inline constexpr double kFrame = 1.0 / 60.0;
 

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdviceTest,
 
 TEST_F(ScreensTest, ClosingTheAdviceHidesItAndStopsTheNarration) {
   open();
-  auto& voice = engine->find("Sound")->addComponent<engine::AudioSource>();
+  auto& voice = *engine->find("Sound")->getComponent<engine::AudioSource>();
   auto clip = std::make_shared<engine::AudioClip>();
   clip->length = 10;
   voice.setClip(clip);

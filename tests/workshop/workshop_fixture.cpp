@@ -87,8 +87,12 @@ void WorkshopTest::open(const WorkshopOptions& options) {
     if (options.audio) {
       SceneObject& audio = e.createObject("SoundAndMusic");
       child(audio, "Music");
-      child(audio, "Sound").addComponent<SoundManager>();
-      child(audio, "Other").addComponent<OtherSounds>();
+      SceneObject& sound = child(audio, "Sound");
+      sound.addComponent<engine::AudioSource>();
+      sound.addComponent<SoundManager>().sounds = testing_support::numberedClips("sound", 19);
+      SceneObject& other = child(audio, "Other");
+      other.addComponent<engine::AudioSource>();
+      other.addComponent<OtherSounds>().sounds = testing_support::numberedClips("other", 18);
     }
     SceneObject& root = e.createObject("Workshop");
     SceneObject& custom = child(root, "SpaceshipCustomization");
@@ -282,17 +286,16 @@ void WorkshopTest::switchTo(int kind) {
 
 std::vector<int32_t> WorkshopTest::sounds() const {
   SceneObject* o = engine->find("Sound");
-  return o ? o->getComponent<SoundManager>()->requested : std::vector<int32_t>{};
+  return o ? testing_support::soundIdsStarted(*engine, *o) : std::vector<int32_t>{};
 }
 
 std::vector<int32_t> WorkshopTest::others() const {
   SceneObject* o = engine->find("Other");
-  return o ? o->getComponent<OtherSounds>()->requested : std::vector<int32_t>{};
+  return o ? testing_support::soundIdsStarted(*engine, *o) : std::vector<int32_t>{};
 }
 
 void WorkshopTest::forgetSounds() {
-  if (SceneObject* o = engine->find("Sound")) o->getComponent<SoundManager>()->requested.clear();
-  if (SceneObject* o = engine->find("Other")) o->getComponent<OtherSounds>()->requested.clear();
+  if (auto* record = engine->service<engine::AudioSystem>().recording()) record->clear();
 }
 
 bool WorkshopTest::sideRocketsShown() const {
