@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/seslendirme_oynatici.h"
+#include "content/audio/clips.h"
 #include "audio/sound_manager.h"
 #include "content/kit.h"
 #include "content/layers.h"
@@ -39,7 +40,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr int kEarth = 5;
-constexpr int kArrivalNarration = 4;        // a checkpoint's narration id
 constexpr engine::Rgba kUndiscovered{0.5f, 0.55f, 0.72f, 1};  // tint of objects not yet revealed
 constexpr float kLabelOnMap = 64;           // a name's box height on the map, in world units over 2.4
 
@@ -119,7 +119,7 @@ void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const 
       checker.s1 = index == 0;
       checker.arrow = pointer.pointer;
       checker.text = pointer.text;
-      if (!centre) arrival.addComponent<SeslendirmeOynatici>().seslendirmeID = kArrivalNarration;
+      if (!centre) arrival.addComponent<SeslendirmeOynatici>().seslendirmeID = arrivalNarrationId(index);
     }
   }
 
