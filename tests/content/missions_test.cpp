@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/sound_manager.h"
+#include "content/audio/clips.h"
 #include "content/game_content.h"
 #include "flight/child_layout.h"
 #include "flight/player_controller.h"
@@ -70,9 +71,18 @@ class MissionsTest : public ::testing::Test {
   MissionManager& missions() { return *Managers::missionManager; }
   MiniMapManager& map() { return *Managers::miniMapManager; }
   SceneObject& canvas() { return *SceneObjects::missionCompletedCanvas; }
-  // Narration ids asked of the flight's own player, in order.
-  const std::vector<int32_t>& narration() { return Managers::soundManager->requested; }
-  int narrated(int id) { return static_cast<int>(std::count(narration().begin(), narration().end(), id)); }
+  // Narration ids the flight's own player played, in order, read back through the sound table.
+  std::vector<int32_t> narration() {
+    std::vector<int32_t> ids;
+    for (const std::string& clip : testing_support::clipsStarted(game, Managers::soundManager->object()))
+      for (const content::SoundRow& row : content::soundTable())
+        if (std::string_view(row.player) == "Managers" && clip == row.clip) ids.push_back(row.id);
+    return ids;
+  }
+  int narrated(int id) {
+    const auto ids = narration();
+    return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+  }
 
   // The rocket flies into the object's arrival trigger.
   void arriveAt(int child) {
@@ -163,7 +173,7 @@ TEST_F(MissionsTest, ArrivingCompletesTheMissionAndPointsBackToTheBase) {
   EXPECT_FALSE(body(kTargets[2]).activeSelf()) << "but its trigger waits for the next flight";
   EXPECT_EQ(LookAt::targetPoint.get(), SpaceObjects::earth.get());
   EXPECT_TRUE(Managers::soundManager->missionCompleted) << "the base is Earth: the narration waits for the map";
-  EXPECT_EQ(narrated(4), 1) << "the planet's own narration";
+  EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 1) << "the planet's own narration";
   EXPECT_FLOAT_EQ(rocket().getComponent<PlayerController>()->velocity, 0);
   EXPECT_TRUE(Managers::pinchZoom->enabled());
 }
@@ -176,7 +186,7 @@ TEST_F(MissionsTest, RevisitingADonePlanetCelebratesWithoutThePanelAndChangesNot
   EXPECT_FALSE(canvas().child(MissionCompletedCanvasChild::Panel)->activeSelf());
   EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
   EXPECT_EQ(missions().missionIndex, 2);
-  EXPECT_EQ(narrated(4), 1) << "its narration plays on every arrival";
+  EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 1) << "its narration plays on every arrival";
 }
 
 TEST_F(MissionsTest, RevisitingADoneSpaceCentreGoesStraightToTheWorkshop) {
