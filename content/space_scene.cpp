@@ -473,6 +473,8 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
 
 void buildSpaceScene(engine::Engine& e) {
   layers::configure(e);
+  // Its own audio object, so a flight started on its own sounds too; after the menu the menu's stays.
+  buildSoundAndMusic(e);
 
   // The world root comes first: its registry must be filled before the managers read it.
   auto& root = e.createObject("World");

@@ -4,12 +4,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/sdl_handles.h"
 #include "tests/support/fixtures.h"
@@ -24,10 +28,13 @@ std::string quoted(const std::string& s) {
   return out + "'";
 }
 
-// Runs a command in a fresh virtual display of 1280 x 720; its exit status.
-int underXvfb(const std::string& command) {
-  // No sound card here; and X and GL drivers keep allocations to the end, which is theirs, not ours.
-  const std::string line = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+// Runs a command in a fresh virtual display of 1280 x 720; its exit status. Without a sound
+// file there is no sound card; with one, SDL's disk driver records what the game plays into it.
+int underXvfb(const std::string& command, const std::string& soundFile = "") {
+  // X and GL drivers keep allocations to the end, which is theirs, not ours.
+  const std::string audio = soundFile.empty() ? "SDL_AUDIODRIVER=dummy"
+                                              : "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(soundFile);
+  const std::string line = audio + " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
                            command + " >/dev/null 2>&1";
   const int status = std::system(line.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -109,6 +116,67 @@ TEST(GameWindow, TheGamePlaysItsSceneInARealWindow) {
                               quoted(script.string()) + " --window-size 1280x720 --screenshot " + quoted(shot);
   ASSERT_EQ(underXvfb(command), 0);
   expectAScene(shot);
+}
+
+// The loudness of each second of a disk-driver recording (16-bit stereo at 44.1 kHz), in dBFS.
+std::vector<double> loudnessBySecond(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> out;
+  const size_t perSecond = 44100 * 2;
+  const size_t count = bytes.size() / 2;
+  for (size_t start = 0; start + perSecond <= count; start += perSecond) {
+    double sum = 0;
+    for (size_t i = start; i < start + perSecond; ++i) {
+      int16_t v = 0;
+      std::memcpy(&v, &bytes[i * 2], 2);
+      sum += double(v) * v;
+    }
+    out.push_back(sum > 0 ? 20 * std::log10(std::sqrt(sum / double(perSecond)) / 32768) : -120);
+  }
+  return out;
+}
+
+std::string describe(const std::vector<double>& seconds) {
+  std::string out;
+  for (double db : seconds) out += std::to_string(static_cast<int>(std::lround(db))) + " ";
+  return out;
+}
+
+// What a child hears, recorded through SDL's disk driver: the menu greets over its music, the
+// music goes on alone once sound is switched off, and a flight hums and speaks.
+TEST(GameSound, TheMenuGreetsOverItsMusicAndAFlightHumsAndSpeaks) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)";
+  testing_support::TempDir dir;
+  auto record = [&](const std::string& name, const std::string& scene, const std::string& input, int seconds) {
+    const auto script = dir.path() / (name + ".txt");
+    std::ofstream(script) << input;
+    const std::string sound = (dir.path() / (name + ".raw")).string();
+    const std::string command = quoted(SPACEGAME_EXE) + " --scene " + quoted(scene) + " --seed 7 --seconds " +
+                                std::to_string(seconds) + " --data-dir " + quoted((dir.path() / name).string()) +
+                                " --input " + quoted(script.string()) + " --window-size 1280x720";
+    EXPECT_EQ(underXvfb(command, sound), 0) << name;
+    return loudnessBySecond(sound);
+  };
+
+  // The greeting (heard at -34 dBFS) lasts over six seconds; the menu's music is heard near -50.
+  const auto menu = record("menu", "Menu", "", 8);
+  ASSERT_GE(menu.size(), 7u) << describe(menu);
+  for (size_t s = 1; s <= 4; ++s) EXPECT_GT(menu[s], -40) << "second " << s << ": " << describe(menu);
+  EXPECT_LT(menu[6], -44) << "the greeting is over: " << describe(menu);
+  EXPECT_GT(menu[6], -58) << "the music plays on: " << describe(menu);
+
+  const auto muted = record("muted", "Menu", "0.2 tap SoundButton\n", 7);
+  ASSERT_GE(muted.size(), 6u) << describe(muted);
+  for (size_t s = 1; s < 6; ++s) {
+    EXPECT_LT(muted[s], -44) << "no greeting with sound off, second " << s << ": " << describe(muted);
+    EXPECT_GT(muted[s], -58) << "but the music, second " << s << ": " << describe(muted);
+  }
+
+  // Leaving Earth, the guide speaks while the thruster hums under the steering.
+  const auto flight = record("flight", "Space Scene", "0.5 key-down space\n2.0 key-down left\n4.0 key-up left\n", 8);
+  ASSERT_GE(flight.size(), 5u) << describe(flight);
+  for (size_t s = 1; s <= 4; ++s) EXPECT_GT(flight[s], -42) << "second " << s << ": " << describe(flight);
 }
 
 }  // namespace
