@@ -145,10 +145,10 @@ void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const 
 void buildWayBackSigns(SceneObject& cameraObject) {
   engine::Engine& e = cameraObject.engine();
   for (int side = 0; side < 2; ++side) {
-    const float x = side ? 11.0f : -11.0f;
+    const float x = side ? 12.0f : -12.0f;  // beside the rocket, clear of the HUD's corners
     auto& sign = inactive(placedAt(side ? MainCameraChild::WayBackRight : MainCameraChild::WayBackLeft,
                                    spriteChild(cameraObject, side ? "WayBackRight" : "WayBackLeft",
-                                               spriteNamed(e, "WayBack"), {x, 7, 27}, 25)));
+                                               spriteNamed(e, "WayBack"), {x, 3, 27}, 25)));
     sign.addComponent<engine::AnimationController>(motion("Bob", engine::ProceduralMotion::Bob, 0.4f, 0.8f));
   }
 }
@@ -203,13 +203,14 @@ namespace {
 // The panel for a spaceship too weak for its mission: a grey rocket, a spanner, the way to the workshop.
 void buildWarningPanel(SceneObject& canvas, MissionManager& mm) {
   engine::Engine& e = canvas.engine();
-  auto& shown = child(canvas, "uyari shown", {0, 1.1f, 0});
+  // Shown just under the top bar, clear of the rocket in the middle.
+  auto& shown = child(canvas, "uyari shown", {0, 1.45f, 0});
   auto& hidden = child(canvas, "uyari hidden", {0, 6.2f, 0});
-  auto& uyari = inactive(imageElement(canvas, "uyari", spriteNamed(e, "Panel"), {560, 210}, {0, 6.2f, 0}).object());
-  imageElement(uyari, "WeakRocket", spriteNamed(e, "WeakRocket"), {90, 150}, {-1.7f, 0.1f, 0});
-  imageElement(uyari, "Spanner", spriteNamed(e, "Spanner"), {140, 140}, {-0.45f, 0.1f, 0});
-  imageElement(uyari, "Workshop", spriteNamed(e, "ButtonHome"), {120, 120}, {1.5f, 0.1f, 0});
-  textElement(uyari, "Hint", "Roketini güçlendir!", {520, 50}, 30, {0, -0.75f, 0}, rgb(255, 240, 160));
+  auto& uyari = inactive(imageElement(canvas, "uyari", spriteNamed(e, "Panel"), {480, 170}, {0, 6.2f, 0}).object());
+  imageElement(uyari, "WeakRocket", spriteNamed(e, "WeakRocket"), {70, 118}, {-1.45f, 0.12f, 0});
+  imageElement(uyari, "Spanner", spriteNamed(e, "Spanner"), {110, 110}, {-0.35f, 0.12f, 0});
+  imageElement(uyari, "Workshop", spriteNamed(e, "ButtonHome"), {100, 100}, {1.3f, 0.12f, 0});
+  textElement(uyari, "Hint", "Roketini güçlendir!", {460, 44}, 26, {0, -0.6f, 0}, rgb(255, 240, 160));
   mm.uyari = Ref<SceneObject>(uyari);
   mm.uyariStartPos = Ref<SceneObject>(shown);
   mm.uyariFinalPos = Ref<SceneObject>(hidden);
