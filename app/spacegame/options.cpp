@@ -42,7 +42,13 @@ std::string usage() {
          "  --spaceship-level N   fly as if the workshop had left the spaceship at level N (0 to 99);\n"
          "                        mission i needs level i + 1\n"
          "  --list-scenes         print the scene names and exit\n"
-         "  --help                show this text\n";
+         "  --help                show this text\n"
+         "\n"
+         "For grown-ups: the menu offers the maker's other games (behind an addition question) only\n"
+         "when all three are set; otherwise the game makes no network request at all:\n"
+         "  SPACEGAME_PROBE_URL       an http(s) page that is reliably reachable\n"
+         "  SPACEGAME_PROBE_MARKER    text within the first 80 characters of that page\n"
+         "  SPACEGAME_MORE_GAMES_URL  the games server (its list is at /more_games/more.php)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
