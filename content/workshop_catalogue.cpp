@@ -11,8 +11,8 @@ namespace content::catalogue {
 namespace {
 
 // A start of power 5 is level 1. Each next level is one or two purchases away, and the full set
-// reaches the top level, which every mission asks for at most.
-// Prices rise with power so that a few ordinary flights pay for the next level.
+// reaches the top level, which every mission asks for at most. Prices rise with power so that a
+// few ordinary flights pay for the next level; the first side rockets (20 coins) reach level 2.
 constexpr Part kParts[] = {
     {Kind::Hull, 1, "Little Star", 0, 4, rgb(245, 245, 250), rgb(255, 90, 70), 1},
     {Kind::Hull, 2, "Sky Dolphin", 40, 8, rgb(120, 200, 255), rgb(255, 220, 60), 2},
@@ -22,18 +22,18 @@ constexpr Part kParts[] = {
     {Kind::Hull, 6, "Galaxy King", 360, 34, rgb(255, 130, 170), rgb(90, 120, 255), 6},
 
     {Kind::Colour, 1, "Orange Fire", 0, 1, rgb(255, 97, 26), rgb(255, 220, 80), 0},
-    {Kind::Colour, 2, "Blue Fire", 15, 2, rgb(60, 150, 255), rgb(200, 240, 255), 0},
+    {Kind::Colour, 2, "Blue Fire", 10, 2, rgb(60, 150, 255), rgb(200, 240, 255), 0},
     {Kind::Colour, 3, "Green Fire", 30, 3, rgb(70, 230, 90), rgb(220, 255, 200), 0},
     {Kind::Colour, 4, "Pink Fire", 50, 4, rgb(255, 90, 200), rgb(255, 220, 245), 0},
     {Kind::Colour, 5, "Purple Fire", 80, 6, rgb(170, 90, 255), rgb(235, 215, 255), 0},
     {Kind::Colour, 6, "Rainbow Fire", 120, 8, rgb(255, 240, 60), rgb(255, 255, 255), 0},
 
-    {Kind::SideRockets, 1, "Little Boosters", 30, 5, rgb(230, 230, 240), rgb(255, 90, 70), 0},
+    {Kind::SideRockets, 1, "Little Boosters", 20, 5, rgb(230, 230, 240), rgb(255, 90, 70), 0},
     {Kind::SideRockets, 2, "Blue Boosters", 70, 10, rgb(120, 190, 255), rgb(255, 255, 255), 0},
     {Kind::SideRockets, 3, "Gold Boosters", 140, 16, rgb(255, 205, 60), rgb(230, 80, 60), 0},
     {Kind::SideRockets, 4, "Star Boosters", 230, 24, rgb(200, 120, 255), rgb(255, 240, 120), 0},
 
-    {Kind::Tank, 1, "Small Tank", 25, 4, rgb(90, 160, 240), rgb(255, 255, 255), 1},
+    {Kind::Tank, 1, "Small Tank", 20, 4, rgb(90, 160, 240), rgb(255, 255, 255), 1},
     {Kind::Tank, 2, "Green Tank", 60, 9, rgb(90, 210, 120), rgb(255, 255, 200), 2},
     {Kind::Tank, 3, "Red Tank", 120, 15, rgb(240, 90, 80), rgb(255, 230, 120), 3},
     {Kind::Tank, 4, "Super Tank", 200, 22, rgb(255, 170, 40), rgb(120, 60, 200), 4},
