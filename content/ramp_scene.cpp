@@ -4,6 +4,7 @@
 #include "content/loading_overlay.h"
 #include "content/sky.h"
 #include "content/sprites.h"
+#include "content/sound_and_music.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "flight/child_layout.h"
@@ -30,6 +31,7 @@ constexpr const char* kFirstHullPrefab = "Spaceships/Spaceship1";
 }  // namespace
 
 void buildRampScene(engine::Engine& e) {
+  buildSoundAndMusic(e);  // for a start in this scene; after the menu the menu's one stays
   auto& cameraObject = sky::camera(e, kViewCentre, kViewHalfHeight);
   sky::stars(e, {0, 8}, {14, 12}, 70, 3);
 

@@ -7,6 +7,7 @@
 #include "content/sky.h"
 #include "content/sprites.h"
 #include "content/workshop_catalogue.h"
+#include "content/sound_and_music.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -130,6 +131,7 @@ Vec3 gridPlace(int index, int count) {
 }  // namespace
 
 void buildSpaceBuilderScene(engine::Engine& e) {
+  buildSoundAndMusic(e);  // for a start in this scene; after the menu the menu's one stays
   auto& cameraObject = sky::camera(e, {0, 0}, kViewHalfHeight);
   // The spaceship stands beside the panels at any screen shape: the view keeps the layout's width.
   cameraObject.getComponent<engine::Camera>()->setMinimumHalfWidth(kViewHalfHeight * 16 / 9);

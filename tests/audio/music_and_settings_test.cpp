@@ -102,6 +102,22 @@ TEST_F(AudioTest, ASecondAudioObjectIsRemovedAndTheFirstPlaysOn) {
   EXPECT_EQ(started(music()), Names{"music 0"});
 }
 
+TEST_F(AudioTest, BackInTheMenuTheFirstAudioObjectGreetsAndRestartsTheMusic) {
+  start("Menu");
+  SceneObject* first = audioObject();
+  engine.loadScene("Space Scene");
+  seconds(1);
+  record().clear();
+  engine.loadScene("Menu");  // it brings a copy of its own
+  frames(2);
+  EXPECT_EQ(audioObject(), first);
+  EXPECT_EQ(started(sound()), Names{"sound 7"});
+  EXPECT_EQ(started(music()), Names{"music 0"});
+  int copies = 0;
+  engine.forEachObject([&](SceneObject& o) { copies += o.name() == "SoundAndMusic"; });
+  EXPECT_EQ(copies, 1);
+}
+
 // Called as a scene load would call it, so the spaceships' own clean-up stays out of the picture.
 TEST_F(AudioTest, SceneLoadsClearAwayTheCarriedSpaceship) {
   start("Menu");

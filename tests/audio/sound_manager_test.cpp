@@ -229,6 +229,7 @@ TEST_F(AudioTest, ReplayStartsTheClipAgainWithoutTheGuide) {
 }
 
 TEST_F(AudioTest, TheFlightsPlayerTakesTheSwitchFromTheMenusPlayer) {
+  flightHasAudioObject = true;  // its copy, on by default, goes before anyone reads it
   start("Menu");
   sound().isSoundActive = false;
   engine.loadScene("Space Scene");
