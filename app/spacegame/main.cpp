@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/spacegame/autopilot.h"
 #include "app/spacegame/dump.h"
 #include "app/spacegame/options.h"
 #include "missions/mission_manager.h"
@@ -40,11 +41,15 @@ std::optional<std::vector<engine::ScriptedInput>> loadScript(const std::filesyst
 }
 
 // Runs fixed 60 fps frames as fast as the machine goes.
-int runHeadless(engine::Engine& game, const spacegame::Options& options, engine::InputScriptPlayer* player) {
+int runHeadless(engine::Engine& game, const spacegame::Options& options, engine::InputScriptPlayer* player,
+                spacegame::Autopilot* pilot) {
+  constexpr double kPilotLimit = 4 * 3600;  // game time a pilot gets when no --seconds is given
   double t = 0;
   while (!game.quitRequested()) {
     if (options.seconds && t + kFrame * 0.5 > *options.seconds) break;
+    if (pilot && (pilot->campaignDone() || (!options.seconds && t > kPilotLimit))) break;
     if (player) player->feedUntil(t + kFrame);
+    if (pilot) pilot->beforeFrame(t);
     game.runFrame(kFrame);
     t += kFrame;
     if (player && player->failure()) return 1;
@@ -113,7 +118,17 @@ int main(int argc, char** argv) {
 #endif
   if (status < 0) {
     game.startWithScene(run.scene);
-    status = runHeadless(game, run, player);
+    std::optional<spacegame::Autopilot> pilot;
+    if (run.autopilot) pilot.emplace(game, run.autopilotSkill, seed);
+    status = runHeadless(game, run, player, pilot ? &*pilot : nullptr);
+    if (pilot && run.autopilotReport) {
+      std::ofstream out(*run.autopilotReport);
+      out << pilot->report();
+      if (!out) {
+        std::fprintf(stderr, "spacegame: cannot write the pilot's report to %s\n", run.autopilotReport->c_str());
+        status = 1;
+      }
+    }
   }
   if (options->dumpFile && !spacegame::writeDump(game, *options->dumpFile)) status = 1;
   return status;

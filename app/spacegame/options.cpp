@@ -41,6 +41,10 @@ std::string usage() {
          "  --screenshot FILE     save a PNG of the last frame at exit (F12 saves one any time)\n"
          "  --spaceship-level N   fly as if the workshop had left the spaceship at level N (0 to 99);\n"
          "                        mission i needs level i + 1\n"
+         "  --autopilot           a pilot plays the whole game from the splash as a child would, headless,\n"
+         "                        until every mission is done (or --seconds, default 4 hours of game time)\n"
+         "  --autopilot-skill K   the pilot's skill from 0 (slow, shaky) to 1 (quick, steady); default 0.5\n"
+         "  --autopilot-report F  write what the pilot did, mission by mission, as JSON\n"
          "  --list-scenes         print the scene names and exit\n"
          "  --help                show this text\n"
          "\n"
@@ -68,6 +72,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--list-scenes") o.listScenes = true;
+    else if (a == "--autopilot") o.autopilot = o.headless = true;
+    else if (a == "--autopilot-skill") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, o.autopilotSkill) || !(o.autopilotSkill >= 0 && o.autopilotSkill <= 1)) {
+        error = "--autopilot-skill takes a number from 0 to 1, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--autopilot-report") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = a + " needs a path";
+        return std::nullopt;
+      }
+      o.autopilotReport = v;
+    }
     else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seconds") {

@@ -23,6 +23,9 @@ struct Options {
   int windowHeight = 720;
   bool fullscreen = false;
   std::optional<int> spaceshipLevel;  // the level the workshop would have left, for trying missions
+  bool autopilot = false;                             // the pilot plays the whole campaign (headless)
+  double autopilotSkill = 0.5;                        // 0 slow and shaky .. 1 quick and steady
+  std::optional<std::filesystem::path> autopilotReport;  // JSON report of the pilot's run
   bool listScenes = false;
   bool help = false;
 };

@@ -32,12 +32,23 @@ TEST(Options, WithoutASceneTheGameStartsAtTheSplash) {
 TEST(Options, RejectsMistakesWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seed", "x"},
-      {"--window-size", "big"}, {"--window-size", "10x10"}, {"--dump", ""}, {"--fly"}};
+      {"--window-size", "big"}, {"--window-size", "10x10"}, {"--dump", ""}, {"--fly"},
+      {"--autopilot-skill", "2"}, {"--autopilot-skill", "nan"}, {"--autopilot-report", ""}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(spacegame::parseOptions(args, error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
   }
+}
+
+TEST(Options, TheAutopilotPlaysHeadlessWithItsSkill) {
+  std::string error;
+  auto o = spacegame::parseOptions({"--autopilot", "--autopilot-skill", "0.2", "--autopilot-report", "r.json"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->autopilot);
+  EXPECT_TRUE(o->headless);
+  EXPECT_DOUBLE_EQ(o->autopilotSkill, 0.2);
+  EXPECT_EQ(o->autopilotReport->string(), "r.json");
 }
 
 TEST(InputScript, ParsesCommandsInTimeOrder) {

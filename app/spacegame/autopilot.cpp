@@ -1,0 +1,319 @@
+#include "app/spacegame/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "flight/game_manager.h"
+#include "flight/registries.h"
+#include "missions/look_at.h"
+#include "missions/mission_manager.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/preferences.h"
+#include "platform/ui.h"
+#include "save/data_manager.h"
+#include "workshop/spaceship_items.h"
+#include "workshop/spaceship_market_controller.h"
+#include "workshop/spaceship_power.h"
+
+namespace spacegame {
+
+namespace {
+
+constexpr int kSteerFinger = 1;
+constexpr float kDeadBand = 6;  // degrees off course the pilot lets pass
+
+// The middle of an on-screen element in window pixels, or none when it is not on a canvas.
+std::optional<engine::Vec2> screenCentre(const engine::SceneObject& object) {
+  const auto* rect = object.getComponent<engine::RectTransform>();
+  const engine::Canvas* canvas = engine::Canvas::of(object);
+  if (!rect || !canvas) return std::nullopt;
+  const engine::Vec2 c = rect->localCenter();
+  return canvas->worldToScreen(object.transformPoint({c.x, c.y, 0}));
+}
+
+// The level a total power reaches against the thresholds (as the workshop works it out).
+int levelFor(const SpaceshipPower& power, int64_t total) {
+  const size_t n = power.powerList.size();
+  size_t i = 0;
+  while (i < n && power.powerList[i].calculatedLevelPower <= total) ++i;
+  return static_cast<int>(std::min(i + 1, std::max<size_t>(n, 1)));
+}
+
+// One part on sale in the workshop, as the pilot weighs it.
+struct Offer {
+  std::string chooser;  // the kind button that shows its panel
+  std::string button;   // its item button
+  int price = 0;
+  int power = 0;
+  int kind = 0;  // 0 hull, 1 colour, 2 side rockets, 3 tank
+};
+
+template <class SceneItem, class Record>
+void collectOffers(engine::Engine& game, const SpaceshipMarketController& market, const char* chooser, int kind,
+                   std::vector<Offer>& out) {
+  game.forEachObject([&](engine::SceneObject& o) {
+    const SceneItem* item = o.getComponent<SceneItem>();
+    if (!item || item->value <= 0 || market.checkItemLocked<Record>(item->itemID)) return;
+    out.push_back({chooser, o.name(), item->value, item->power, kind});
+  });
+}
+
+std::string itemName(const ItemRecord& item) {
+  return std::visit([](const auto& record) { return record.itemName.value_or("?"); }, item);
+}
+
+int itemValue(const ItemRecord& item) {
+  return std::visit([](const auto& record) { return static_cast<int>(record.value); }, item);
+}
+
+}  // namespace
+
+Autopilot::Autopilot(engine::Engine& game, double skill, uint64_t seed)
+    : game_(game), skill_(std::clamp(skill, 0.0, 1.0)), random_(seed ^ 0x5EEDF00Dull) {}
+
+Autopilot::Mission& Autopilot::current() {
+  const size_t i = static_cast<size_t>(std::max(missionIndex_, 0));
+  if (missions_.size() <= i) missions_.resize(i + 1);
+  return missions_[i];
+}
+
+bool Autopilot::readyFor(const std::string& what) {
+  // A child notices a new button only after a moment; a clumsy one after a longer one.
+  if (waitingFor_ != what) {
+    waitingFor_ = what;
+    seenAt_ = t_;
+  }
+  return t_ - seenAt_ >= 0.35 + (1.0 - skill_) * 1.2;
+}
+
+bool Autopilot::tap(const std::string& name) {
+  engine::SceneObject* object = game_.find(name);
+  if (!object || !object->activeInHierarchy()) return false;
+  const auto place = screenCentre(*object);
+  if (!place) return false;
+  // What the child sees there is what the finger gets: nothing covered, nothing out of view.
+  const engine::Button* hit = game_.service<engine::UiEvents>().hitTest(*place);
+  if (!hit || &hit->object() != object) return false;
+  if (!readyFor(name)) return true;
+  const int finger = nextFinger_++;
+  game_.input().touchDown(finger, *place);
+  liftNextFrame_.emplace_back(finger, *place);
+  waitingFor_.clear();
+  return true;
+}
+
+void Autopilot::hold(const char* button) {
+  if (button == held_) return;
+  if (held_) game_.input().touchUp(heldFinger_, heldAt_);
+  held_ = nullptr;
+  if (!button) return;
+  engine::SceneObject* object = game_.find(button);
+  if (!object) return;
+  const auto place = screenCentre(*object);
+  if (!place) return;
+  heldAt_ = *place;
+  game_.input().touchDown(heldFinger_, heldAt_);
+  held_ = button;
+}
+
+void Autopilot::noteProgress() {
+  const int coins = game_.prefs().getInt("collectedCoin", 0);
+  if (lastCoins_ >= 0 && coins != lastCoins_) {
+    if (coins > lastCoins_) current().coinsEarned += coins - lastCoins_;
+    else current().coinsSpent += lastCoins_ - coins;
+  }
+  lastCoins_ = coins;
+}
+
+void Autopilot::beforeFrame(double t) {
+  const double dt = t - t_;
+  t_ = t;
+  for (const auto& [finger, place] : liftNextFrame_) game_.input().touchUp(finger, place);
+  liftNextFrame_.clear();
+
+  const std::string scene = game_.activeSceneName();
+  if (scene != scene_) {
+    hold(nullptr);
+    waitingFor_.clear();
+    if (scene == "Space Scene") {
+      inFlight_ = true;
+      arrived_ = false;
+      flightMission_ = std::max(missionIndex_, 0);
+      current().flights++;
+    } else {
+      inFlight_ = false;
+    }
+    scene_ = scene;
+    sceneSince_ = t;
+  }
+  if (missionIndex_ >= 0 && !done_) current().gameTime += dt;
+  noteProgress();
+
+  if (scene == "Menu") tap("MenuPlay");
+  else if (scene == "SpaceBuilder") workshop();
+  else if (scene == "Space Scene") flight();
+}
+
+void Autopilot::workshop() {
+  if (const auto* data = game_.findComponent<DataManager>(); data && data->gamePrefs.missions) {
+    const int index = data->gamePrefs.missionIndex;
+    missionCount_ = static_cast<int>(data->gamePrefs.missions->size());
+    if (index != missionIndex_ && index >= 0) {
+      completed_ = std::max(completed_, index);
+      missionIndex_ = index;
+    }
+    if (missionCount_ > 0 && missionIndex_ >= missionCount_) done_ = true;
+  }
+  if (done_) return;
+  if (t_ - sceneSince_ < 2.5) return;  // the workshop opens, the guide speaks
+  if (tap("UpgradeAlertClose")) return;
+
+  const auto* market = game_.findComponent<SpaceshipMarketController>();
+  const auto* power = game_.findComponent<SpaceshipPower>();
+  if (!market || !power) return;
+  const int level = power->spaceshipLevel;
+  current().level = level;
+  const int needed = missionIndex_ + 1;
+
+  // A part is on show with its buy panel: buy it when it is the plan, else put the choice back.
+  if (engine::SceneObject* buy = game_.find("BuyButton"); buy && buy->activeInHierarchy()) {
+    const bool affordable = market->selectedItem && market->collectedCoin >= itemValue(*market->selectedItem);
+    if (level < needed && affordable && tap("BuyButton")) {
+      if (waitingFor_.empty()) current().partsBought.push_back(itemName(*market->selectedItem));
+      return;
+    }
+    tap("CancelButton");
+    return;
+  }
+
+  if (level < needed) {
+    std::vector<Offer> offers;
+    collectOffers<_BodyItem, BodyItem>(game_, *market, "spaceshipChooser", 0, offers);
+    collectOffers<_FireItem, FireItem>(game_, *market, "smokeChooser", 1, offers);
+    collectOffers<_RocketItem, RocketItem>(game_, *market, "rocketChooser", 2, offers);
+    collectOffers<_TankItem, TankItem>(game_, *market, "tankChooser", 3, offers);
+    const int selected[4] = {power->selectedBodyPower, power->selectedFirePower, power->selectedRocketPower,
+                             power->selectedTankPower};
+    const int64_t total = int64_t{selected[0]} + selected[1] + selected[2] + selected[3];
+    const Offer* best = nullptr;
+    bool bestRaises = false;
+    for (const Offer& o : offers) {
+      if (o.price > market->collectedCoin) continue;
+      const int64_t after = total - selected[o.kind] + o.power;
+      if (after <= total) continue;
+      const bool raises = levelFor(*power, after) > level;
+      // The cheapest part that lifts the level; failing that, the cheapest step towards it.
+      if (!best || (raises && !bestRaises) || (raises == bestRaises && o.price < best->price)) {
+        best = &o;
+        bestRaises = raises;
+      }
+    }
+    if (best) {
+      if (engine::SceneObject* b = game_.find(best->button); b && b->activeInHierarchy()) {
+        if (tap(best->button)) return;
+      }
+      tap(best->chooser);
+      return;
+    }
+  }
+  tap("playGame");
+}
+
+void Autopilot::flight() {
+  auto* mission = game_.findComponent<MissionManager>();
+  if (mission && mission->missions) {
+    missionCount_ = static_cast<int>(mission->missions->size());
+    if (missionIndex_ < 0) {
+      missionIndex_ = flightMission_ = mission->missionIndex;
+      current().flights = 1;
+    }
+    if (mission->missionIndex > missionIndex_) {
+      completed_ = std::max(completed_, mission->missionIndex);
+      missionIndex_ = mission->missionIndex;
+    }
+    if (missionCount_ > 0 && missionIndex_ >= missionCount_) done_ = true;
+  }
+  const auto* manager = game_.findComponent<GameManager>();
+
+  // Whatever covers the flight is closed first, the way a child taps the big close button.
+  if (engine::SceneObject* party = game_.find("MissionCompletedCanvas"); party && party->activeInHierarchy()) {
+    hold(nullptr);
+    if (!arrived_ && manager && manager->radioDistanceFillImage) {
+      // The celebration comes after the index moved on: the arrival belongs to the flight's mission.
+      Mission& done = missions_.at(static_cast<size_t>(flightMission_));
+      done.rangeLeftAtArrival = manager->radioDistanceFillImage->fillAmount();
+      done.level = MissionManager::spaceshipLevel;
+    }
+    arrived_ = true;
+    tap("CelebrationClose");
+    return;
+  }
+  for (const char* close : {"BadgeClose", "MiniMapCloseButton"})
+    if (tap(close)) {
+      hold(nullptr);
+      return;
+    }
+  if (engine::SceneObject* over = game_.find("GameOverPanel"); over && over->activeInHierarchy()) {
+    if (held_) {
+      hold(nullptr);
+      ++gameOvers_;
+    }
+    // Too weak for the mission: the workshop is the way on; else straight back into the sky.
+    const bool weak = MissionManager::spaceshipLevel < missionIndex_ + 1;
+    if (!(weak && tap("HomeButton"))) tap("PlayAgainButton");
+    return;
+  }
+  if (!GameManager::gameStarted) return;
+
+  engine::SceneObject* rocket = SceneObjects::player.get();
+  engine::SceneObject* target = LookAt::targetPoint.get();
+  engine::SceneObject* arrow = mission ? mission->arrow.get() : nullptr;
+  const bool pointerShown = arrow && arrow->activeInHierarchy();
+  if (!rocket) return;
+  const bool weak = MissionManager::spaceshipLevel < missionIndex_ + 1;
+  if (weak || !target || !pointerShown) {
+    // No mission this spaceship can fly: gather coins out in the sky, then head home to the
+    // workshop while the radio still reaches.
+    const float range = manager && manager->radioDistanceFillImage ? manager->radioDistanceFillImage->fillAmount() : 1;
+    target = range < 0.5f ? MissionManager::checkpoint.get() : nullptr;
+  }
+  if (t_ < nextSteer_) return;
+  nextSteer_ = t_ + 0.05 + (1.0 - skill_) * 0.4;
+  steerNoise_ = static_cast<float>((random_.value() * 2.0 - 1.0) * (1.0 - skill_) * 35.0);
+  const char* next = nullptr;
+  if (target) {
+    const float d = LookAt::HeadingDifference(
+        rocket->eulerAngles().z, LookAt::AngleTowards(rocket->position(), target->position()) + steerNoise_);
+    next = d > kDeadBand ? "LeftButton" : d < -kDeadBand ? "RightButton" : nullptr;
+    if (!next && skill_ > 0.3 && random_.value() < 0.02) tap("TurboButton");
+  }
+  hold(next);
+}
+
+std::string Autopilot::report() const {
+  nlohmann::json out;
+  out["missions"] = nlohmann::json::array();
+  for (size_t i = 0; i < missions_.size(); ++i) {
+    const Mission& m = missions_[i];
+    out["missions"].push_back({{"mission", i},
+                               {"flights", m.flights},
+                               {"gameTime", std::round(m.gameTime * 10) / 10},
+                               {"coinsEarned", m.coinsEarned},
+                               {"coinsSpent", m.coinsSpent},
+                               {"rangeLeftAtArrival", m.rangeLeftAtArrival < 0 ? nlohmann::json() : nlohmann::json(
+                                                          std::round(m.rangeLeftAtArrival * 1000) / 1000)},
+                               {"partsBought", m.partsBought},
+                               {"level", m.level}});
+  }
+  out["missionsCompleted"] = completed_;
+  out["missionCount"] = missionCount_;
+  out["totalGameTime"] = std::round(t_ * 10) / 10;
+  out["gameOvers"] = gameOvers_;
+  out["skill"] = skill_;
+  return out.dump(2) + "\n";
+}
+
+}  // namespace spacegame
