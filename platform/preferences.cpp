@@ -18,7 +18,10 @@ namespace {
 // One entry as the file holds it ({"int": 3}, {"float": 0.5} or {"string": "x"}), or why it is no value.
 std::variant<PreferenceStore::Value, std::string> entryValue(const json& entry) {
   if (!entry.is_object() || entry.size() != 1) return std::string("not one typed value");
-  const auto& [type, v] = *entry.items().begin();
+  // The object's own iterator: a key read through items() would outlive its temporary proxy.
+  const auto only = entry.begin();
+  const std::string type = only.key();
+  const json& v = only.value();
   if (type == "int") {
     if (!v.is_number_integer()) return std::string("\"int\" without a whole number");
     if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t{INT32_MAX}
