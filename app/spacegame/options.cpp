@@ -39,6 +39,10 @@ std::string usage() {
          "  --window-size WxH     window size in pixels (default 1280x720)\n"
          "  --fullscreen          start in fullscreen (F11 switches)\n"
          "  --screenshot FILE     save a PNG of the last frame at exit (F12 saves one any time)\n"
+         "  --scene-shots DIR     save a PNG of each scene the window shows, a second after it comes in\n"
+         "                        (DIR/1-Splash.png, DIR/2-Menu.png, ...)\n"
+         "  --fixed-step          every frame advances the game by exactly 1/60 s, however long it takes,\n"
+         "                        so a window run repeats a headless one with the same seed and input\n"
          "  --spaceship-level N   fly as if the workshop had left the spaceship at level N (0 to 99);\n"
          "                        mission i needs level i + 1\n"
          "  --autopilot           a pilot plays the whole game from the splash as a child would, headless,\n"
@@ -87,6 +91,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       o.autopilotReport = v;
     }
+    else if (a == "--fixed-step") o.fixedStep = true;
     else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seconds") {
@@ -104,13 +109,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seedGiven = true;
-    } else if (a == "--data-dir" || a == "--input" || a == "--dump" || a == "--screenshot") {
+    } else if (a == "--data-dir" || a == "--input" || a == "--dump" || a == "--screenshot" || a == "--scene-shots") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = a + " needs a path";
         return std::nullopt;
       }
-      (a == "--data-dir" ? o.dataDir : a == "--input" ? o.inputFile : a == "--dump" ? o.dumpFile : o.screenshotFile) = v;
+      (a == "--data-dir"      ? o.dataDir
+       : a == "--input"       ? o.inputFile
+       : a == "--dump"        ? o.dumpFile
+       : a == "--scene-shots" ? o.sceneShotsDir
+                              : o.screenshotFile) = v;
     } else if (a == "--spaceship-level") {
       if (!value(v)) return std::nullopt;
       int level = 0;

@@ -19,6 +19,8 @@ struct Options {
   std::optional<std::filesystem::path> inputFile;
   std::optional<std::filesystem::path> dumpFile;
   std::optional<std::filesystem::path> screenshotFile;
+  std::optional<std::filesystem::path> sceneShotsDir;  // a screenshot of each scene a window run shows
+  bool fixedStep = false;                              // every frame is 1/60 s of game time, whatever the clock
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;

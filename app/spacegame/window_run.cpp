@@ -1,11 +1,14 @@
 #include "app/spacegame/window_run.h"
 
+#include "app/spacegame/scene_shots.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/sprites.h"
@@ -28,6 +31,8 @@ namespace {
 
 // A frame longer than this (a stall, a dragged window) counts as this long.
 constexpr double kLongestFrame = 0.1;
+// A scene's shot waits this long after it comes in, for its slides and pop-ins to settle.
+constexpr double kSceneShotDelay = 1.0;
 
 std::filesystem::path screenshotName(const engine::Engine& game) {
   const std::time_t now = std::time(nullptr);
@@ -63,6 +68,8 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   {
     engine::sdl::SceneRenderer renderer(window->renderer());
     engine::sdl::InputMapper mapper;
+    std::optional<SceneShots> shots;
+    if (options.sceneShotsDir) shots.emplace(*options.sceneShotsDir, kSceneShotDelay);
     game.startWithScene(options.scene);
 
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -72,7 +79,9 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
     bool running = true;
     while (running && !game.quitRequested()) {
       const Uint64 now = SDL_GetPerformanceCounter();
-      const double dt = firstFrame ? 1.0 / 60.0 : std::clamp(static_cast<double>(now - last) * tick, 0.0, kLongestFrame);
+      const double dt = firstFrame || options.fixedStep
+                            ? 1.0 / 60.0
+                            : std::clamp(static_cast<double>(now - last) * tick, 0.0, kLongestFrame);
       last = now;
       firstFrame = false;
 
@@ -98,6 +107,9 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       }
 
       renderer.draw(game);
+      if (shots)
+        if (auto file = shots->due(game.activeSceneName(), elapsed))
+          if (!engine::sdl::saveScreenshot(window->renderer(), *file)) status = 1;
       if (screenshot) engine::sdl::saveScreenshot(window->renderer(), screenshotName(game));
       if (options.seconds && elapsed + 0.5 / 60.0 >= *options.seconds) running = false;
       // The last frame is read back before it is shown: after presenting, its pixels are gone.

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,35 @@ TEST(GameSound, TheMenuGreetsOverItsMusicAndAFlightHumsAndSpeaks) {
   // Leaving Earth, the guide speaks while the thruster hums under the steering.
   const auto flight = record("flight", "Space Scene", "0.5 key-down space\n2.0 key-down left\n4.0 key-up left\n", 8);
   EXPECT_TRUE(loudRun(flight, 3, -42)) << describe(flight);
+}
+
+// The whole game in a window, played by the taps and steering of the headless whole-game run
+// (tests/content/whole_game_test.cpp writes the script anew with SPACEGAME_WRITE_WHOLE_GAME_SCRIPT):
+// every scene it passes through is shown, none of them blank, and it ends in the workshop.
+TEST(GameWindow, TheWholeGameShowsEverySceneInARealWindow) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)";
+  const std::string scenes = run(quoted(SPACEGAME_EXE) + " --list-scenes 2>/dev/null");
+  if (scenes.find("SpaceBuilder\n") == std::string::npos) GTEST_SKIP() << "spacegame has no workshop scene yet";
+
+  testing_support::TempDir dir;
+  const auto shots = dir.path() / "shots";
+  const auto dump = dir.path() / "state.json";
+  const std::string command = quoted(SPACEGAME_EXE) + " --seed 21 --fixed-step --seconds 44 --window-size 1280x720" +
+                              " --data-dir " + quoted((dir.path() / "data").string()) + " --input " +
+                              quoted(WHOLE_GAME_INPUT) + " --scene-shots " + quoted(shots.string()) + " --dump " +
+                              quoted(dump.string());
+  ASSERT_EQ(underXvfb(command), 0);
+  for (const char* shot : {"1-Splash", "2-Menu", "3-SpaceBuilder", "4-Ramp", "5-Space_Scene", "6-SpaceBuilder"}) {
+    SCOPED_TRACE(shot);
+    const ShotCheck look = inspect((shots / (std::string(shot) + ".png")).string());
+    ASSERT_EQ(look.width, 1280) << "no screenshot";
+    EXPECT_GE(look.colours, 40) << "a blank or single-colour screen";
+  }
+  std::ifstream in(dump);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\"scene\": \"SpaceBuilder\""), std::string::npos)
+      << "the run no longer ends in the workshop: if the flight changed on purpose, write the script anew";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,12 @@ class WholeGameTest : public ::testing::Test {
   void TearDown() override { MissionManager::spaceshipLevel = 0; }
 
   // Every action goes through the on-screen objects by name, as an input script would, and is
-  // kept with its time so the run can be written out as one.
+  // kept with its time so the run can be written out as one: spacegame hands a line to the
+  // frame that ends at or after its time, so half a frame on it is the very next frame here.
   bool act(ScriptedInput::Kind kind, const std::string& name) {
     static constexpr const char* kWords[] = {"key-down", "key-up", "press", "release", "tap", "touch"};
-    script << t << ' ' << kWords[static_cast<int>(kind)] << ' ' << name << '\n';
+    script << std::fixed << std::setprecision(4) << t + kFrame / 2 << ' ' << kWords[static_cast<int>(kind)] << ' '
+           << name << '\n';
     return game.service<engine::UiEvents>().scriptedPointer(kind, name);
   }
   bool tap(const std::string& name) { return act(ScriptedInput::Kind::Tap, name); }
