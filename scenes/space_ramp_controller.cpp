@@ -30,8 +30,9 @@ void SpaceRampController::onFirstActive() {
   if (engine::SceneObject* other = engine().find(scenes::kOther))
     if (auto* sounds = other->getComponent<OtherSounds>()) {
       sounds->PlaySound(kCountdownSound);
-      if (auto* source = other->getComponent<engine::AudioSource>(); source && source->clip())
-        length = source->clip()->length;
+      const auto& clips = sounds->sounds;
+      if (static_cast<size_t>(kCountdownSound) < clips.size() && clips[kCountdownSound])
+        length = clips[kCountdownSound]->length;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "audio/other_sounds.h"
 #include "flight/child_layout.h"
 #include "platform/camera.h"
 #include "platform/device.h"
@@ -52,6 +53,16 @@ class RampTest : public SceneFlowTest {
       clip->length = 30;
       source.setClip(clip);
 
+      auto& other = e.createObject(scenes::kOther);
+      other.addComponent<engine::AudioSource>();
+      auto& effects = other.addComponent<OtherSounds>();
+      for (int i = 0; i <= SpaceRampController::kCountdownSound; ++i) {
+        auto c = std::make_shared<engine::AudioClip>();
+        c->name = "effect" + std::to_string(i);
+        c->length = 3;
+        effects.sounds.push_back(c);
+      }
+
       auto& ramp = e.createObject("Ramp").addComponent<SpaceRampController>();
       ramp.countDown = &display;
       ramp.img1 = one;
@@ -71,8 +82,12 @@ class RampTest : public SceneFlowTest {
   std::shared_ptr<engine::Sprite> one = digit("1"), two = digit("2"), three = digit("3");
 };
 
-TEST_F(RampTest, StartPlaysTheDisplayAndSwitchesOnItsEffect) {
+TEST_F(RampTest, StartPlaysTheDisplayAndSwitchesOnItsEffectToTheCountdownSound) {
   EXPECT_TRUE(engine::tween::hasTween(display()));
+  bool countdown = false;
+  for (const auto& e : game.service<engine::AudioSystem>().recording()->events(engine::AudioEvent::Kind::Start))
+    countdown |= e.clip == "effect" + std::to_string(SpaceRampController::kCountdownSound);
+  EXPECT_TRUE(countdown);
   EXPECT_TRUE(display().child(0)->activeSelf());
   EXPECT_FALSE(launched());
 }
