@@ -14,6 +14,7 @@
 #include "platform/preferences.h"
 #include "platform/ui.h"
 #include "save/data_manager.h"
+#include "world/id.h"
 #include "workshop/spaceship_items.h"
 #include "workshop/spaceship_market_controller.h"
 #include "workshop/spaceship_power.h"
@@ -42,31 +43,38 @@ int levelFor(const SpaceshipPower& power, int64_t total) {
   return static_cast<int>(std::min(i + 1, std::max<size_t>(n, 1)));
 }
 
-// One part on sale in the workshop, as the pilot weighs it.
-struct Offer {
-  std::string chooser;  // the kind button that shows its panel
-  std::string button;   // its item button
-  int price = 0;
-  int power = 0;
-  int kind = 0;  // 0 hull, 1 colour, 2 side rockets, 3 tank
-};
 
-template <class SceneItem, class Record>
+template <class Offer, class SceneItem, class Record>
 void collectOffers(engine::Engine& game, const SpaceshipMarketController& market, const char* chooser, int kind,
                    std::vector<Offer>& out) {
   game.forEachObject([&](engine::SceneObject& o) {
     const SceneItem* item = o.getComponent<SceneItem>();
     if (!item || item->value <= 0 || market.checkItemLocked<Record>(item->itemID)) return;
-    out.push_back({chooser, o.name(), item->value, item->power, kind});
+    out.push_back({chooser, o.name(), item->itemName, item->itemID, item->value, item->power, kind});
   });
 }
 
-std::string itemName(const ItemRecord& item) {
-  return std::visit([](const auto& record) { return record.itemName.value_or("?"); }, item);
+int itemId(const ItemRecord& item) {
+  return std::visit([](const auto& record) { return static_cast<int>(record.itemID); }, item);
 }
 
-int itemValue(const ItemRecord& item) {
-  return std::visit([](const auto& record) { return static_cast<int>(record.value); }, item);
+
+// The nearest coin in view ahead of a heading, the way a child's eye catches the next one.
+engine::SceneObject* coinAhead(engine::Engine& game, const engine::SceneObject& rocket, float heading) {
+  engine::SceneObject* best = nullptr;
+  float bestDistance = 13;
+  const engine::Vec3 at = rocket.position();
+  game.forEachObject([&](engine::SceneObject& o) {
+    const ID* kind = o.getComponent<ID>();
+    if (!kind || !ID::isCoin(kind->id) || !o.activeInHierarchy()) return;
+    const engine::Vec3 p = o.position();
+    const float d = std::hypot(p.x - at.x, p.y - at.y);
+    if (d >= bestDistance || d < 0.5f) return;
+    if (std::fabs(LookAt::HeadingDifference(heading, LookAt::AngleTowards(at, p))) > 50) return;
+    best = &o;
+    bestDistance = d;
+  });
+  return best;
 }
 
 }  // namespace
@@ -148,6 +156,7 @@ void Autopilot::beforeFrame(double t) {
     }
     scene_ = scene;
     sceneSince_ = t;
+    openKind_ = 0;
   }
   if (missionIndex_ >= 0 && !done_) current().gameTime += dt;
   noteProgress();
@@ -169,6 +178,14 @@ void Autopilot::workshop() {
   }
   if (done_) return;
   if (t_ - sceneSince_ < 2.5) return;  // the workshop opens, the guide speaks
+  if (t_ < settleUntil_) return;        // a panel is still sliding after the last tap
+  struct Settle {
+    Autopilot& pilot;
+    size_t taps;
+    ~Settle() {
+      if (pilot.liftNextFrame_.size() > taps) pilot.settleUntil_ = pilot.t_ + 1.8;
+    }
+  } settle{*this, liftNextFrame_.size()};
   if (tap("UpgradeAlertClose")) return;
 
   const auto* market = game_.findComponent<SpaceshipMarketController>();
@@ -178,46 +195,50 @@ void Autopilot::workshop() {
   current().level = level;
   const int needed = missionIndex_ + 1;
 
-  // A part is on show with its buy panel: buy it when it is the plan, else put the choice back.
-  if (engine::SceneObject* buy = game_.find("BuyButton"); buy && buy->activeInHierarchy()) {
-    const bool affordable = market->selectedItem && market->collectedCoin >= itemValue(*market->selectedItem);
-    if (level < needed && affordable && tap("BuyButton")) {
-      if (waitingFor_.empty()) current().partsBought.push_back(itemName(*market->selectedItem));
-      return;
-    }
-    tap("CancelButton");
-    return;
-  }
-
+  // The part to buy next: the cheapest that lifts the level, failing that the cheapest step towards it.
+  std::optional<Offer> best;
   if (level < needed) {
     std::vector<Offer> offers;
-    collectOffers<_BodyItem, BodyItem>(game_, *market, "spaceshipChooser", 0, offers);
-    collectOffers<_FireItem, FireItem>(game_, *market, "smokeChooser", 1, offers);
-    collectOffers<_RocketItem, RocketItem>(game_, *market, "rocketChooser", 2, offers);
-    collectOffers<_TankItem, TankItem>(game_, *market, "tankChooser", 3, offers);
+    collectOffers<Offer, _BodyItem, BodyItem>(game_, *market, "spaceshipChooser", 0, offers);
+    collectOffers<Offer, _FireItem, FireItem>(game_, *market, "smokeChooser", 1, offers);
+    collectOffers<Offer, _RocketItem, RocketItem>(game_, *market, "rocketChooser", 2, offers);
+    collectOffers<Offer, _TankItem, TankItem>(game_, *market, "tankChooser", 3, offers);
     const int selected[4] = {power->selectedBodyPower, power->selectedFirePower, power->selectedRocketPower,
                              power->selectedTankPower};
     const int64_t total = int64_t{selected[0]} + selected[1] + selected[2] + selected[3];
-    const Offer* best = nullptr;
     bool bestRaises = false;
     for (const Offer& o : offers) {
       if (o.price > market->collectedCoin) continue;
       const int64_t after = total - selected[o.kind] + o.power;
       if (after <= total) continue;
       const bool raises = levelFor(*power, after) > level;
-      // The cheapest part that lifts the level; failing that, the cheapest step towards it.
       if (!best || (raises && !bestRaises) || (raises == bestRaises && o.price < best->price)) {
-        best = &o;
+        best = o;
         bestRaises = raises;
       }
     }
-    if (best) {
-      if (engine::SceneObject* b = game_.find(best->button); b && b->activeInHierarchy()) {
-        if (tap(best->button)) return;
-      }
-      tap(best->chooser);
+  }
+
+  // A part not owned is on show with its buy panel: buy it when it is the plan, else put the choice back.
+  // (A part on show counts in the power already, so the plan made before it showed holds.)
+  if (engine::SceneObject* buy = game_.find("BuyButton"); buy && buy->activeInHierarchy()) {
+    best = plan_;
+    const bool planned = best && market->selectedItem && static_cast<int>(market->selectedItem->index()) == best->kind &&
+                         itemId(*market->selectedItem) == best->id;
+    if (planned && tap("BuyButton")) {
+      if (waitingFor_.empty()) current().partsBought.push_back(best->name);
       return;
     }
+    plan_.reset();
+    tap("CancelButton");
+    return;
+  }
+  plan_ = best;
+  if (best) {
+    // Its kind's panel first (the workshop opens on the hulls), then the part itself.
+    if (best->kind == openKind_ && tap(best->button)) return;
+    if (tap(best->chooser) && waitingFor_.empty()) openKind_ = best->kind;
+    return;
   }
   tap("playGame");
 }
@@ -237,14 +258,15 @@ void Autopilot::flight() {
     if (missionCount_ > 0 && missionIndex_ >= missionCount_) done_ = true;
   }
   const auto* manager = game_.findComponent<GameManager>();
+  const engine::Image* gauge = manager ? manager->radioDistanceFillImage.get() : nullptr;
 
   // Whatever covers the flight is closed first, the way a child taps the big close button.
   if (engine::SceneObject* party = game_.find("MissionCompletedCanvas"); party && party->activeInHierarchy()) {
     hold(nullptr);
-    if (!arrived_ && manager && manager->radioDistanceFillImage) {
+    if (!arrived_) {
       // The celebration comes after the index moved on: the arrival belongs to the flight's mission.
       Mission& done = missions_.at(static_cast<size_t>(flightMission_));
-      done.rangeLeftAtArrival = manager->radioDistanceFillImage->fillAmount();
+      done.rangeLeftAtArrival = lastRange_;
       done.level = MissionManager::spaceshipLevel;
     }
     arrived_ = true;
@@ -257,16 +279,17 @@ void Autopilot::flight() {
       return;
     }
   if (engine::SceneObject* over = game_.find("GameOverPanel"); over && over->activeInHierarchy()) {
-    if (held_) {
-      hold(nullptr);
-      ++gameOvers_;
-    }
+    if (!gameOver_) ++gameOvers_;
+    gameOver_ = true;
+    hold(nullptr);
     // Too weak for the mission: the workshop is the way on; else straight back into the sky.
     const bool weak = MissionManager::spaceshipLevel < missionIndex_ + 1;
     if (!(weak && tap("HomeButton"))) tap("PlayAgainButton");
     return;
   }
+  gameOver_ = false;
   if (!GameManager::gameStarted) return;
+  if (gauge) lastRange_ = gauge->fillAmount();
 
   engine::SceneObject* rocket = SceneObjects::player.get();
   engine::SceneObject* target = LookAt::targetPoint.get();
@@ -277,16 +300,19 @@ void Autopilot::flight() {
   if (weak || !target || !pointerShown) {
     // No mission this spaceship can fly: gather coins out in the sky, then head home to the
     // workshop while the radio still reaches.
-    const float range = manager && manager->radioDistanceFillImage ? manager->radioDistanceFillImage->fillAmount() : 1;
-    target = range < 0.5f ? MissionManager::checkpoint.get() : nullptr;
+    target = lastRange_ < 0.5f ? MissionManager::checkpoint.get() : nullptr;
   }
   if (t_ < nextSteer_) return;
   nextSteer_ = t_ + 0.05 + (1.0 - skill_) * 0.4;
   steerNoise_ = static_cast<float>((random_.value() * 2.0 - 1.0) * (1.0 - skill_) * 35.0);
   const char* next = nullptr;
+  const float heading = rocket->eulerAngles().z;
+  const float course = target ? LookAt::AngleTowards(rocket->position(), target->position()) : heading;
+  // A coin close by and roughly on the way is worth the detour.
+  if (engine::SceneObject* coin = coinAhead(game_, *rocket, course)) target = coin;
   if (target) {
     const float d = LookAt::HeadingDifference(
-        rocket->eulerAngles().z, LookAt::AngleTowards(rocket->position(), target->position()) + steerNoise_);
+        heading, LookAt::AngleTowards(rocket->position(), target->position()) + steerNoise_);
     next = d > kDeadBand ? "LeftButton" : d < -kDeadBand ? "RightButton" : nullptr;
     if (!next && skill_ > 0.3 && random_.value() < 0.02) tap("TurboButton");
   }

@@ -4,6 +4,7 @@
 // buys parts in the workshop and launches, and plays again after a game over.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ class Autopilot {
     int level = 0;
   };
 
+  // One part on sale in the workshop, as the pilot weighs it.
+  struct Offer {
+    std::string chooser;  // the kind button that shows its panel
+    std::string button;   // its item button
+    std::string name;     // the part's name
+    int id = 0;
+    int price = 0;
+    int power = 0;
+    int kind = 0;  // 0 hull, 1 colour, 2 side rockets, 3 tank
+  };
+
   void workshop();
   void flight();
   bool tap(const std::string& name);
@@ -63,6 +75,9 @@ class Autopilot {
   float steerNoise_ = 0;
   std::string scene_;
   double sceneSince_ = 0;
+  double settleUntil_ = 0;
+  std::optional<Offer> plan_;  // the part the pilot set out to buy
+  int openKind_ = 0;        // the workshop panel on show: 0 hulls, 1 colours, 2 side rockets, 3 tanks  // the workshop's panels move after a tap: the pilot waits for them
 
   // The campaign as the pilot has seen it.
   std::vector<Mission> missions_;
@@ -73,6 +88,8 @@ class Autopilot {
   int lastCoins_ = -1;
   bool inFlight_ = false;
   bool arrived_ = false;
+  bool gameOver_ = false;   // the game-over panel was up last frame
+  float lastRange_ = 1;     // the radio gauge as last seen in flight
   bool done_ = false;
   int flightMission_ = 0;  // the mission the current flight set out for
 };
