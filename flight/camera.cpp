@@ -55,3 +55,12 @@ void PinchZoom::ZoomOutEnabled() {
 }
 
 void PinchZoom::ZoomOutDisabled() { buttonZoom = false; }
+
+void CameraFollower::listFields(engine::Fields& fields) {
+  fields.ref("mainCamera", mainCamera, engine::Wiring::Required);
+}
+
+void PinchZoom::listFields(engine::Fields& fields) {
+  fields.ref("camera", camera, engine::Wiring::Required)
+      .ref("effect", effect, engine::Wiring::Required);
+}

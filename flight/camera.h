@@ -18,8 +18,8 @@ class CameraFollower : public engine::ComponentOf<CameraFollower> {
 
   /// Snaps the camera over the followed object, at its fixed depth.
   void onFrame() override;
-  /// Keeps the followed object pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override { remap.apply(mainCamera); }
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 };
 
 /// Changes the camera's orthographic size by a two-finger pinch or while a zoom button is held.
@@ -41,11 +41,8 @@ class PinchZoom : public engine::ComponentOf<PinchZoom> {
   void ZoomOutEnabled();
   /// The zoom-out button came up.
   void ZoomOutDisabled();
-  /// Keeps the references pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override {
-    remap.apply(camera);
-    remap.apply(effect);
-  }
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 };
 
 /// Present in the flight scene; does nothing.

@@ -234,17 +234,17 @@ void GameManager::ReFuel() {
   }
 }
 
-void GameManager::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(cam);
-  remap.apply(spaceObjects);
-  remap.apply(scaleImage);
-  remap.apply(radioDistanceFillImage);
-  remap.apply(fuelLevelFillImage);
-  remap.apply(distanceFillImage);
-  remap.apply(turboFillImage);
-  remap.apply(distanceRocket);
-  remap.apply(cameraFollower);
-  remap.apply(coinText);
-  remap.apply(textMesh);
-  remap.apply(bcg);
+void GameManager::listFields(engine::Fields& fields) {
+  fields.ref("cam", cam, engine::Wiring::Required)
+      .ref("spaceObjects", spaceObjects, engine::Wiring::Required)
+      .ref("scaleImage", scaleImage, engine::Wiring::Required)
+      .ref("radioDistanceFillImage", radioDistanceFillImage, engine::Wiring::Required)
+      .ref("fuelLevelFillImage", fuelLevelFillImage)
+      .ref("distanceFillImage", distanceFillImage, engine::Wiring::Required)
+      .ref("turboFillImage", turboFillImage, engine::Wiring::Required)
+      .ref("distanceRocket", distanceRocket, engine::Wiring::Required)
+      .ref("cameraFollower", cameraFollower, engine::Wiring::Required)
+      .ref("coinText", coinText, engine::Wiring::Required)
+      .ref("textMesh", textMesh, engine::Wiring::Required)
+      .ref("bcg", bcg);
 }

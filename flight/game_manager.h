@@ -70,8 +70,8 @@ class GameManager : public engine::ComponentOf<GameManager> {
   /// A completed mission: the radio-range gauge is full again and stops pulsing.
   void ReFuel();
 
-  /// Keeps the references pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override;
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 
  private:
   engine::Routine Restart();

@@ -109,10 +109,17 @@ void UIManager::ActivateButtonCollider(engine::SceneObject& element) { setIntera
 
 void UIManager::DisableUIElement(engine::SceneObject& element) { element.setActive(false); }
 
-void UIManager::remapRefs(const engine::RefRemap& remap) {
-  for (auto* ref : {&ingameMenuTopPanel, &ingameMenuPauseButton, &ingameMiniMapButton, &ingameTurboButton, &left,
-                    &right, &miniMapMenuCloseButton, &pausePanel, &gameOverPanel, &gameOverCoinText})
-    remap.apply(*ref);
+void UIManager::listFields(engine::Fields& fields) {
+  fields.ref("ingameMenuTopPanel", ingameMenuTopPanel, engine::Wiring::Required)
+      .ref("ingameMenuPauseButton", ingameMenuPauseButton, engine::Wiring::Required)
+      .ref("ingameMiniMapButton", ingameMiniMapButton, engine::Wiring::Required)
+      .ref("ingameTurboButton", ingameTurboButton, engine::Wiring::Required)
+      .ref("left", left, engine::Wiring::Required)
+      .ref("right", right, engine::Wiring::Required)
+      .ref("miniMapMenuCloseButton", miniMapMenuCloseButton, engine::Wiring::Required)
+      .ref("pausePanel", pausePanel, engine::Wiring::Required)
+      .ref("gameOverPanel", gameOverPanel, engine::Wiring::Required)
+      .ref("gameOverCoinText", gameOverCoinText, engine::Wiring::Required);
 }
 
 // ---- Blink ----
@@ -179,4 +186,9 @@ void SetUIForScreen::setImage(Position position) {
       element->setPosition({c - halfW - distanceX, halfH - d + distanceY, 0});
       break;
   }
+}
+
+void UIElementsAnimationPositions::listFields(engine::Fields& fields) {
+  fields.ref("startPosition", startPosition, engine::Wiring::Required)
+      .ref("finalPosition", finalPosition, engine::Wiring::Required);
 }

@@ -35,8 +35,8 @@ class UIManager : public engine::ComponentOf<UIManager> {
   void ActivateButtonCollider(engine::SceneObject& element);
   /// Switches `element` off: it has arrived at its hidden place.
   void DisableUIElement(engine::SceneObject& element);
-  /// Keeps the references pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override;
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 
  private:
   enum class Arrival { None, Activate, Disable };
@@ -49,11 +49,8 @@ class UIElementsAnimationPositions : public engine::ComponentOf<UIElementsAnimat
  public:
   engine::Ref<engine::SceneObject> startPosition;  // while hidden
   engine::Ref<engine::SceneObject> finalPosition;  // while shown
-  /// Keeps the markers pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override {
-    remap.apply(startPosition);
-    remap.apply(finalPosition);
-  }
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 };
 
 /// Flashes the sprite of child 0 for 0.3 s after every blinkSpeed seconds.

@@ -33,20 +33,6 @@ void makeSolidAgain(engine::SceneObject& obstacle) {
 
 }  // namespace
 
-PlayerController::PlayerController(const PlayerController& o)
-    : ComponentOf(o),
-      rocketRadioLevel(o.rocketRadioLevel),
-      velocity(o.velocity),
-      velocityMax(o.velocityMax),
-      rotateSpeed(o.rotateSpeed),
-      timer(o.timer),
-      tempVelocity(o.tempVelocity),
-      gameManager(o.gameManager),
-      leftThruster(o.leftThruster),
-      rightThruster(o.rightThruster),
-      gotHit(o.gotHit),
-      rocketRadioDistance(o.rocketRadioDistance) {}
-
 void PlayerController::onFirstActive() {
   rigidbody = getComponent<engine::Rigidbody>();
   audio = getComponent<engine::AudioSource>();
@@ -149,10 +135,10 @@ PlayerController::PassableObstacle* PlayerController::passableEntry(const engine
   return nullptr;
 }
 
-void PlayerController::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(gameManager);
-  remap.apply(leftThruster);
-  remap.apply(rightThruster);
+void PlayerController::listFields(engine::Fields& fields) {
+  fields.ref("gameManager", gameManager, engine::Wiring::Required)
+      .ref("leftThruster", leftThruster, engine::Wiring::Required)
+      .ref("rightThruster", rightThruster, engine::Wiring::Required);
 }
 
 void PlayerController::LeftButtonDown() {

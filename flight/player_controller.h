@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/fresh.h"
 #include "platform/math.h"
 #include "platform/media.h"
 #include "platform/object.h"
@@ -17,11 +18,6 @@ class GameManager;
 
 class PlayerController : public engine::ComponentOf<PlayerController> {
  public:
-  PlayerController() = default;
-  /// A copy takes the settings; its routine is made afresh when it first becomes active.
-  PlayerController(const PlayerController& o);
-  PlayerController& operator=(const PlayerController&) = delete;
-
   int32_t rocketRadioLevel = 0;
   float velocity = 0;      // current forward speed, units per second
   float velocityMax = 0;   // cruising speed the physics step approaches; 0 while stopped
@@ -43,8 +39,8 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void onTriggerEnter(engine::Collider& other) override;
   /// Obstacle hits.
   void onCollisionEnter(const engine::Collision& collision) override;
-  /// Keeps the wired references pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override;
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 
   /// The left steering button went down.
   void LeftButtonDown();
@@ -83,14 +79,15 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   PassableObstacle* passableEntry(const engine::SceneObject& obstacle);
 
   int32_t rocketRadioDistance = 0;
-  bool left = false, right = false;     // steering buttons held
-  float leftTimer = 0, rightTimer = 0;  // turning ramp of each side, degrees per frame
-  engine::Ref<engine::Rigidbody> rigidbody;
-  engine::Vec2 cachedVelocity;  // the velocity last given to the body
-  engine::Vec3 cachedRotation;
-  engine::Ref<engine::AudioSource> audio;  // thruster sound
-  int32_t prevObstacleID = 0;              // instance id of the last contact partner with an ID
-  engine::Ref<engine::SceneObject> prevColl;  // the obstacle whose collider is off for now
-  engine::Routine cor;                        // made at first activation and never run
-  std::vector<PassableObstacle> passable;     // each costs range once, until its own 2 s are over
+  // Run-time state: a copied rocket takes only the settings above and starts these afresh.
+  engine::Fresh<bool> left, right;              // steering buttons held
+  engine::Fresh<float> leftTimer, rightTimer;   // turning ramp of each side, degrees per frame
+  engine::Fresh<engine::Ref<engine::Rigidbody>> rigidbody;
+  engine::Fresh<engine::Vec2> cachedVelocity;   // the velocity last given to the body
+  engine::Fresh<engine::Vec3> cachedRotation;
+  engine::Fresh<engine::Ref<engine::AudioSource>> audio;  // thruster sound
+  engine::Fresh<int32_t> prevObstacleID;        // instance id of the last contact partner with an ID
+  engine::Fresh<engine::Ref<engine::SceneObject>> prevColl;  // the obstacle whose collider is off for now
+  engine::Fresh<engine::Routine> cor;           // made at first activation and never run
+  engine::Fresh<std::vector<PassableObstacle>> passable;  // each costs range once, until its own 2 s are over
 };

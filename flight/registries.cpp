@@ -177,4 +177,6 @@ void SceneObjects::onDestroyed() {
   if (engine::SceneObject* spaceship = player1.get()) spaceship->setParent(nullptr);
 }
 
-void SceneObjects::remapRefs(const engine::RefRemap& remap) { remap.apply(text); }
+void SceneObjects::listFields(engine::Fields& fields) {
+  fields.ref("text", text, engine::Wiring::Required);
+}

@@ -135,8 +135,8 @@ class SceneObjects : public engine::ComponentOf<SceneObjects> {
   void onFirstActive() override;
   /// Hands the carried spaceship back, so it outlives the flight scene.
   void onDestroyed() override;
-  /// Keeps the label reference pointing into a copied hierarchy.
-  void remapRefs(const engine::RefRemap& remap) override;
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 
  private:
   void BuildSpaceshipIntoRocket(engine::SceneObject& spaceship, engine::SceneObject& rocket);

@@ -17,6 +17,11 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+void Component::remapRefs(const RefRemap& remap) {
+  Fields fields(remap);
+  listFields(fields);
+}
+
 void Component::stopRoutine(RoutineHandle& handle) { engine().stopRoutine(handle); }
 void Component::stopAllRoutines() { engine().stopRoutines(*this); }
 

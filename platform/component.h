@@ -15,6 +15,7 @@ class SceneObject;
 class Collider;
 struct Collision;
 class RefRemap;
+class Fields;
 
 class Component : public Object {
  public:
@@ -66,8 +67,12 @@ class Component : public Object {
 
   /// A copy of this component for a copied object.
   virtual std::unique_ptr<Component> clone() const = 0;
-  /// After copying a hierarchy: point references into the original at the copies.
-  virtual void remapRefs(const RefRemap& /*remap*/) {}
+  /// Lists the component's reference fields (platform/fields.h): what a copy remaps and the
+  /// wiring check looks at. Components with references override this rather than remapRefs.
+  virtual void listFields(Fields& /*fields*/) {}
+  /// After copying a hierarchy: point references into the original at the copies (by default,
+  /// the references listFields names).
+  virtual void remapRefs(const RefRemap& remap);
 
   // ---- timed routines ----
   /// Starts a routine owned by this component (runs at once to its first wait).
@@ -115,3 +120,5 @@ class ComponentOf : public Base {
 
 // Component::getComponent is defined there, once SceneObject is complete.
 #include "platform/scene_object.h"
+// So that a component's listFields can list its fields wherever it includes this header.
+#include "platform/fields.h"

@@ -17,4 +17,6 @@ class EarthObstacleManager : public engine::ComponentOf<EarthObstacleManager> {
 
   /// Hands each ring the clockwise or counter-clockwise set; the rings start when enabled later.
   void onFirstActive() override;
+  /// Its reference fields: not read, so not required.
+  void listFields(engine::Fields& fields) override { fields.refs("coinAndBoostPositions", coinAndBoostPositions); }
 };

@@ -16,4 +16,6 @@ class ObjectAttracter : public engine::ComponentOf<ObjectAttracter> {
   void onTriggerEnter(engine::Collider& other) override;
   /// Stops pulling when the rocket's own body leaves.
   void onTriggerExit(engine::Collider& other) override;
+  /// Its reference field: found at run time, so not required.
+  void listFields(engine::Fields& fields) override { fields.ref("attractedTo", attractedTo); }
 };

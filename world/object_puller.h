@@ -8,4 +8,7 @@
 class ObjectPuller : public engine::ComponentOf<ObjectPuller> {
  public:
   engine::Ref<engine::SceneObject> coins;
+
+  /// Its reference field: a marker, so not required.
+  void listFields(engine::Fields& fields) override { fields.ref("coins", coins); }
 };

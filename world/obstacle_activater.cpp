@@ -68,7 +68,7 @@ void ObstacleActivater::onTriggerExit(engine::Collider& other) {
   if (other.object().getComponent<ObjectType>()) ClearSingleActiveObject(other.object());
 }
 
-void ObstacleActivater::remapRefs(const engine::RefRemap& remap) {
-  for (auto& pool : objectsParent) remap.apply(pool);
-  for (auto& placed : activeObjects) remap.apply(placed);
+void ObstacleActivater::listFields(engine::Fields& fields) {
+  fields.refs("objectsParent", objectsParent, engine::Wiring::Required)
+      .refs("activeObjects", activeObjects);
 }

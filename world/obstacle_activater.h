@@ -24,8 +24,8 @@ class ObstacleActivater : public engine::ComponentOf<ObstacleActivater> {
   void onTriggerEnter(engine::Collider& other) override;
   /// A slot leaving the trigger area gets emptied.
   void onTriggerExit(engine::Collider& other) override;
-  /// Keeps the references into a copied hierarchy pointing at the copies.
-  void remapRefs(const engine::RefRemap& remap) override;
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 
  private:
   void ReturnToPool(engine::SceneObject& placed, engine::SceneObject& slot);

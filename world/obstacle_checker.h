@@ -12,4 +12,6 @@ class ObstacleChecker : public engine::ComponentOf<ObstacleChecker> {
 
   /// Reads the other object's ID and does nothing with it.
   void onCollisionEnter(const engine::Collision& collision) override;
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 };

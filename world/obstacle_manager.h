@@ -10,4 +10,9 @@ class ObstacleManager : public engine::ComponentOf<ObstacleManager> {
   engine::Ref<engine::SceneObject> coins;
   engine::Ref<engine::SceneObject> obstacles;
   engine::Ref<engine::SceneObject> adorments;
+
+  /// Its reference fields: a marker, so none is required.
+  void listFields(engine::Fields& fields) override {
+    fields.ref("coins", coins).ref("obstacles", obstacles).ref("adorments", adorments);
+  }
 };

@@ -19,4 +19,6 @@ class ObstacleSpawner : public engine::ComponentOf<ObstacleSpawner> {
 
   /// Ends a launch: switches `obj` off and puts it at the back of the pool where it is.
   void AddToObstacles(engine::SceneObject& obj);
+  /// Its reference field: found when the spawner starts, so not required.
+  void listFields(engine::Fields& fields) override { fields.ref("obstacles", obstacles); }
 };

@@ -143,10 +143,10 @@ engine::Vec3 RandomObjectGenerater::RandomPositionOnCircle() {
   return engine::Vec3(centre + direction * starDistance, 0);
 }
 
-void RandomObjectGenerater::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(coins);
-  remap.apply(obstacles);
-  remap.apply(rockets);
-  remap.apply(starTemplate);
-  for (auto& star : stars) remap.apply(star);
+void RandomObjectGenerater::listFields(engine::Fields& fields) {
+  fields.ref("coins", coins, engine::Wiring::Required)
+      .ref("obstacles", obstacles, engine::Wiring::Required)
+      .ref("rockets", rockets, engine::Wiring::Required)
+      .ref("starTemplate", starTemplate, engine::Wiring::Required)
+      .refs("stars", stars);
 }

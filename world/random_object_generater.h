@@ -39,8 +39,8 @@ class RandomObjectGenerater : public engine::ComponentOf<RandomObjectGenerater> 
   void onFirstActive() override;
   /// Counts towards the next spawn and places one object when the interval is up.
   void onFrame() override;
-  /// Keeps the references into a copied hierarchy pointing at the copies.
-  void remapRefs(const engine::RefRemap& remap) override;
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 
   /// Moves a star that fell behind to a new point on the circle and restarts its check.
   void RelocateStar(engine::SceneObject& star);

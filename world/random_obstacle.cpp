@@ -1,8 +1,9 @@
 #include "world/random_obstacle.h"
 
+#include "flight/registries.h"
 #include "platform/engine.h"
 #include "platform/math.h"
-#include "flight/registries.h"
+#include "world/random_object_generater.h"
 
 void RandomObstacle::StartInvoke() { invokeRepeating("CheckObstacle", 0, 0.1f, [this] { CheckObstacle(); }); }
 
@@ -18,3 +19,6 @@ void RandomObstacle::CheckObstacle() {
   // Back home the object carries no marker, so it can be placed again later.
   if (auto* marker = placed.getComponent<RandomObstacle>()) engine().destroy(*marker);
 }
+
+// Both set at run time (or never), so neither is required.
+void RandomObstacle::listFields(engine::Fields& fields) { fields.ref("parentObject", parentObject).ref("rog", rog); }

@@ -16,6 +16,8 @@ class RandomObstacle : public engine::ComponentOf<RandomObstacle> {
   void StartInvoke();
   /// Stops the distance check.
   void StopInvoke();
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 
  private:
   void CheckObstacle();

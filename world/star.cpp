@@ -14,3 +14,6 @@ void Star::CheckStar() {
   StopInvoke();
   if (RandomObjectGenerater* generator = rog.get()) generator->RelocateStar(object());
 }
+
+// Set by the generator on the stars it makes; the template's may stay empty.
+void Star::listFields(engine::Fields& fields) { fields.ref("rog", rog); }

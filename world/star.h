@@ -14,6 +14,8 @@ class Star : public engine::ComponentOf<Star> {
   void StartInvoke();
   /// Stops the distance check.
   void StopInvoke();
+  /// Its reference fields: remapped in a copy, looked at by the wiring check.
+  void listFields(engine::Fields& fields) override;
 
  private:
   void CheckStar();

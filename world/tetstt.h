@@ -12,4 +12,6 @@ class Tetstt : public engine::ComponentOf<Tetstt> {
 
   /// Builds one slot per marker child when `s` is set.
   void onFirstActive() override;
+  /// Its reference field: read only when `s` is set, so not required.
+  void listFields(engine::Fields& fields) override { fields.ref("slot", slot); }
 };
