@@ -1,6 +1,11 @@
 #include "platform/engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/log.h"
 
@@ -14,7 +19,10 @@ constexpr float kAsyncLoadStep = 0.3f;  // progress gained per frame of an async
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : random_(config.seed), screen_(config.screen), dataDirectory_(std::move(config.dataDirectory)) {
+    : random_(config.seed),
+      screen_(config.screen),
+      dataDirectory_(std::move(config.dataDirectory)),
+      checkWiring_(config.checkWiring) {
   if (!dataDirectory_.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dataDirectory_, ec);
@@ -138,11 +146,41 @@ void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
   }
 }
 
+void Engine::indexName(SceneObject& o) { byName_[o.name()].push_back(&o); }
+
+void Engine::unindexName(SceneObject& o) {
+  auto it = byName_.find(o.name());
+  if (it == byName_.end()) return;
+  std::erase(it->second, &o);
+  if (it->second.empty()) byName_.erase(it);
+}
+
+namespace {
+// Sibling indices from the root down: the object's place in its scene's order.
+std::vector<int> placeInScene(const SceneObject& o) {
+  std::vector<int> place;
+  for (const SceneObject* at = &o; at; at = at->parent()) place.push_back(at->siblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+}  // namespace
+
+bool Engine::comesBefore(const SceneObject& a, const SceneObject& b) const {
+  const bool aActive = a.scene_ == active_.get(), bActive = b.scene_ == active_.get();
+  if (aActive != bActive) return aActive;  // the loaded scene, then the objects kept across loads
+  // A parent comes before its children, so a shorter place that is a prefix comes first.
+  return placeInScene(a) < placeInScene(b);
+}
+
 SceneObject* Engine::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
   SceneObject* found = nullptr;
-  forEachObject([&](SceneObject& o) {
-    if (!found && o.activeInHierarchy() && !o.destroyPending_ && o.name() == name) found = &o;
-  });
+  for (SceneObject* o : it->second) {
+    const bool loaded = o->scene_ && (o->scene_ == active_.get() || o->scene_ == persistent_.get());
+    if (!loaded || !o->activeInHierarchy() || o->destroyPending_) continue;
+    if (!found || comesBefore(*o, *found)) found = o;
+  }
   return found;
 }
 
@@ -531,6 +569,7 @@ void Engine::switchToScene(size_t index) {
   ++buildDepth_;
   if (entry.builder) entry.builder(*this);
   --buildDepth_;
+  if (checkWiring_) checkWiring(*active_);
   std::vector<Ref<SceneObject>> roots;
   for (auto& r : active_->roots_) roots.emplace_back(r.get());
   for (auto& r : roots)
@@ -539,6 +578,33 @@ void Engine::switchToScene(size_t index) {
   auto listeners = sceneLoadedListeners_;
   for (auto& [token, fn] : listeners)
     if (sceneLoadedListeners_.count(token)) fn(name);
+}
+
+namespace {
+std::string pathOf(const SceneObject& o) {
+  return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name();
+}
+
+std::string typeNameOf(const Component& c) {
+  const char* mangled = typeid(c).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && readable ? readable.get() : mangled;
+}
+}  // namespace
+
+void Engine::checkWiring(Scene& scene) const {
+  for (auto& root : scene.roots_)
+    root->forEachInHierarchy([](SceneObject& o) {
+      for (const auto& c : o.components()) {
+        Fields inspect([&](const FieldInfo& f) {
+          if (f.wiring == Wiring::Required && f.count == 0)
+            log::debug("wiring: " + typeNameOf(*c) + "." + std::string(f.name) + " on \"" + pathOf(o) +
+                       "\" is empty after the scene was built");
+        });
+        c->listFields(inspect);
+      }
+    });
 }
 
 void Engine::advanceAsyncLoads() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets.h"
@@ -98,10 +99,19 @@ struct Screen {
   int height = 720;
 };
 
+#ifdef NDEBUG
+inline constexpr bool kCheckWiringByDefault = false;
+#else
+inline constexpr bool kCheckWiringByDefault = true;
+#endif
+
 struct EngineConfig {
   std::filesystem::path dataDirectory;  // empty: no files are written (tests)
   uint64_t seed = 1;
   Screen screen;
+  // After each scene is built, log (at debug level) every required reference field the scene
+  // data left empty. On in debug builds; tests turn it on where they check scenes.
+  bool checkWiring = kCheckWiringByDefault;
 };
 
 using SceneBuilder = std::function<void(Engine&)>;
@@ -150,7 +160,8 @@ class Engine {
   void destroy(Component& component);
   /// Keeps a top-level object (moved to the top level first) alive across scene loads.
   void dontDestroyOnLoad(SceneObject& object);
-  /// The first active object with that name, in any loaded scene, or null.
+  /// The first active object with that name, in any loaded scene, or null. It reads an index the
+  /// engine keeps as objects are made, renamed and destroyed: no walk of the scene.
   SceneObject* find(std::string_view name) const;
   /// The first active object with that tag, or null.
   SceneObject* findWithTag(std::string_view tag) const;
@@ -233,6 +244,10 @@ class Engine {
   };
 
   void registerComponent(Component& c);
+  void indexName(SceneObject& o);
+  void unindexName(SceneObject& o);
+  /// True when `a` comes before `b` in the order forEachObject visits them.
+  bool comesBefore(const SceneObject& a, const SceneObject& b) const;
   void activateBuilt(SceneObject& root);
   void runPendingFirstActive();
   void runPhysics();
@@ -244,6 +259,7 @@ class Engine {
   void tearDown(Scene& scene);
   void tearDownComponents(const std::vector<SceneObject*>& objects);
   void switchToScene(size_t index);
+  void checkWiring(Scene& scene) const;
   /// Build index of a registered scene; none (with a log line) for an unknown name.
   std::optional<size_t> sceneIndex(std::string_view name) const;
   void advanceAsyncLoads();
@@ -259,6 +275,14 @@ class Engine {
   Screen screen_;
   std::filesystem::path dataDirectory_;
   std::unique_ptr<PreferenceStore> prefs_;
+
+  // Every object under its name, so find() walks no tree. Declared before the scenes, so it
+  // outlives every object that unregisters itself.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> byName_;
 
   std::vector<SceneEntry> sceneEntries_;
   std::unique_ptr<Scene> active_;
@@ -278,6 +302,7 @@ class Engine {
   int buildDepth_ = 0;
   bool quitRequested_ = false;
   bool tearingDown_ = false;
+  bool checkWiring_ = false;
 };
 
 // ---- template implementations ----

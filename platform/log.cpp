@@ -26,6 +26,7 @@ LogState& state() {
 
 const char* prefix(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug: ";
     case LogLevel::Warning: return "warning: ";
     case LogLevel::Error: return "error: ";
     default: return "";
@@ -49,6 +50,7 @@ void write(LogLevel level, std::string_view line) {
   for (auto& [token, fn] : listeners) fn(level, line);
 }
 
+void debug(std::string_view line) { write(LogLevel::Debug, line); }
 void info(std::string_view line) { write(LogLevel::Info, line); }
 void warning(std::string_view line) { write(LogLevel::Warning, line); }
 void error(std::string_view line) { write(LogLevel::Error, line); }

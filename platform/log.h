@@ -8,9 +8,11 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace log {
+/// Writes a line for developers (checks of debug and test builds).
+void debug(std::string_view line);
 /// Writes a line as the game's own message.
 void info(std::string_view line);
 /// Writes a line that points at something that went wrong but was handled.

@@ -7,15 +7,25 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+  engine_->indexName(*this);
+}
 
 SceneObject::~SceneObject() {
+  engine_->unindexName(*this);
   // Components go before children, so a component's destructor may still see its children.
   components_.clear();
   children_.clear();
 }
 
 Scene& SceneObject::scene() const { return *scene_; }
+
+void SceneObject::setName(std::string name) {
+  if (name == name_) return;
+  engine_->unindexName(*this);
+  name_ = std::move(name);
+  engine_->indexName(*this);
+}
 
 SceneObject* SceneObject::child(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;

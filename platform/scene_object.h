@@ -32,7 +32,8 @@ class SceneObject final : public Object {
   Scene& scene() const;
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  /// Renames the object; lookups by name follow at once.
+  void setName(std::string name);
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   /// Collision layer, 0..31.
