@@ -140,22 +140,9 @@ bool PreferenceStore::write() {
   if (keepFile_) {
     error = "the file there could not be read or kept aside, so it is not replaced";
   } else {
-    // One entry a line, so that a file damaged in one place still gives up every other entry.
-    std::string text = "{\"version\": 1, \"values\": {";
-    bool first = true;
-    for (const auto& [key, value] : values_) {
-      std::string line;
-      try {
-        line = json(key).dump() + ": " + entryJson(value).dump();
-      } catch (const json::exception&) {  // text that is not UTF-8 cannot be written as JSON
-        log::warning("preferences: \"" + json(key).dump(-1, ' ', false, json::error_handler_t::replace) +
-                     "\" holds text that is not UTF-8 and is not saved");
-        continue;
-      }
-      text += (first ? "\n" : ",\n") + line;
-      first = false;
-    }
-    text += "\n}}\n";
+    std::vector<std::string> skipped;
+    const std::string text = format(values_, &skipped);
+    for (const std::string& key : skipped) log::warning("preferences: \"" + key + "\" holds text that is not UTF-8 and is not saved");
     written = writeFileAtomically(file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &error);
   }
   if (!written) {
@@ -172,51 +159,77 @@ bool PreferenceStore::write() {
   return true;
 }
 
-void PreferenceStore::load() {
-  std::error_code ec;
-  if (file_.empty() || std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) return;
-  std::string problem;
-  std::vector<std::string> dropped;
-  std::map<std::string, Value> loaded;
+std::string PreferenceStore::format(const std::map<std::string, Value>& values, std::vector<std::string>* skipped) {
+  // One entry a line, so that a file damaged in one place still gives up every other entry.
+  std::string text = "{\"version\": 1, \"values\": {";
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    std::string line;
+    try {
+      line = json(key).dump() + ": " + entryJson(value).dump();
+    } catch (const json::exception&) {
+      if (skipped) skipped->push_back(json(key).dump(-1, ' ', false, json::error_handler_t::replace));
+      continue;
+    }
+    text += (first ? "\n" : ",\n") + line;
+    first = false;
+  }
+  return text + "\n}}\n";
+}
+
+PreferenceStore::Parsed PreferenceStore::parse(std::string_view text) {
+  Parsed out;
   const auto take = [&](const std::string& key, const json& entry) {
     auto value = entryValue(entry);
     if (auto* why = std::get_if<std::string>(&value)) {
-      dropped.push_back("\"" + json(key).dump(-1, ' ', false, json::error_handler_t::replace) + "\" (" + *why + ")");
+      out.dropped.push_back("\"" + json(key).dump(-1, ' ', false, json::error_handler_t::replace) + "\" (" + *why + ")");
       return;
     }
-    auto& v = std::get<Value>(value);
-    if (const auto rule = rules_.find(key); rule != rules_.end() && !rule->second.rule(v)) {
-      dropped.push_back("\"" + key + "\" (not " + rule->second.what + ")");
-      return;
-    }
-    loaded[key] = std::move(v);
+    out.values[key] = std::move(std::get<Value>(value));
   };
-  std::string error;
-  const auto bytes = readFile(file_, &error, kFileLimit);
-  if (!bytes) {
-    problem = error;
-  } else {
-    const json doc = json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
-    if (!doc.is_discarded() && doc.is_object() && doc.contains("values") && doc["values"].is_object()) {
-      for (const auto& [key, entry] : doc["values"].items()) take(key, entry);
-    } else {
-      // Not JSON as a whole (one NaN, one broken byte): every line that is an entry on its own still counts.
-      std::istringstream lines(std::string(bytes->begin(), bytes->end()));
-      size_t salvaged = 0;
-      for (std::string line; std::getline(lines, line);) {
-        std::string key;
-        json entry;
-        if (salvageLine(line, key, entry) && key != "values" && key != "version") {
-          take(key, entry);
-          ++salvaged;
-        }
-      }
-      problem = salvaged ? "damaged; " + std::to_string(loaded.size()) + " entries kept" : "not a preferences file";
+  const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_discarded() && doc.is_object() && doc.contains("values") && doc["values"].is_object()) {
+    for (const auto& [key, entry] : doc["values"].items()) take(key, entry);
+    return out;
+  }
+  // Not JSON as a whole (one NaN, one broken byte): every line that is an entry on its own still counts.
+  std::istringstream lines{std::string(text)};
+  size_t salvaged = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::string key;
+    json entry;
+    if (salvageLine(line, key, entry) && key != "values" && key != "version") {
+      take(key, entry);
+      ++salvaged;
     }
   }
-  for (const std::string& d : dropped) log::warning("preferences: dropped " + d);
-  values_ = std::move(loaded);
-  if (problem.empty() && dropped.empty()) return;
+  out.problem = salvaged ? "damaged; " + std::to_string(out.values.size()) + " entries kept" : "not a preferences file";
+  return out;
+}
+
+void PreferenceStore::load() {
+  std::error_code ec;
+  if (file_.empty() || std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) return;
+  Parsed parsed;
+  std::string error;
+  if (const auto bytes = readFile(file_, &error, kFileLimit)) {
+    parsed = parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  } else {
+    parsed.problem = error;
+  }
+  for (auto it = parsed.values.begin(); it != parsed.values.end();) {
+    const auto rule = rules_.find(it->first);
+    if (rule != rules_.end() && !rule->second.rule(it->second)) {
+      parsed.dropped.push_back("\"" + it->first + "\" (not " + rule->second.what + ")");
+      it = parsed.values.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const std::string& d : parsed.dropped) log::warning("preferences: dropped " + d);
+  values_ = std::move(parsed.values);
+  const std::string& problem = parsed.problem;
+  if (problem.empty() && parsed.dropped.empty()) return;
   // The file is mended at the next write; what it held first is kept aside.
   dirty_ = true;
   std::string copyError;

@@ -14,7 +14,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +30,18 @@ class PreferenceStore {
   static constexpr size_t kFileLimit = size_t{1} << 20;
   /// Pauses between attempts to write after a failed one, in seconds: doubled each time up to the most.
   static constexpr double kFirstRetry = 1, kLongestRetry = 60;
+
+  /// What a preference file's text holds: every good entry, with a line in `dropped` for each bad
+  /// one and `problem` set when the text as a whole is not a preference file (its good lines still count).
+  struct Parsed {
+    std::map<std::string, Value> values;
+    std::vector<std::string> dropped;
+    std::string problem;
+  };
+  static Parsed parse(std::string_view text);
+  /// The text a store with `values` writes, one entry a line; keys or text that are not UTF-8
+  /// cannot be written as JSON and are named in `skipped` instead.
+  static std::string format(const std::map<std::string, Value>& values, std::vector<std::string>* skipped = nullptr);
 
   /// A store kept in `file`; loads it now. A damaged file is set aside and its good entries kept.
   explicit PreferenceStore(std::filesystem::path file);

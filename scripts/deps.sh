@@ -11,7 +11,9 @@ SPACEGAME_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox fonts-dejavu-core
 )
-SPACEGAME_TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri)
+# clang with its runtime libraries (libclang-rt-14-dev holds libFuzzer) for the fuzz step;
+# jq for the kill and soak checks.
+SPACEGAME_TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev jq)
 
 spacegame_install_packages() {
   local wanted=("$@") missing=()

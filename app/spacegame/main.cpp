@@ -9,6 +9,7 @@
 
 #include "app/spacegame/autopilot.h"
 #include "app/spacegame/dump.h"
+#include "app/spacegame/monkey.h"
 #include "app/spacegame/options.h"
 #include "missions/mission_manager.h"
 #include "content/game_content.h"
@@ -44,14 +45,20 @@ std::optional<std::vector<engine::ScriptedInput>> loadScript(const std::filesyst
 int runHeadless(engine::Engine& game, const spacegame::Options& options, engine::InputScriptPlayer* player,
                 spacegame::Autopilot* pilot) {
   constexpr double kPilotLimit = 4 * 3600;  // game time a pilot gets when no --seconds is given
+  std::optional<spacegame::Monkey> monkey;
+  if (options.monkeySeed) monkey.emplace(game, *options.monkeySeed);
+  std::optional<spacegame::Stats> stats;
+  if (options.statsFile) stats.emplace(*options.statsFile);
   double t = 0;
   while (!game.quitRequested()) {
     if (options.seconds && t + kFrame * 0.5 > *options.seconds) break;
     if (pilot && (pilot->campaignDone() || (!options.seconds && t > kPilotLimit))) break;
     if (player) player->feedUntil(t + kFrame);
     if (pilot) pilot->beforeFrame(t);
+    if (monkey) monkey->beforeFrame(t);
     game.runFrame(kFrame);
     t += kFrame;
+    if (stats) stats->afterFrame(game, t);
     if (player && player->failure()) return 1;
   }
   return 0;

@@ -50,6 +50,9 @@ std::string usage() {
          "  --autopilot-skill K   the pilot's skill from 0 (slow, shaky) to 1 (quick, steady); default 0.5\n"
          "  --autopilot-report F  write what the pilot did, mission by mission, as JSON\n"
          "  --list-scenes         print the scene names and exit\n"
+         "  --monkey N            headless: play at random (taps on visible buttons, steering, turbo), seed N\n"
+         "  --stats FILE          headless: append time, scene, its objects, memory (KB) and objects kept\n"
+         "                        across scenes, every 10 s\n"
          "  --help                show this text\n"
          "\n"
          "For grown-ups: the menu offers the maker's other games (behind an addition question) only\n"
@@ -109,6 +112,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seedGiven = true;
+    } else if (a == "--monkey") {
+      if (!value(v)) return std::nullopt;
+      uint64_t seed = 0;
+      if (!parseNumber(v, seed)) {
+        error = "--monkey takes a whole number, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.monkeySeed = seed;
+    } else if (a == "--stats") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = a + " needs a path";
+        return std::nullopt;
+      }
+      o.statsFile = v;
     } else if (a == "--data-dir" || a == "--input" || a == "--dump" || a == "--screenshot" || a == "--scene-shots") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {

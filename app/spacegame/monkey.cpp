@@ -1,0 +1,53 @@
+#include "app/spacegame/monkey.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace spacegame {
+
+void Monkey::beforeFrame(double time) {
+  auto uniform = [this](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); };
+  if (time >= nextTap_) {
+    tapSomeButton();
+    nextTap_ = time + uniform(1, 20);
+  }
+  if (time >= nextSteer_) {
+    if (held_) game_.input().keyUp(*held_);
+    held_.reset();
+    const double pick = uniform(0, 1);
+    if (pick < 0.35) held_ = engine::Key::Left;
+    else if (pick < 0.7) held_ = engine::Key::Right;
+    else if (pick < 0.78) held_ = engine::Key::Space;
+    if (held_) game_.input().keyDown(*held_);
+    nextSteer_ = time + uniform(0.1, 3);
+  }
+}
+
+void Monkey::tapSomeButton() {
+  std::vector<engine::SceneObject*> buttons;
+  game_.forEachObject([&](engine::SceneObject& o) {
+    const auto* button = o.getComponent<engine::Button>();
+    if (button && button->interactable() && o.activeInHierarchy()) buttons.push_back(&o);
+  });
+  if (buttons.empty()) return;
+  engine::SceneObject* chosen = buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random_)];
+  game_.service<engine::UiEvents>().clickObject(*chosen);
+}
+
+void Stats::afterFrame(engine::Engine& game, double time) {
+  if (time < next_) return;
+  next_ = time + 10;
+  size_t objects = 0, kept = 0;  // kept: objects that outlive scene loads
+  game.forEachObject([&](engine::SceneObject& o) { ++(&o.scene() == &game.persistentScene() ? kept : objects); });
+  long pages = 0, resident = 0;
+  if (std::ifstream statm("/proc/self/statm"); statm) statm >> pages >> resident;
+  const long kb = resident * (::sysconf(_SC_PAGESIZE) / 1024);
+  out_ << static_cast<long>(time) << '\t' << game.activeSceneName() << '\t' << objects << '\t' << kb << '\t' << kept
+       << std::endl;
+}
+
+}  // namespace spacegame

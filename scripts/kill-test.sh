@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Kills the game with SIGKILL N times while it plays, and checks after each kill that nothing the
+# child earned was lost: every save file decodes, coins never go down except by a purchase whose
+# part is saved, mission progress never goes back, no damaged copy appears, and what a kill left
+# behind is swept by the next save of that file.
+#
+# Half the kills come at a random moment; the other half at a chosen step of a save (creating
+# the temporary, each write, flush, close, rename), through a shim preloaded into the game.
+# The game plays at random (--monkey): flights collect coins, the workshop buys parts once it
+# exists, and every scene that --list-scenes names gets its turn.
+#
+#   scripts/kill-test.sh [N]        N kills (default 50); 1000 for the full run
+#   SPACEGAME_BUILD=DIR             build folder with app/spacegame, app/savetool and the shim
+#                                   (default build/check; build it first, see the README)
+#   SPACEGAME_KILL_KEEP=1           keep the data folder of the run for a look afterwards
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${SPACEGAME_BUILD:-$root/build/check}"
+runs="${1:-50}"
+game="$build/app/spacegame"
+tool="$build/app/savetool"
+shim="$build/tests/kill/libkill_shim.so"
+for need in "$game" "$tool" "$shim"; do
+  [ -e "$need" ] || { echo "kill-test: $need is missing; build first (see the README)" >&2; exit 2; }
+done
+command -v jq >/dev/null || { echo "kill-test: jq is missing (scripts/deps.sh installs it)" >&2; exit 2; }
+[[ "$runs" =~ ^[0-9]+$ ]] || { echo "usage: scripts/kill-test.sh [N]" >&2; exit 2; }
+
+work="$(mktemp -d)"
+data="$work/data"
+mkdir -p "$data"
+if [ "${SPACEGAME_KILL_KEEP:-}" = 1 ]; then echo "kill-test: data in $data" >&2; else trap 'rm -rf "$work"' EXIT; fi
+
+mapfile -t scenes < <("$game" --list-scenes)
+# Flights are where coins are earned, so they get more turns.
+choices=()
+for s in "${scenes[@]}"; do
+  choices+=("$s")
+  [ "$s" = "Space Scene" ] && choices+=("$s" "$s" "$s")
+done
+
+fail() { echo "kill-test: run $i ($how, scene \"$scene\", seed $seed): $*" >&2; exit 1; }
+
+coins() { [ -e "$data/preferences.json" ] && jq -e '.values.collectedCoin.int // 0' "$data/preferences.json" || echo 0; }
+spent() {
+  [ -e "$data/market.list" ] || { echo 0; return; }
+  "$tool" dump "$data/market.list" | jq '[._items[]? | select(. != null) | .value] | add // 0'
+}
+mission() {
+  [ -e "$data/GamePrefs.dat" ] || { echo 0; return; }
+  "$tool" dump "$data/GamePrefs.dat" | jq '.missionIndex'
+}
+temporaries() { find "$data" -maxdepth 1 -name '.*.??????' -printf '%f\n' | sort; }
+mtime() { stat -c %Y.%y "$data/$1" 2>/dev/null || echo none; }
+
+declare -A saved_past=()  # temporaries left by kills: how many saves of their file they outlived
+kills=0 exits=0
+last_coins=0 last_spent=0 last_mission=0
+for ((i = 1; i <= runs; i++)); do
+  seed=$((RANDOM * 32768 + RANDOM))
+  scene="${choices[RANDOM % ${#choices[@]}]}"
+  left_before="$(temporaries)"
+  declare -A before=()
+  for f in GamePrefs.dat spaceship.dat market.list preferences.json; do before[$f]="$(mtime "$f")"; done
+  args=(--headless --scene "$scene" --seed "$seed" --monkey "$seed" --data-dir "$data")
+  set +e
+  if ((i % 2)); then
+    step=$((1 + RANDOM % 60))
+    how="at save step $step"
+    # (the braces keep the shell's own "Killed" notice off the terminal)
+    { SPACEGAME_KILL_STEP=$step LD_PRELOAD="$shim" timeout -s KILL 120 "$game" "${args[@]}" --seconds 900 \
+      >/dev/null 2>"$work/stderr"; } 2>/dev/null
+    rc=$?
+  else
+    how="at a random moment"
+    # The game itself is the one killed (a wrapper killed in its place would leave it running on).
+    "$game" "${args[@]}" --seconds 3000 >/dev/null 2>"$work/stderr" &
+    pid=$!
+    sleep "0.$(printf '%03d' $((RANDOM % 1000)))"
+    kill -KILL "$pid" 2>/dev/null
+    { wait "$pid"; } 2>/dev/null
+    rc=$?
+  fi
+  set -e
+  case "$rc" in
+    137) kills=$((kills + 1)) ;;
+    0) exits=$((exits + 1)) ;;
+    *) tail -5 "$work/stderr" >&2; fail "the game ended with status $rc" ;;
+  esac
+
+  for f in GamePrefs.dat spaceship.dat market.list; do
+    [ -e "$data/$f" ] || continue
+    "$tool" check "$data/$f" >/dev/null 2>"$work/check" || fail "$f does not decode: $(cat "$work/check")"
+  done
+  if [ -e "$data/preferences.json" ]; then
+    jq -e '.values | type == "object"' "$data/preferences.json" >/dev/null 2>&1 || fail "preferences.json is not whole"
+  fi
+  damaged="$(find "$data" -maxdepth 1 -name '*.damaged*' -printf '%f ')"
+  [ -z "$damaged" ] || fail "a file was found damaged: $damaged"
+
+  now_coins="$(coins)" now_spent="$(spent)" now_mission="$(mission)"
+  ((now_spent >= last_spent)) || fail "the owned parts went down in value ($last_spent to $now_spent)"
+  ((now_coins >= last_coins - (now_spent - last_spent))) ||
+    fail "coins went down from $last_coins to $now_coins with $((now_spent - last_spent)) spent on saved parts"
+  ((now_mission >= last_mission)) || fail "the mission went back from $last_mission to $now_mission"
+
+  # Whatever an earlier kill left beside a file is gone once that file has been saved again. (A kill
+  # may fall between a save's rename and its sweep, so one save more is allowed for.)
+  for t in $left_before; do
+    name="${t#.}"
+    name="${name%.??????}"
+    name="${name%.damaged}"
+    [ -e "$data/$t" ] || { unset "saved_past[$t]"; continue; }
+    [ "$(mtime "$name")" != "${before[$name]:-none}" ] || continue
+    saved_past[$t]=$((${saved_past[$t]:-0} + 1))
+    ((saved_past[$t] < 3)) || fail "$t, left by an earlier kill, outlived ${saved_past[$t]} saves of $name"
+  done
+  last_coins=$now_coins last_spent=$now_spent last_mission=$now_mission
+  unset before
+done
+echo "kill-test: $runs runs ($kills killed, $exits ended by themselves): every file whole;" \
+  "coins $last_coins, spent $last_spent, mission $last_mission"
