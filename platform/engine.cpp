@@ -24,9 +24,10 @@ Engine::Engine(EngineConfig config)
       dataDirectory_(std::move(config.dataDirectory)),
       checkWiring_(config.checkWiring) {
   if (!dataDirectory_.empty()) {
+    // A host that found the directory unusable has said so once already; files saved there
+    // report their own failures.
     std::error_code ec;
     std::filesystem::create_directories(dataDirectory_, ec);
-    if (ec) log::error("engine: cannot create the data directory " + dataDirectory_.string() + ": " + ec.message());
   }
   prefs_ = std::make_unique<PreferenceStore>(dataDirectory_.empty() ? std::filesystem::path{}
                                                                      : dataDirectory_ / "preferences.json");
@@ -638,6 +639,7 @@ void Engine::endOfFrame() {
 void Engine::runFrame(double realSeconds) {
   gCurrent = this;
   time_.beginFrame(realSeconds);
+  log::setClock(time_.unscaledTime(), time_.frameCount());
   input_.beginFrame();
   for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onFrameStart();
   runPendingFirstActive();

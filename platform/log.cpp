@@ -1,6 +1,9 @@
 #include "platform/log.h"
 
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -17,6 +20,9 @@ struct LogState {
   int nextToken = 1;
   std::ofstream file;
   bool toStderr = true;
+  bool verbose = false;
+  double seconds = 0;  // the game's clock and frame when the line is written
+  int64_t frame = 0;
 };
 
 LogState& state() {
@@ -33,16 +39,16 @@ const char* prefix(LogLevel level) {
   }
 }
 
-}  // namespace
-
-void write(LogLevel level, std::string_view line) {
+void writeLine(LogLevel level, std::string_view line, bool startLine) {
   LogState& s = state();
   const std::lock_guard lock(s.mutex);
-  if (s.toStderr) {
+  if (s.toStderr && (s.verbose || startLine || level >= LogLevel::Warning)) {
     std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
   }
   if (s.file.is_open()) {
-    s.file << prefix(level) << line << '\n';
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "[%.3f s, frame %" PRId64 "] ", s.seconds, s.frame);
+    s.file << stamp << prefix(level) << line << '\n';
     s.file.flush();
   }
   // Copy: a listener may remove itself while it is called.
@@ -50,6 +56,10 @@ void write(LogLevel level, std::string_view line) {
   for (auto& [token, fn] : listeners) fn(level, line);
 }
 
+}  // namespace
+
+void write(LogLevel level, std::string_view line) { writeLine(level, line, false); }
+void banner(std::string_view line) { writeLine(LogLevel::Info, line, true); }
 void debug(std::string_view line) { write(LogLevel::Debug, line); }
 void info(std::string_view line) { write(LogLevel::Info, line); }
 void warning(std::string_view line) { write(LogLevel::Warning, line); }
@@ -69,22 +79,39 @@ void removeListener(int token) {
   s.listeners.erase(token);
 }
 
-void setFile(const std::filesystem::path& file) {
+bool setFile(const std::filesystem::path& file, std::string* error) {
   LogState& s = state();
   const std::lock_guard lock(s.mutex);
   if (s.file.is_open()) s.file.close();
-  if (file.empty()) return;
+  if (file.empty()) return true;
   std::error_code ec;
   // Start afresh once the file has grown large, so a long-lived install never fills the disk.
   const auto size = std::filesystem::file_size(file, ec);
   const bool truncate = !ec && size > (1u << 20);
+  errno = 0;
   s.file.open(file, truncate ? std::ios::trunc : std::ios::app);
+  if (s.file.is_open()) return true;
+  if (error) *error = errno ? std::strerror(errno) : "it cannot be opened for writing";
+  return false;
 }
 
 void setStderr(bool on) {
   LogState& s = state();
   const std::lock_guard lock(s.mutex);
   s.toStderr = on;
+}
+
+void setVerbose(bool on) {
+  LogState& s = state();
+  const std::lock_guard lock(s.mutex);
+  s.verbose = on;
+}
+
+void setClock(double seconds, int64_t frame) {
+  LogState& s = state();
+  const std::lock_guard lock(s.mutex);
+  s.seconds = seconds;
+  s.frame = frame;
 }
 
 }  // namespace engine::log

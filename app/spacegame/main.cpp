@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/spacegame/autopilot.h"
+#include "app/spacegame/data_directory.h"
 #include "app/spacegame/dump.h"
+#include "app/spacegame/frame_stats.h"
 #include "app/spacegame/monkey.h"
 #include "app/spacegame/options.h"
 #include "missions/mission_manager.h"
@@ -43,13 +45,14 @@ std::optional<std::vector<engine::ScriptedInput>> loadScript(const std::filesyst
 
 // Runs fixed 60 fps frames as fast as the machine goes.
 int runHeadless(engine::Engine& game, const spacegame::Options& options, engine::InputScriptPlayer* player,
-                spacegame::Autopilot* pilot) {
+                spacegame::Autopilot* pilot, spacegame::FrameStats* frameStats) {
   constexpr double kPilotLimit = 4 * 3600;  // game time a pilot gets when no --seconds is given
   std::optional<spacegame::Monkey> monkey;
   if (options.monkeySeed) monkey.emplace(game, *options.monkeySeed);
   std::optional<spacegame::Stats> stats;
   if (options.statsFile) stats.emplace(*options.statsFile);
   double t = 0;
+  auto last = std::chrono::steady_clock::now();
   while (!game.quitRequested()) {
     if (options.seconds && t + kFrame * 0.5 > *options.seconds) break;
     if (pilot && (pilot->campaignDone() || (!options.seconds && t > kPilotLimit))) break;
@@ -59,9 +62,30 @@ int runHeadless(engine::Engine& game, const spacegame::Options& options, engine:
     game.runFrame(kFrame);
     t += kFrame;
     if (stats) stats->afterFrame(game, t);
+    if (frameStats) {
+      const auto now = std::chrono::steady_clock::now();
+      frameStats->add(std::chrono::duration<double>(now - last).count());
+      last = now;
+    }
     if (player && player->failure()) return 1;
   }
   return 0;
+}
+
+// The data directory comes first, then the log file in it, so that everything read later
+// (the preference store first of all) logs into the file. A folder that cannot be used does
+// not stop the game: it plays on without keeping anything, and says so once.
+void openDataDirectoryAndLog(const std::filesystem::path& dir) {
+  if (const auto problem = spacegame::prepareDataDirectory(dir)) {
+    engine::log::warning("spacegame: the data directory " + dir.string() + " cannot be used: " + *problem +
+                         "; the game plays on, but coins, progress and settings will not be kept");
+    return;
+  }
+  std::string why;
+  const auto file = dir / "spacegame.log";
+  if (!engine::log::setFile(file, &why))
+    engine::log::warning("spacegame: the log file " + file.string() + " cannot be written (" + why +
+                         "); log lines go to standard error only");
 }
 
 }  // namespace
@@ -78,13 +102,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  engine::log::setVerbose(options->verbose);
   const auto dataDir = engine::resolveDataDirectory(options->dataDir);
   const uint64_t seed = options->seedGiven
                             ? options->seed
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (!options->listScenes) {
+    openDataDirectoryAndLog(dataDir);
+    engine::log::banner("spacegame: seed " + std::to_string(seed) + ", data in " + dataDir.string());
+  }
   engine::Engine game(engine::EngineConfig{
       .dataDirectory = dataDir, .seed = seed, .screen = {options->windowWidth, options->windowHeight}});
-  engine::log::setFile(dataDir / "spacegame.log");
   game.service<engine::Http>().setUserAgent("SpaceExplorers/" SPACEGAME_VERSION);
   content::registerGameContent(game);
 
@@ -110,11 +138,12 @@ int main(int argc, char** argv) {
   }
 
   if (options->spaceshipLevel) MissionManager::spaceshipLevel = *options->spaceshipLevel;
-  engine::log::info("spacegame: seed " + std::to_string(seed) + ", data in " + dataDir.string());
+  spacegame::FrameStats stats;
+  spacegame::FrameStats* measured = options->stats ? &stats : nullptr;
   int status = -1;  // not run yet
 #ifdef SPACEGAME_HAS_WINDOW
   if (!options->headless) {
-    status = spacegame::runWindow(game, run, player);
+    status = spacegame::runWindow(game, run, player, measured);
     if (status == spacegame::kNoWindow) {
       // An invisible game that never ends helps nobody: say so and stop.
       std::fprintf(stderr, "spacegame: no window could be opened (see %s). Pass --headless to run without one.\n",
@@ -127,7 +156,7 @@ int main(int argc, char** argv) {
     game.startWithScene(run.scene);
     std::optional<spacegame::Autopilot> pilot;
     if (run.autopilot) pilot.emplace(game, run.autopilotSkill, seed);
-    status = runHeadless(game, run, player, pilot ? &*pilot : nullptr);
+    status = runHeadless(game, run, player, pilot ? &*pilot : nullptr, measured);
     if (pilot && run.autopilotReport) {
       std::ofstream out(*run.autopilotReport);
       out << pilot->report();
@@ -137,6 +166,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (measured) std::printf("%s\n", stats.summary().c_str());
   if (options->dumpFile && !spacegame::writeDump(game, *options->dumpFile)) status = 1;
   return status;
 }

@@ -36,7 +36,7 @@ std::string usage() {
          "                        X Y are screen coordinates in pixels of the window, counted from its\n"
          "                        bottom-left corner\n"
          "  --dump FILE           write every object and the preferences as JSON at exit\n"
-         "  --window-size WxH     window size in pixels (default 1280x720)\n"
+         "  --window-size WxH     window size in pixels (default 1280x720, at least 640x360)\n"
          "  --fullscreen          start in fullscreen (F11 switches)\n"
          "  --screenshot FILE     save a PNG of the last frame at exit (F12 saves one any time)\n"
          "  --scene-shots DIR     save a PNG of each scene the window shows, a second after it comes in\n"
@@ -49,6 +49,10 @@ std::string usage() {
          "                        until every mission is done (or --seconds, default 4 hours of game time)\n"
          "  --autopilot-skill K   the pilot's skill from 0 (slow, shaky) to 1 (quick, steady); default 0.5\n"
          "  --autopilot-report F  write what the pilot did, mission by mission, as JSON\n"
+         "  --stats               print frames per second and the 99th-percentile frame time at exit\n"
+         "  --verbose             show every log line on standard error (by default only warnings,\n"
+         "                        errors and the start line; spacegame.log in the data directory\n"
+         "                        always gets every line)\n"
          "  --list-scenes         print the scene names and exit\n"
          "  --monkey N            headless: play at random (taps on visible buttons, steering, turbo), seed N\n"
          "  --stats FILE          headless: append time, scene, its objects, memory (KB) and objects kept\n"
@@ -95,6 +99,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.autopilotReport = v;
     }
     else if (a == "--fixed-step") o.fixedStep = true;
+    else if (a == "--verbose") o.verbose = true;
+    else if (a == "--stats") o.stats = true;
     else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seconds") {
@@ -150,9 +156,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(v)) return std::nullopt;
       const auto x = v.find('x');
       if (x == std::string::npos || !parseNumber(v.substr(0, x), o.windowWidth) ||
-          !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 160 || o.windowHeight < 120 ||
-          o.windowWidth > 16384 || o.windowHeight > 16384) {
-        error = "--window-size takes WIDTHxHEIGHT, for example 1280x720, not \"" + v + "\"";
+          !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < kMinWindowWidth ||
+          o.windowHeight < kMinWindowHeight || o.windowWidth > 16384 || o.windowHeight > 16384) {
+        error = "--window-size takes WIDTHxHEIGHT of at least " + std::to_string(kMinWindowWidth) + "x" +
+                std::to_string(kMinWindowHeight) + ", for example 1280x720, not \"" + v + "\"";
         return std::nullopt;
       }
     } else {

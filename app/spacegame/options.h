@@ -31,8 +31,14 @@ struct Options {
   double autopilotSkill = 0.5;                        // 0 slow and shaky .. 1 quick and steady
   std::optional<std::filesystem::path> autopilotReport;  // JSON report of the pilot's run
   bool listScenes = false;
+  bool verbose = false;  // every log line on standard error, not only problems
+  bool stats = false;    // frames per second and the slow frames, printed at exit
   bool help = false;
 };
+
+/// The smallest window the interface is laid out for.
+inline constexpr int kMinWindowWidth = 640;
+inline constexpr int kMinWindowHeight = 360;
 
 /// Parses argv; on a bad argument returns none and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "content/sprites.h"
+#include "app/spacegame/frame_pacer.h"
+#include "app/spacegame/frame_stats.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/http.h"
@@ -42,6 +45,32 @@ std::filesystem::path screenshotName(const engine::Engine& game) {
   return dir / (std::string("screenshot-") + stamp + ".png");
 }
 
+int targetFrameRate(engine::Engine& game) {
+  const int fps = game.time().targetFrameRate();
+  return fps > 0 ? fps : 60;
+}
+
+// Vsync alone paces the game only on a display that refreshes at the game's rate; on any
+// other the pacer's wait does it, and vsync would only make frames miss their time.
+void chooseVsync(engine::sdl::Window& window, int fps) {
+  const int hz = window.refreshRate();
+  const bool matches = hz > 0 && std::abs(hz - fps) <= 1;
+  if (!matches && window.vsync()) window.setVsync(false);
+  if (matches && !window.vsync()) window.setVsync(true);
+  engine::log::info("window: display at " + (hz > 0 ? std::to_string(hz) + " Hz" : std::string("an unknown rate")) +
+                    ", " + std::to_string(fps) + " frames per second" +
+                    (window.vsync() ? " with vsync" : " by a timed wait"));
+}
+
+// Sleeps most of the time and spins the last stretch: a plain sleep can overshoot by a millisecond or more.
+void waitPrecisely(double seconds, double tick) {
+  if (seconds <= 0) return;
+  const Uint64 until = SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds / tick);
+  constexpr double kSpin = 0.002;
+  if (seconds > kSpin) SDL_Delay(static_cast<Uint32>((seconds - kSpin) * 1000.0));
+  while (SDL_GetPerformanceCounter() < until) SDL_Delay(0);
+}
+
 void keepScreenInStep(engine::Engine& game, const engine::sdl::ViewGeometry& view) {
   game.screen().width = std::max(1, view.drawableWidth);
   game.screen().height = std::max(1, view.drawableHeight);
@@ -49,11 +78,12 @@ void keepScreenInStep(engine::Engine& game, const engine::sdl::ViewGeometry& vie
 
 }  // namespace
 
-int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player) {
+int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player, FrameStats* stats) {
   std::string error;
   auto window = engine::sdl::Window::open(
       {.title = "Space Explorers", .width = options.windowWidth, .height = options.windowHeight,
-       .fullscreen = options.fullscreen, .vsync = true, .icon = content::spriteNamed(game, "AppIcon")},
+       .minWidth = kMinWindowWidth, .minHeight = kMinWindowHeight, .fullscreen = options.fullscreen, .vsync = true,
+       .icon = content::spriteNamed(game, "AppIcon")},
       error);
   if (!window) {
     engine::log::warning("window: " + error);
@@ -73,17 +103,21 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
     game.startWithScene(options.scene);
 
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    int fps = targetFrameRate(game);
+    chooseVsync(*window, fps);
+    FramePacer pacer(1.0 / fps);
     Uint64 last = SDL_GetPerformanceCounter();
     double elapsed = 0;
     bool firstFrame = true;
     bool running = true;
     while (running && !game.quitRequested()) {
       const Uint64 now = SDL_GetPerformanceCounter();
-      const double dt = firstFrame || options.fixedStep
-                            ? 1.0 / 60.0
-                            : std::clamp(static_cast<double>(now - last) * tick, 0.0, kLongestFrame);
+      const double real = static_cast<double>(now - last) * tick;
+      const double dt = firstFrame || options.fixedStep ? 1.0 / fps : std::clamp(real, 0.0, kLongestFrame);
+      if (stats && !firstFrame) stats->add(real);
       last = now;
       firstFrame = false;
+      pacer.frameStarted(static_cast<double>(now) * tick);
 
       bool screenshot = false;
       SDL_Event event;
@@ -118,12 +152,14 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
         status = status == 0 ? 1 : status;
       window->present();
 
-      if (!window->vsync()) {  // without vsync, wait out the rest of the frame instead of spinning
-        const int fps = game.time().targetFrameRate() > 0 ? game.time().targetFrameRate() : 60;
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
-        const double left = 1.0 / fps - spent;
-        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+      // A scene may ask for another rate; and even with vsync a display may not block (a
+      // virtual screen, a compositor that drops frames), so the wait always holds the pace.
+      if (const int wanted = targetFrameRate(game); wanted != fps) {
+        fps = wanted;
+        pacer.setPeriod(1.0 / fps);
+        chooseVsync(*window, fps);
       }
+      waitPrecisely(pacer.waitBeforeNextFrame(static_cast<double>(SDL_GetPerformanceCounter()) * tick), tick);
     }
   }
   // Sound and device go back to the headless backends before SDL shuts down; the engine's

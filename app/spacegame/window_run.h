@@ -10,11 +10,14 @@ class InputScriptPlayer;
 
 namespace spacegame {
 
+class FrameStats;
+
 /// What runWindow returns when no window could be opened (nothing was started then).
 inline constexpr int kNoWindow = -1;
 
 /// Opens the window, starts `options.scene` and runs frames until the window closes, the game
-/// quits or `options.seconds` of real time have passed; the exit status, or kNoWindow.
-int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player);
+/// quits or `options.seconds` of real time have passed, at the game's target frame rate on any
+/// display; the exit status, or kNoWindow. Each frame's real time goes to `stats` when given.
+int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player, FrameStats* stats);
 
 }  // namespace spacegame

@@ -36,7 +36,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     return nullptr;
   }
   w->fullscreen_ = settings.fullscreen;
-  SDL_SetWindowMinimumSize(w->window_.get(), 320, 180);
+  SDL_SetWindowMinimumSize(w->window_.get(), settings.minWidth, settings.minHeight);
   if (settings.icon)
     if (SurfacePtr icon = makeIcon(*settings.icon)) SDL_SetWindowIcon(w->window_.get(), icon.get());
   const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -70,6 +70,20 @@ ViewGeometry Window::geometry() const {
     g.drawableHeight = g.windowHeight;
   }
   return g;
+}
+
+bool Window::setVsync(bool on) {
+  if (on == vsync_) return true;
+  if (SDL_RenderSetVSync(renderer_.get(), on ? 1 : 0) != 0) return false;
+  vsync_ = on;
+  return true;
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void Window::toggleFullscreen() {

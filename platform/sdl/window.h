@@ -19,6 +19,8 @@ struct WindowSettings {
   std::string title = "Space Explorers";
   int width = 1280;  // window units
   int height = 720;
+  int minWidth = 640;  // the smallest size the window can be made
+  int minHeight = 360;
   bool fullscreen = false;
   bool vsync = true;
   std::shared_ptr<const Sprite> icon;  // painted at 64 × 64 as the window's icon; none keeps the system's
@@ -48,6 +50,10 @@ class Window {
   void present() { SDL_RenderPresent(renderer_.get()); }
   /// True when presenting waits for the display's refresh.
   bool vsync() const { return vsync_; }
+  /// Switches waiting for the display's refresh on or off; false when the renderer cannot.
+  bool setVsync(bool on);
+  /// The refresh rate of the display the window is on, in hertz; 0 when unknown.
+  int refreshRate() const;
 
  private:
   bool videoStarted_ = false;

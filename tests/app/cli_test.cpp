@@ -80,4 +80,56 @@ TEST_F(Cli, InputMistakesNameTheirLine) {
   EXPECT_EQ(run(flight() + "--seconds 1 --input '/no/such/file'").status, 2);
 }
 
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int countOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Cli, StandardErrorShowsProblemsTheLogFileShowsEverything) {
+  // A damaged preference store is read after the log file opens, so its warning is in the file.
+  write("preferences.json", "{ not json");
+  const Outcome quiet = run(flight() + "--seconds 2");
+  ASSERT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_NE(quiet.output.find("spacegame: seed 4, data in "), std::string::npos) << "the start line";
+  EXPECT_NE(quiet.output.find("warning: preferences: "), std::string::npos) << quiet.output;
+  // The progress store's info line for a missing file is "3".
+  EXPECT_EQ(quiet.output.find("\n3\n"), std::string::npos) << "info lines stay off the terminal";
+
+  const std::string log = readText(dir.path() / "spacegame.log");
+  EXPECT_NE(log.find("[0.000 s, frame 0] spacegame: seed 4"), std::string::npos) << log.substr(0, 300);
+  ASSERT_NE(log.find("warning: preferences: "), std::string::npos) << "the log opens before the store is read";
+  EXPECT_LT(log.find("spacegame: seed 4"), log.find("warning: preferences: "));
+  EXPECT_NE(log.find(" s, frame "), std::string::npos);
+  EXPECT_GT(countOf(log, "] 3\n"), 0) << "every line goes to the file, stamped";
+
+  std::filesystem::remove(dir.path() / "GamePrefs.dat");  // so the store says "3" again
+  const Outcome verbose = run(flight() + "--seconds 2 --verbose");
+  EXPECT_NE(verbose.output.find("\n3\n"), std::string::npos) << "--verbose shows every line";
+}
+
+TEST_F(Cli, AnUnusableDataDirectoryIsNamedOnceAndTheGamePlaysOn) {
+  write("in-the-way", "a file, not a folder");
+  const std::string blocked = (dir.path() / "in-the-way" / "data").string();
+  const Outcome r = run("--headless --scene 'Space Scene' --seed 4 --seconds 3 --data-dir '" + blocked + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(countOf(r.output, "warning: spacegame: the data directory " + blocked + " cannot be used: "), 1)
+      << r.output;
+  EXPECT_NE(r.output.find("Not a directory"), std::string::npos) << "the reason";
+}
+
+TEST_F(Cli, StatsPrintFramesPerSecondAndTheSlowFrames) {
+  const Outcome r = run(flight() + "--seconds 1 --stats");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("stats: 60 frames, "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("99th percentile frame time"), std::string::npos);
+}
+
 }  // namespace

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   player.load(std::move(*script), [&game](ScriptedInput::Kind kind, const std::string& name) {
     return game.service<UiEvents>().scriptedPointer(kind, name);
   });
-  const int status = spacegame::runWindow(game, options, &player);
+  const int status = spacegame::runWindow(game, options, &player, nullptr);
   if (status == spacegame::kNoWindow) std::fputs("window_probe: no window could be opened\n", stderr);
   return status == spacegame::kNoWindow ? 3 : status;
 }
