@@ -353,22 +353,33 @@ void buildHazards(SceneObject& root) {
 
 // ---- the interface ----
 
-// A sliding element with its two resting places.
-SceneObject& slider(SceneObject& canvas, SceneObject& element, Vec3 shown, Vec3 hidden) {
+// Screen points the HUD keeps its distance from, so it hugs the window's edges at any size.
+constexpr Vec2 kTopEdge{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0};
+
+// A sliding element with its two resting places, both held at the same screen point as the element.
+SceneObject& slider(SceneObject& canvas, SceneObject& element, Vec3 shown, Vec3 hidden, Vec2 anchor) {
   auto& marks = element.addComponent<UIElementsAnimationPositions>();
   auto& start = child(canvas, element.name() + " hidden", hidden);
   auto& final = child(canvas, element.name() + " shown", shown);
   marks.startPosition = Ref<SceneObject>(start);
   marks.finalPosition = Ref<SceneObject>(final);
   element.setLocalPosition(hidden);
+  for (SceneObject* o : {&start, &final, &element}) o->addComponent<engine::ScreenAnchor>(anchor);
   return element;
+}
+
+// A row of buttons that stays centred on its panel whichever of them are shown.
+SceneObject& buttonRow(SceneObject& panel, float y, float spacing) {
+  auto& row = element(panel, "Buttons", {600, 150}, {0, y, 0});
+  row.addComponent<engine::LayoutGroup>(engine::LayoutDirection::Horizontal, spacing).setCentred(true);
+  return row;
 }
 
 SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title) {
   engine::Engine& e = canvas.engine();
   auto& p = imageElement(canvas, name, spriteNamed(e, "Panel"), {640, 420}).object();
   p.setLocalScale({0, 0, 1});
-  textElement(p, "Title", title, {600, 90}, 56, {0, 1.35f, 0}, rgb(255, 240, 160));
+  textElement(p, "Title", title, {620, 90}, 48, {0, 1.35f, 0}, rgb(255, 240, 160));
   return inactive(p);
 }
 
@@ -381,7 +392,7 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
 
   // Top panel: radio range on the left, the way to the target in the middle, coins on the right.
   auto& top = imageElement(canvasObject, "TopPanel", spriteNamed(e, "Bar"), {1240, 120}).object();
-  slider(canvasObject, top, {0, 2.95f, 0}, {0, 4.6f, 0});
+  slider(canvasObject, top, {0, 3.0f, 0}, {0, 4.6f, 0}, kTopEdge);  // flush with the window's top edge
   auto& gauge = element(top, "RadioGauge", {380, 60}, {-3.6f, 0.1f, 0});
   imageElement(gauge, "Frame", spriteNamed(e, "GaugeFrame"), {380, 60});
   auto& fill = imageElement(gauge, "Fill", spriteNamed(e, "GaugeFill"), {360, 44}, {}, rgb(255, 255, 255));
@@ -399,11 +410,11 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
 
   // Buttons: big, round, and where small thumbs rest.
   auto& pause = buttonElement(canvasObject, "PauseButton", spriteNamed(e, "ButtonPause"), {110, 110});
-  slider(canvasObject, pause.object(), {-5.85f, 2.1f, 0}, {-7.6f, 2.1f, 0});
+  slider(canvasObject, pause.object(), {-5.85f, 2.1f, 0}, {-7.6f, 2.1f, 0}, kTopLeft);
   auto& map = buttonElement(canvasObject, "MiniMapButton", spriteNamed(e, "ButtonMap"), {110, 110});
-  slider(canvasObject, map.object(), {5.85f, 2.1f, 0}, {7.6f, 2.1f, 0});
+  slider(canvasObject, map.object(), {5.85f, 2.1f, 0}, {7.6f, 2.1f, 0}, kTopRight);
   auto& turbo = buttonElement(canvasObject, "TurboButton", spriteNamed(e, "ButtonTurbo"), {170, 170});
-  slider(canvasObject, turbo.object(), {5.35f, -0.55f, 0}, {7.8f, -0.55f, 0});
+  slider(canvasObject, turbo.object(), {5.35f, -0.55f, 0}, {7.8f, -0.55f, 0}, kBottomRight);
   // The state child tints the whole button grey while the turbo recharges; the bar above shows how far.
   placedAt(TurboButtonChild::State, imageElement(turbo.object(), "TurboState", spriteNamed(e, "ButtonTurbo"), {170, 170}).object());
   auto& turboFrame = imageElement(turbo.object(), "TurboGauge", spriteNamed(e, "GaugeFrame"), {150, 26}, {0, 1.05f, 0});
@@ -414,6 +425,8 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   turboGauge.setFillAmount(1);
   auto& left = buttonElement(canvasObject, "LeftButton", spriteNamed(e, "ButtonLeft"), {200, 200}, {-5.1f, -2.45f, 0});
   auto& right = buttonElement(canvasObject, "RightButton", spriteNamed(e, "ButtonRight"), {200, 200}, {5.1f, -2.45f, 0});
+  left.object().addComponent<engine::ScreenAnchor>(kBottomLeft);
+  right.object().addComponent<engine::ScreenAnchor>(kBottomRight);
   left.onPress.addListener([pcRef] { if (auto* p = pcRef.get()) p->LeftButtonDown(); });
   left.onRelease.addListener([pcRef] { if (auto* p = pcRef.get()) p->LeftButtonUp(); });
   right.onPress.addListener([pcRef] { if (auto* p = pcRef.get()) p->RightButtonDown(); });
@@ -426,13 +439,14 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   top.setActive(false);
 
   auto& closeMap = buttonElement(canvasObject, "MiniMapCloseButton", spriteNamed(e, "ButtonClose"), {120, 120});
-  slider(canvasObject, closeMap.object(), {5.8f, 2.9f, 0}, {7.6f, 2.9f, 0});
+  slider(canvasObject, closeMap.object(), {5.8f, 2.9f, 0}, {7.6f, 2.9f, 0}, kTopRight);
   inactive(closeMap.object());
 
   auto& pausePanel = panel(canvasObject, "PausePanel", "Mola");
-  auto& resume = buttonElement(pausePanel, "ResumeButton", spriteNamed(e, "ButtonPlay"), {150, 150}, {-2, -0.3f, 0});
-  auto& restart = buttonElement(pausePanel, "RestartButton", spriteNamed(e, "ButtonRestart"), {150, 150}, {0, -0.3f, 0});
-  auto& menu = buttonElement(pausePanel, "MenuButton", spriteNamed(e, "ButtonHome"), {150, 150}, {2, -0.3f, 0});
+  auto& pauseRow = buttonRow(pausePanel, -0.3f, 50);
+  auto& resume = buttonElement(pauseRow, "ResumeButton", spriteNamed(e, "ButtonPlay"), {150, 150});
+  auto& restart = buttonElement(pauseRow, "RestartButton", spriteNamed(e, "ButtonRestart"), {150, 150});
+  auto& menu = buttonElement(pauseRow, "MenuButton", spriteNamed(e, "ButtonHome"), {150, 150});
   onClick(resume, gmRef, &GameManager::ResumeGame);
   onClick(restart, gmRef, &GameManager::RestartGame);
   onClick(menu, gmRef, &GameManager::ReloadGame);
@@ -443,8 +457,9 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   auto& overPanel = panel(canvasObject, "GameOverPanel", "Telsiz menzili bitti!");
   imageElement(overPanel, "CoinIcon", spriteNamed(e, "CoinIcon"), {90, 90}, {-0.7f, 0.35f, 0});
   auto& overCoins = textElement(overPanel, "GameOverCoinText", "0", {260, 90}, 64, {0.5f, 0.35f, 0}, rgb(255, 230, 90));
-  auto& again = buttonElement(overPanel, "PlayAgainButton", spriteNamed(e, "ButtonRestart"), {150, 150}, {-1.1f, -1.0f, 0});
-  auto& home = buttonElement(overPanel, "HomeButton", spriteNamed(e, "ButtonHome"), {150, 150}, {1.1f, -1.0f, 0});
+  auto& overRow = buttonRow(overPanel, -1.0f, 70);
+  auto& again = buttonElement(overRow, "PlayAgainButton", spriteNamed(e, "ButtonRestart"), {150, 150});
+  auto& home = buttonElement(overRow, "HomeButton", spriteNamed(e, "ButtonHome"), {150, 150});
   onClick(again, gmRef, &GameManager::RestartGame);
   onClick(home, gmRef, &GameManager::ReloadGame);
   home.object().setActive(hasMenu);

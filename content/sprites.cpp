@@ -43,7 +43,7 @@ const SpriteSpec kSprites[] = {
     {"Tank", "tank", {1.2f, 1.6f}, rgb(90, 160, 240), rgb(255, 255, 255), {{"variant", 1}}},
     {"ThrusterPuff", "exhaust", {0.3f, 0.3f}, rgb(200, 230, 255), rgb(255, 255, 255), {}},
     {"Panel", "panel", {1, 1}, rgb(30, 40, 90, 220), rgb(120, 160, 255), {}},
-    {"Bar", "bar", {1, 1}, rgb(40, 50, 100, 230), rgb(255, 255, 255), {}},
+    {"Bar", "bar", {1, 1}, rgb(40, 50, 100), rgb(255, 255, 255), {}},  // opaque: nothing shows through the HUD
     {"GaugeFrame", "gauge-frame", {1, 1}, rgb(30, 40, 90, 230), rgb(255, 255, 255), {}},
     {"GaugeFill", "gauge-fill", {1, 1}, rgb(255, 255, 255), rgb(255, 255, 255), {}},
     {"ButtonLeft", "button", {1, 1}, rgb(80, 170, 255), rgb(255, 255, 255), {{"icon", 1}}},

@@ -149,6 +149,24 @@ bool Button::acceptsPointer() const {
 
 void LayoutGroup::onCreated() { engine().service<UiEvents>().track(*this); }
 
+void ScreenAnchor::onCreated() { engine().service<UiEvents>().track(*this); }
+
+void ScreenAnchor::place() {
+  const Canvas* canvas = Canvas::of(object());
+  if (!canvas || canvas->mode() != CanvasMode::ScreenSpace || !isActiveAndEnabled()) return;
+  const float scale = canvas->scaleFactor();
+  if (!(scale > 0)) return;
+  const Screen& s = engine().screen();
+  const Vec2 shown{static_cast<float>(s.width) / scale, static_cast<float>(s.height) / scale};
+  const Vec2 reference = canvas->referenceResolution();
+  // How far the anchor point lies from where the reference layout has it, in canvas units.
+  const Vec2 shift{(anchor_.x - 0.5f) * (shown.x - reference.x), (anchor_.y - 0.5f) * (shown.y - reference.y)};
+  const Vec2 step = (shift - applied_) / kCanvasUnitsPerUnit;
+  if (step.x == 0 && step.y == 0) return;
+  object().setLocalPosition(object().localPosition() + Vec3{step.x, step.y, 0});
+  applied_ = shift;
+}
+
 void LayoutGroup::arrange() {
   if (!isActiveAndEnabled()) return;
   SceneObject& self = object();
@@ -158,6 +176,21 @@ void LayoutGroup::arrange() {
   // The cursor runs along the stacking axis in this object's local units.
   float cursor = vertical ? hi.y - padding_ / kCanvasUnitsPerUnit : lo.x + padding_ / kCanvasUnitsPerUnit;
   const Vec2 centre = (lo + hi) / 2;
+  if (centred_) {
+    // The row's whole length first, so it can start where it ends up in the middle.
+    float length = 0;
+    int shown = 0;
+    for (int i = 0; i < self.childCount(); ++i) {
+      const SceneObject* child = self.child(i);
+      if (!child->activeSelf() || child->destroyPending()) continue;
+      const RectTransform* r = child->getComponent<RectTransform>();
+      const Vec3 scale = child->localScale();
+      if (r) length += (vertical ? r->height() * std::fabs(scale.y) : r->width() * std::fabs(scale.x)) / kCanvasUnitsPerUnit;
+      ++shown;
+    }
+    if (shown > 1) length += static_cast<float>(shown - 1) * spacing_ / kCanvasUnitsPerUnit;
+    cursor = vertical ? centre.y + length / 2 : centre.x - length / 2;
+  }
   bool first = true;
   for (int i = 0; i < self.childCount(); ++i) {
     SceneObject* child = self.child(i);

@@ -343,6 +343,11 @@ class LayoutGroup : public ComponentOf<LayoutGroup> {
   float spacing() const { return spacing_; }
   /// Sets the gap between children.
   void setSpacing(float spacing) { spacing_ = spacing; }
+  /// True when the row sits in the middle of the rectangle along the stacking direction too,
+  /// whatever children are shown (false: from the starting edge).
+  bool centred() const { return centred_; }
+  /// Sets whether the row is centred along the stacking direction.
+  void setCentred(bool on) { centred_ = on; }
   /// Inset of the first child from the starting edge, in canvas units.
   float padding() const { return padding_; }
   /// Sets the inset from the starting edge.
@@ -359,6 +364,37 @@ class LayoutGroup : public ComponentOf<LayoutGroup> {
   LayoutDirection direction_ = LayoutDirection::Vertical;
   float spacing_ = 0;
   float padding_ = 0;
+  bool centred_ = false;
+};
+
+/// Anchored elements hold their distance from the screen's edges on any screen size.
+/// Keeps an element at its distance from a point of the screen's edge on any screen size: the
+/// scene places it on the canvas's reference layout, and the anchor moves it by as much as that
+/// point moves on the screen there is, on every screen change. `anchor` (0, 0) is the bottom-left
+/// corner, (1, 1) the top-right, (0.5, 1) the middle of the top edge. For an element whose parent
+/// is the screen-space canvas object; a slide running meanwhile keeps the target it started with.
+class ScreenAnchor : public ComponentOf<ScreenAnchor> {
+ public:
+  ScreenAnchor() = default;
+  /// An element held at `anchor`.
+  explicit ScreenAnchor(Vec2 anchor) : anchor_(anchor) {}
+  /// A copy keeps the anchor; it moves its own object from where that object stands.
+  ScreenAnchor(const ScreenAnchor& o) : ComponentOf(o), anchor_(o.anchor_) {}
+  ScreenAnchor& operator=(const ScreenAnchor&) = delete;
+
+  /// The screen point the element keeps its distance from, 0..1 on each axis.
+  Vec2 anchor() const { return anchor_; }
+  /// Moves the element for the current screen now (done at the start and end of every frame).
+  void place();
+
+  /// Registers with the interface so it is placed every frame.
+  void onCreated() override;
+  /// Places the element as soon as it is switched on, before anything reads where it is.
+  void onEnabled() override { place(); }
+
+ private:
+  Vec2 anchor_{0.5f, 0.5f};
+  Vec2 applied_;  // the shift from the reference layout given so far, in canvas units
 };
 
 // ---------------------------------------------------------------------------------------
@@ -400,6 +436,8 @@ class UiEvents : public Service {
 
   /// Keeps a layout group arranged every frame (called by the group itself).
   void track(LayoutGroup& group);
+  /// Keeps an anchored element placed every frame (called by the anchor itself).
+  void track(ScreenAnchor& anchor);
   /// Places the children of every tracked layout group.
   void arrangeLayouts();
 
@@ -422,6 +460,7 @@ class UiEvents : public Service {
   std::map<int, FingerPress> fingers_;      // by finger id
   std::vector<Ref<Button>> scriptedHolds_;  // presses made by pressObject, not yet released
   std::vector<Ref<LayoutGroup>> layouts_;
+  std::vector<Ref<ScreenAnchor>> anchors_;
   Ref<SceneObject> selected_;
 };
 

@@ -182,7 +182,17 @@ void UiEvents::track(LayoutGroup& group) {
   if (std::find(layouts_.begin(), layouts_.end(), ref) == layouts_.end()) layouts_.push_back(ref);
 }
 
+void UiEvents::track(ScreenAnchor& anchor) {
+  const Ref<ScreenAnchor> ref(anchor);
+  if (std::find(anchors_.begin(), anchors_.end(), ref) == anchors_.end()) anchors_.push_back(ref);
+}
+
 void UiEvents::arrangeLayouts() {
+  // Anchors first: a layout inside an anchored element then stacks at its new place.
+  std::erase_if(anchors_, [](const Ref<ScreenAnchor>& r) { return !r; });
+  const std::vector<Ref<ScreenAnchor>> anchors = anchors_;
+  for (const Ref<ScreenAnchor>& a : anchors)
+    if (ScreenAnchor* anchor = a.get()) anchor->place();
   std::erase_if(layouts_, [](const Ref<LayoutGroup>& r) { return !r; });
   const std::vector<Ref<LayoutGroup>> groups = layouts_;
   for (const Ref<LayoutGroup>& g : groups)

@@ -1,6 +1,7 @@
 // The flight scene as a whole: its child-index contract and a long scripted flight.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "audio/sound_manager.h"
@@ -145,6 +146,83 @@ TEST_F(SpaceSceneTest, AFingerLiftedWhilePausedLeavesTheRocketStraightAfterResum
   game.runFor(1.0);
   EXPECT_NEAR(SceneObjects::Player()->eulerAngles().z, heading, 1e-3f) << "no finger is down: the rocket flies straight";
 }
+
+struct ScreenSize {
+  int width, height;
+};
+
+// The HUD hugs the window's edges at any landscape size, and the panels centre what they show.
+class HudOnAnyScreen : public ::testing::TestWithParam<ScreenSize> {
+ protected:
+  // Window pixels of a rectangle's corners: bottom-left, top-left, top-right, bottom-right.
+  static std::array<engine::Vec2, 4> pixels(engine::SceneObject& o) {
+    const auto corners = o.getComponent<engine::RectTransform>()->worldCorners();
+    std::array<engine::Vec2, 4> out;
+    for (int i = 0; i < 4; ++i) out[i] = engine::Canvas::of(o)->worldToScreen(corners[i]).value_or(engine::Vec2{});
+    return out;
+  }
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+};
+
+TEST_P(HudOnAnyScreen, TopBarOnTheTopEdgeButtonsInTheCornersPanelsCentred) {
+  const auto [w, h] = GetParam();
+  engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 11, .screen = {w, h}}};
+  content::registerGameContent(game);
+  ASSERT_TRUE(game.startWithScene("Space Scene"));
+  game.runFor(1.0);  // the HUD has slid in
+
+  auto expectTopBarOnTheEdge = [&](int width, int height) {
+    const auto bar = pixels(*game.find("TopPanel"));
+    EXPECT_NEAR(bar[1].y, height, 1.0) << "no band of sky above the top bar";
+    EXPECT_NEAR((bar[1].x + bar[2].x) / 2, width / 2.0, 1.0) << "centred";
+    EXPECT_GE(bar[1].x, -1);
+    EXPECT_LE(bar[2].x, width + 1);
+  };
+  expectTopBarOnTheEdge(w, h);
+  const float inset = 0.08f * static_cast<float>(h);  // each corner button sits within reach of its corner
+  const auto pause = pixels(*game.find("PauseButton"));
+  EXPECT_LT(pause[1].x, inset);
+  EXPECT_GE(pause[0].x, -1) << "inside the window";
+  const auto map = pixels(*game.find("MiniMapButton"));
+  EXPECT_GT(map[2].x, w - inset);
+  EXPECT_LE(map[2].x, w + 1);
+  const auto left = pixels(*game.find("LeftButton"));
+  EXPECT_LT(left[0].x, 2 * inset);
+  EXPECT_LT(left[0].y, 2 * inset);
+  EXPECT_GT(left[0].y, 0);
+  const auto right = pixels(*game.find("RightButton"));
+  EXPECT_GT(right[3].x, w - 2 * inset);
+  EXPECT_LT(right[3].x, w);
+
+  // A window made bigger (fullscreen, say) keeps the bar on its edge.
+  game.screen().width = w * 3 / 2;
+  game.screen().height = h * 3 / 2;
+  game.runFrame(kFrame);
+  expectTopBarOnTheEdge(w * 3 / 2, h * 3 / 2);
+  game.screen().width = w;
+  game.screen().height = h;
+
+  ASSERT_TRUE(game.service<engine::UiEvents>().scriptedPointer(engine::ScriptedInput::Kind::Tap, "PauseButton"));
+  game.runFor(1.0);
+  float sum = 0;
+  int shown = 0;
+  for (const char* name : {"ResumeButton", "RestartButton", "MenuButton"})
+    if (engine::SceneObject* b = game.find(name)) {
+      const auto c = pixels(*b);
+      sum += (c[0].x + c[2].x) / 2;
+      ++shown;
+    }
+  ASSERT_GE(shown, 2);
+  EXPECT_NEAR(sum / static_cast<float>(shown), w / 2.0, 1.0) << "the shown buttons sit in the middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudOnAnyScreen,
+                         ::testing::Values(ScreenSize{800, 600}, ScreenSize{1280, 720}, ScreenSize{1920, 1080},
+                                           ScreenSize{2560, 1080}, ScreenSize{640, 360}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // Ten minutes of steering left and right with a few boosts, as a child would.
 TEST_F(SpaceSceneTest, LongFlightEndsInGameOverWithCoinsSavedAndNoErrors) {
