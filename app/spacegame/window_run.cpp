@@ -113,7 +113,8 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
     while (running && !game.quitRequested()) {
       const Uint64 now = SDL_GetPerformanceCounter();
       const double real = static_cast<double>(now - last) * tick;
-      const double dt = firstFrame || options.fixedStep ? 1.0 / fps : std::clamp(real, 0.0, kLongestFrame);
+      // A fixed step repeats a headless run, which always steps 1/60 s.
+      const double dt = options.fixedStep ? 1.0 / 60.0 : firstFrame ? 1.0 / fps : std::clamp(real, 0.0, kLongestFrame);
       if (stats && !firstFrame) stats->add(real);
       last = now;
       firstFrame = false;
