@@ -41,7 +41,7 @@ for ((i = 0; i < runs; i++)); do
   stats="$work/stats-$i"
   set +e
   timeout 600 "$game" --headless --scene "$scene" --seconds "$run_seconds" --seed "$((seed * 7919 + i))" \
-    --monkey "$((seed + i))" --data-dir "$data" --stats "$stats" >/dev/null 2>"$work/stderr"
+    --monkey "$((seed + i))" --data-dir "$data" --stats-file "$stats" >/dev/null 2>"$work/stderr"
   rc=$?
   set -e
   ((rc == 0)) || { tail -5 "$work/stderr" >&2; fail "the game ended with status $rc"; }

@@ -55,7 +55,7 @@ std::string usage() {
          "                        always gets every line)\n"
          "  --list-scenes         print the scene names and exit\n"
          "  --monkey N            headless: play at random (taps on visible buttons, steering, turbo), seed N\n"
-         "  --stats FILE          headless: append time, scene, its objects, memory (KB) and objects kept\n"
+         "  --stats-file FILE     headless: append time, scene, its objects, memory (KB) and objects kept\n"
          "                        across scenes, every 10 s\n"
          "  --help                show this text\n"
          "\n"
@@ -126,7 +126,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.monkeySeed = seed;
-    } else if (a == "--stats") {
+    } else if (a == "--stats-file") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = a + " needs a path";
