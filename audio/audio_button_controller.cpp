@@ -89,10 +89,11 @@ void AudioButtonController::ChangeMusic() {
   e.prefs().setInt(kMusicKey, on ? 1 : 0);
 }
 
-void AudioButtonController::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(musicButton);
-  remap.apply(soundButton);
-  remap.apply(musicManager);
-  remap.apply(otherSounds);
-  remap.apply(soundManager);
+void AudioButtonController::listFields(engine::Fields& fields) {
+  // Each is found by name when missing, so scene data may leave them empty.
+  fields.ref("musicButton", musicButton)
+      .ref("soundButton", soundButton)
+      .ref("musicManager", musicManager)
+      .ref("otherSounds", otherSounds)
+      .ref("soundManager", soundManager);
 }

@@ -22,5 +22,5 @@ class AudioButtonController : public engine::ComponentOf<AudioButtonController> 
   /// Switches the music off or on (playing it from the start), and stores the choice.
   void ChangeMusic();
 
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 };

@@ -35,3 +35,7 @@ void MusicManager::onPhysicsStep() {
   const float next = v + (targetVolume(engine().activeSceneName()) - v) * t;
   if (next != v) source->setVolume(next);  // a settled volume sends the speakers nothing new
 }
+
+void MusicManager::listFields(engine::Fields& fields) {
+  fields.ref("button", button);  // not read
+}

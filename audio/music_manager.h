@@ -26,7 +26,7 @@ class MusicManager : public engine::ComponentOf<MusicManager> {
   /// Eases the volume towards the scene's level: quiet in "Menu", silent on "Ramp", 0.12 elsewhere.
   void onPhysicsStep() override;
 
-  void remapRefs(const engine::RefRemap& remap) override { remap.apply(button); }
+  void listFields(engine::Fields& fields) override;
 
  private:
   std::vector<int32_t> missingReported_;  // ids already logged as having no clip

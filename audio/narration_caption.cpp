@@ -85,8 +85,8 @@ void NarrationCaption::place(const engine::SceneObject* guide) {
   b->setPosition(canvas->canvasToWorld(at));
 }
 
-void NarrationCaption::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(soundManager);
-  remap.apply(bubble);
-  remap.apply(text);
+void NarrationCaption::listFields(engine::Fields& fields) {
+  fields.ref("soundManager", soundManager)  // empty: the one on "Sound"
+      .ref("bubble", bubble, engine::Wiring::Required)
+      .ref("text", text, engine::Wiring::Required);
 }

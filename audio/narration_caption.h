@@ -30,7 +30,7 @@ class NarrationCaption : public engine::ComponentOf<NarrationCaption> {
   /// True while the bubble is shown.
   bool showing() const;
 
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   void hide();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/singleton.h"
+#include "platform/fresh.h"
 
 class SoundAndMusic : public engine::ComponentOf<SoundAndMusic, Singleton<SoundAndMusic>> {
  public:
@@ -16,5 +17,5 @@ class SoundAndMusic : public engine::ComponentOf<SoundAndMusic, Singleton<SoundA
   void OnSceneLoaded(const std::string& sceneName);
 
  private:
-  int listener_ = 0;
+  engine::Fresh<int> listener_;
 };

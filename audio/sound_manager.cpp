@@ -116,14 +116,14 @@ engine::Routine SoundManager::Wait(std::shared_ptr<engine::AudioClip> clip) {
   co_await engine::WaitForSeconds{secondsBeforeLeaving(clip.get())};
   engine::log::info("narration: the guide leaves");
   guide_ = Guide::None;
-  narrationRoutine = {};
+  narrationRoutine = engine::RoutineHandle{};
   if (OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->DisableOrbo();
 }
 
 engine::Routine SoundManager::Wait2(std::shared_ptr<engine::AudioClip> clip) {
   co_await engine::WaitForSeconds{secondsBeforeLeaving(clip.get())};
   guide_ = Guide::None;
-  narrationRoutine = {};
+  narrationRoutine = engine::RoutineHandle{};
   if (engine::SceneObject* guide = orboStart.get())
     if (auto* animator = guide->getComponent<engine::AnimationController>()) animator->setEnabled(false);
   moveMenuGuideTo(orboStarLerpPos.get());
@@ -131,7 +131,7 @@ engine::Routine SoundManager::Wait2(std::shared_ptr<engine::AudioClip> clip) {
 
 void SoundManager::endNarrationRoutine() {
   if (narrationRoutine) stopRoutine(narrationRoutine);
-  narrationRoutine = {};
+  narrationRoutine = engine::RoutineHandle{};
   guide_ = Guide::None;
 }
 
@@ -162,7 +162,7 @@ void SoundManager::moveMenuGuideTo(const engine::SceneObject* marker) {
 
 void SoundManager::onDisabled() {
   // A switched-off object loses its routines, and so the guide it was waiting on.
-  narrationRoutine = {};
+  narrationRoutine = engine::RoutineHandle{};
   guide_ = Guide::None;
 }
 
@@ -196,11 +196,12 @@ engine::SceneObject* SoundManager::speakingGuide() const {
   return nullptr;
 }
 
-void SoundManager::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(comp);
-  remap.apply(orbo);
-  remap.apply(orboStart);
-  remap.apply(orboFinalLerpPos);
-  remap.apply(orboStarLerpPos);
-  remap.apply(button);
+void SoundManager::listFields(engine::Fields& fields) {
+  // The guides and markers are handed over or found by name at run time.
+  fields.ref("comp", comp)
+      .ref("orbo", orbo)
+      .ref("orboStart", orboStart)
+      .ref("orboFinalLerpPos", orboFinalLerpPos)
+      .ref("orboStarLerpPos", orboStarLerpPos)
+      .ref("button", button);
 }

@@ -8,6 +8,7 @@
 
 #include "missions/mission_complete_animation.h"
 #include "platform/component.h"
+#include "platform/fresh.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -27,7 +28,7 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   engine::Ref<engine::SceneObject> orbo;                    // the flight's guide, given by its animation manager
   engine::Ref<engine::SceneObject> orboStart;               // the menu's guide "Start_00060"
   bool missionCompleted = false;                            // the completion narration is due when the mini-map closes
-  engine::RoutineHandle narrationRoutine;                   // the narration routine started last
+  engine::Fresh<engine::RoutineHandle> narrationRoutine;    // the narration routine started last
   engine::Ref<engine::SceneObject> orboFinalLerpPos;        // menu marker "final": where the menu guide talks
   engine::Ref<engine::SceneObject> orboStarLerpPos;         // menu marker "start": where the menu guide waits
   std::shared_ptr<const engine::AnimationSet> anim1, anim2, anim3, anim4;  // the guide's gestures by id
@@ -57,7 +58,7 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   /// The guide out for the current narration: the flight's `orbo` or the menu's `orboStart`, else null.
   engine::SceneObject* speakingGuide() const;
 
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   enum class Guide { None, Flight, Menu };

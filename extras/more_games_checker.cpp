@@ -283,10 +283,10 @@ void MoreGamesChecker::OpenLink() {
   engine().service<engine::Device>().openUrl(*link);
 }
 
-void MoreGamesChecker::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(uiTemplate);
-  remap.apply(uiPanel);
-  for (auto& button : uiObjects) remap.apply(button);
-  remap.apply(defImage);
-  remap.apply(moreButton);
+void MoreGamesChecker::listFields(engine::Fields& fields) {
+  fields.ref("uiTemplate", uiTemplate, engine::Wiring::Required)
+      .ref("uiPanel", uiPanel, engine::Wiring::Required)
+      .refs("uiObjects", uiObjects)  // more are made from the template as games come in
+      .ref("defImage", defImage)     // without it a missing icon shows nothing
+      .ref("moreButton", moreButton, engine::Wiring::Required);
 }

@@ -67,7 +67,7 @@ class MoreGamesChecker : public engine::ComponentOf<MoreGamesChecker> {
   /// Click listener of every game button: opens the tapped game's store page.
   void OpenLink();
 
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   engine::Routine Run();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/fresh.h"
 
 namespace engine {
 class PushClient;
@@ -26,7 +27,7 @@ class PushBootstrap : public engine::ComponentOf<PushBootstrap> {
   static void OnMessageReceived(engine::PushClient& sender, const engine::PushMessageEvent& e);
 
  private:
-  std::weak_ptr<engine::PushClient> client_;
-  int tokenListener_ = 0;
-  int messageListener_ = 0;
+  engine::Fresh<std::weak_ptr<engine::PushClient>> client_;
+  engine::Fresh<int> tokenListener_;
+  engine::Fresh<int> messageListener_;
 };

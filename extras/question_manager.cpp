@@ -109,10 +109,10 @@ void QuestionManager::finishPanel() {
   if (engine::SceneObject* panel = gatePanel()) panel->setActive(false);
 }
 
-void QuestionManager::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(question);
-  for (auto& label : textList) remap.apply(label);
-  remap.apply(moreGamesPanel);
-  remap.apply(up);
-  remap.apply(down);
+void QuestionManager::listFields(engine::Fields& fields) {
+  fields.ref("question", question, engine::Wiring::Required)
+      .refs("textList", textList, engine::Wiring::Required)
+      .ref("moreGamesPanel", moreGamesPanel, engine::Wiring::Required)
+      .ref("up", up, engine::Wiring::Required)
+      .ref("down", down, engine::Wiring::Required);
 }

@@ -33,7 +33,7 @@ class QuestionManager : public engine::ComponentOf<QuestionManager> {
   /// Draws a new addition and wires the three buttons to it.
   void setQuestions();
 
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   engine::SceneObject* gatePanel() const;

@@ -63,10 +63,10 @@ void BadgeCanvasAnimation::onDisabled() {
   }
 }
 
-void BadgeCanvasAnimation::remapRefs(const engine::RefRemap& remap) {
-  for (auto& ref : badgeImage) remap.apply(ref);
-  for (auto& ref : badgeTexts) remap.apply(ref);
-  remap.apply(mainBadgeImage);
-  remap.apply(badgeText);
-  remap.apply(imageEffect);
+void BadgeCanvasAnimation::listFields(engine::Fields& fields) {
+  fields.refs("badgeImage", badgeImage, engine::Wiring::Required)
+      .refs("badgeTexts", badgeTexts)  // not read: the texts come from badgesInfo
+      .ref("mainBadgeImage", mainBadgeImage, engine::Wiring::Required)
+      .ref("badgeText", badgeText, engine::Wiring::Required)
+      .ref("imageEffect", imageEffect);
 }

@@ -29,5 +29,5 @@ class BadgeCanvasAnimation : public engine::ComponentOf<BadgeCanvasAnimation> {
   void onEnabled() override;
   /// The screen is gone: the game goes on.
   void onDisabled() override;
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 };

@@ -23,7 +23,6 @@ void BadgesManager::CloseBadgePanel() {
   if (engine::SceneObject* panel = badgePanel.get()) panel->setActive(false);
 }
 
-void BadgesManager::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(badgePanel);
-  for (auto& ref : badges) remap.apply(ref);
+void BadgesManager::listFields(engine::Fields& fields) {
+  fields.ref("badgePanel", badgePanel, engine::Wiring::Required).refs("badges", badges, engine::Wiring::Required);
 }

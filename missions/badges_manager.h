@@ -20,5 +20,5 @@ class BadgesManager : public engine::ComponentOf<BadgesManager> {
   void OpenBadgePanel();
   /// Hides the panel.
   void CloseBadgePanel();
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 };

@@ -79,3 +79,7 @@ engine::Routine EarthLandingManager::Wait() {
 }
 
 void EarthLandingManager::GoToStore() { landing::openWorkshop(engine()); }
+
+void EarthLandingManager::listFields(engine::Fields& fields) {
+  fields.ref("image", image);  // the pulse; a landing works without it
+}

@@ -26,7 +26,7 @@ class EarthLandingManager : public engine::ComponentOf<EarthLandingManager> {
   void onTriggerExit(engine::Collider& other) override;
   /// End of the landing glide: opens the workshop.
   void GoToStore();
-  void remapRefs(const engine::RefRemap& remap) override { remap.apply(image); }
+  void listFields(engine::Fields& fields) override;
 
  private:
   engine::Routine Wait();

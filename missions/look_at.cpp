@@ -70,7 +70,6 @@ void LookAt::onFrame() {
   }
 }
 
-void LookAt::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(text);
-  remap.apply(collider);
+void LookAt::listFields(engine::Fields& fields) {
+  fields.ref("text", text, engine::Wiring::Required).ref("collider", collider, engine::Wiring::Required);
 }

@@ -24,7 +24,7 @@ class LookAt : public engine::ComponentOf<LookAt> {
   void onFirstActive() override;
   /// Turns, places and colours the arrow.
   void onFrame() override;
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
   /// The signed difference `to` - `from` in degrees, wrapped into -180..180.
   static float HeadingDifference(float fromDegrees, float toDegrees);

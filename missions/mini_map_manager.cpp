@@ -269,10 +269,13 @@ void MiniMapManager::ActivateMiniMapUI() {
   missions->newPlanet.reset();
 }
 
-void MiniMapManager::remapRefs(const engine::RefRemap& remap) {
-  for (auto* ref : {&background, &arrow, &newPlanetEffect, &text}) remap.apply(*ref);
-  remap.apply(particleEffect);
-  remap.apply(missionChecker);
-  remap.apply(comp);
-  remap.apply(badgeCanvas);
+void MiniMapManager::listFields(engine::Fields& fields) {
+  fields.ref("background", background)  // not read
+      .ref("arrow", arrow, engine::Wiring::Required)
+      .ref("newPlanetEffect", newPlanetEffect, engine::Wiring::Required)
+      .ref("text", text, engine::Wiring::Required)
+      .ref("particleEffect", particleEffect)  // not read
+      .ref("missionChecker", missionChecker)  // set by each arrival
+      .ref("comp", comp)                      // not read
+      .ref("badgeCanvas", badgeCanvas, engine::Wiring::Required);
 }

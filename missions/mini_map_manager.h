@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/fresh.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
@@ -46,7 +47,7 @@ class MiniMapManager : public engine::ComponentOf<MiniMapManager> {
   void ActivateTextMeshes();
   /// A name has grown in: the controls slide in, and the new object is highlighted once.
   void ActivateMiniMapUI();
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   struct CameraSizeRequest {
@@ -62,5 +63,5 @@ class MiniMapManager : public engine::ComponentOf<MiniMapManager> {
   CameraSizeRequest hashTableForCameraSizeAdjust;
   int32_t spaceObjectCount = 0;
   // Space objects hidden when the map opened: only they are hidden again when it closes.
-  std::vector<engine::Ref<engine::SceneObject>> hideOnClose_;
+  engine::Fresh<std::vector<engine::Ref<engine::SceneObject>>> hideOnClose_;
 };

@@ -57,8 +57,6 @@ engine::Routine MissionChecker::Wait() {
   if (auto* area = getComponent<engine::CircleCollider>()) area->setEnabled(true);
 }
 
-void MissionChecker::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(arrow);
-  remap.apply(text);
-  remap.apply(fillImage);
+void MissionChecker::listFields(engine::Fields& fields) {
+  fields.ref("arrow", arrow, engine::Wiring::Required).ref("text", text, engine::Wiring::Required).ref("fillImage", fillImage);  // fillImage: not read
 }

@@ -28,7 +28,7 @@ class MissionChecker : public engine::ComponentOf<MissionChecker> {
   void onTriggerEnter(engine::Collider& other) override;
   /// Switches the trigger area back on 5 s (scaled) from now.
   void StartCor();
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   engine::Routine Wait();

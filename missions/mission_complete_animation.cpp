@@ -20,9 +20,17 @@ void MissionCompleteAnimation::DisableAnimation() {
     if (o) o->setLocalScale({0, 0, 0});
 }
 
-void MissionCompleteAnimation::remapRefs(const engine::RefRemap& remap) {
-  for (auto* ref : {&orboObjects, &orbo, &rocketLerp1, &rocketLerp2, &orboLerpFinalPos, &orboLerpStartPos, &textImage,
-                    &effectImage, &rocket1, &rocket2})
-    remap.apply(*ref);
-  remap.apply(pinchzoom);
+void MissionCompleteAnimation::listFields(engine::Fields& fields) {
+  // Only the burst and the title are animated here, and both are found at creation.
+  fields.ref("orboObjects", orboObjects)
+      .ref("orbo", orbo)
+      .ref("rocketLerp1", rocketLerp1)
+      .ref("rocketLerp2", rocketLerp2)
+      .ref("orboLerpFinalPos", orboLerpFinalPos)
+      .ref("orboLerpStartPos", orboLerpStartPos)
+      .ref("pinchzoom", pinchzoom)
+      .ref("textImage", textImage)
+      .ref("effectImage", effectImage)
+      .ref("rocket1", rocket1)
+      .ref("rocket2", rocket2);
 }

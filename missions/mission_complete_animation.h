@@ -25,7 +25,7 @@ class MissionCompleteAnimation : public engine::ComponentOf<MissionCompleteAnima
   void StartAniamtion();
   /// Sets both back to nothing, ready for the next celebration.
   void DisableAnimation();
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   engine::Ref<engine::SceneObject> textImage;

@@ -235,7 +235,11 @@ void MissionManager::CloseMissionCompletedEffectShowMiniMap() {
     if (auto* controller = rocket->getComponent<PlayerController>()) controller->ResumeMovement();
 }
 
-void MissionManager::remapRefs(const engine::RefRemap& remap) {
-  for (auto* ref : {&arrow, &newPlanet, &uyari, &uyariFinalPos, &uyariStartPos}) remap.apply(*ref);
-  remap.apply(bca);
+void MissionManager::listFields(engine::Fields& fields) {
+  fields.ref("arrow", arrow, engine::Wiring::Required)
+      .ref("newPlanet", newPlanet)  // set by each completion
+      .ref("bca", bca)              // not read
+      .ref("uyari", uyari, engine::Wiring::Required)
+      .ref("uyariFinalPos", uyariFinalPos, engine::Wiring::Required)
+      .ref("uyariStartPos", uyariStartPos, engine::Wiring::Required);
 }

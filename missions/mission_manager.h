@@ -39,7 +39,7 @@ class MissionManager : public engine::ComponentOf<MissionManager> {
   /// True when an arrival at `planet` may change progress or the base: its mission is done
   /// already (a revisit) or it is the current mission's target.
   bool ArrivalCounts(const engine::SceneObject& planet) const;
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   void ActivateMissions();

@@ -63,9 +63,9 @@ void OrboAnimationManager::CloseOrbo() {
   snap = false;
 }
 
-void OrboAnimationManager::remapRefs(const engine::RefRemap& remap) {
-  remap.apply(orbo);
-  remap.apply(orboFinalLerpPos);
-  remap.apply(orboStarLerpPos);
-  remap.apply(pinchzoom);
+void OrboAnimationManager::listFields(engine::Fields& fields) {
+  fields.ref("orbo", orbo, engine::Wiring::Required)
+      .ref("orboFinalLerpPos", orboFinalLerpPos, engine::Wiring::Required)
+      .ref("orboStarLerpPos", orboStarLerpPos, engine::Wiring::Required)
+      .ref("pinchzoom", pinchzoom);  // not read
 }

@@ -39,7 +39,7 @@ class OrboAnimationManager : public engine::ComponentOf<OrboAnimationManager> {
   void OrboBye();
   /// True while the guide is held at its speaking place.
   bool snapped() const { return snap; }
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
   bool snap = false;

@@ -134,6 +134,7 @@ void PlanetManager::onTriggerExit(engine::Collider& other) {
   }
 }
 
-void PlanetManager::remapRefs(const engine::RefRemap& remap) {
-  for (auto* ref : {&planetTextMesh, &lockedImage, &objectTrigger}) remap.apply(*ref);
+void PlanetManager::listFields(engine::Fields& fields) {
+  // The label and the trigger are the space object's own children, found at creation.
+  fields.ref("planetTextMesh", planetTextMesh).ref("lockedImage", lockedImage).ref("objectTrigger", objectTrigger);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/component.h"
+#include "platform/fresh.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/scene_object.h"
@@ -33,8 +34,8 @@ class PlanetManager : public engine::ComponentOf<PlanetManager> {
   void onTriggerEnter(engine::Collider& other) override;
   /// The rocket or the random field's area went out.
   void onTriggerExit(engine::Collider& other) override;
-  void remapRefs(const engine::RefRemap& remap) override;
+  void listFields(engine::Fields& fields) override;
 
  private:
-  int rocketContacts_ = 0;  // the rocket touches with more than one collider: it is in while any is
+  engine::Fresh<int> rocketContacts_;  // the rocket touches with more than one collider: it is in while any is
 };

@@ -29,3 +29,7 @@ void LoadingScript::finishLoading() {
   if (engine::SceneObject* effect = object().child(LoadingPanelChild::CompletionEffect))
     if (auto* particles = effect->getComponent<engine::ParticleEffect>()) particles->play();
 }
+
+void LoadingScript::listFields(engine::Fields& fields) {
+  fields.ref("fillObject", fillObject, engine::Wiring::Required);
+}

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/component.h"
+#include "platform/fresh.h"
 #include "platform/object.h"
 #include "platform/scene_object.h"
 
@@ -24,8 +25,8 @@ class LoadingScript : public engine::ComponentOf<LoadingScript> {
   /// Completion callback of the fill: the parent's tween event and the particle effect.
   void finishLoading();
 
-  void remapRefs(const engine::RefRemap& remap) override { remap.apply(fillObject); }
+  void listFields(engine::Fields& fields) override;
 
  private:
-  std::optional<float> leftEdge_;  // local x of the fill's left end, taken at the first update
+  engine::Fresh<std::optional<float>> leftEdge_;  // local x of the fill's left end, taken at the first update
 };

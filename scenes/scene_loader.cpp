@@ -88,3 +88,7 @@ bool SceneChange::CarrySpaceship(SceneLoader* loader) {
   }
   return true;
 }
+
+void SceneLoader::listFields(engine::Fields& fields) {
+  fields.ref("canvas", canvas);
+}

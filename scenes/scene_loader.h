@@ -35,7 +35,7 @@ class SceneLoader : public engine::ComponentOf<SceneLoader> {
   /// Exhaust colour of the spaceship carried to the ramp by the last change ("" before one).
   const std::string& carriedColor() const { return colorID; }
 
-  void remapRefs(const engine::RefRemap& remap) override { remap.apply(canvas); }
+  void listFields(engine::Fields& fields) override;
 
  private:
   friend class SceneChange;

@@ -97,3 +97,7 @@ void SpaceRampController::finalizeSystem() {
   if (engine::SceneObject* sound = engine().find(scenes::kSound))
     if (auto* source = sound->getComponent<engine::AudioSource>()) source->stop();
 }
+
+void SpaceRampController::listFields(engine::Fields& fields) {
+  fields.ref("countDown", countDown, engine::Wiring::Required);
+}

@@ -34,7 +34,7 @@ class SpaceRampController : public engine::ComponentOf<SpaceRampController> {
   /// Stops the narration source on "Sound".
   void finalizeSystem();
 
-  void remapRefs(const engine::RefRemap& remap) override { remap.apply(countDown); }
+  void listFields(engine::Fields& fields) override;
 
  private:
   void Launch();

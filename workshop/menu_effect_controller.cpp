@@ -37,3 +37,7 @@ void MenuEffectController::onTriggerEnter(engine::Collider& other) {
   // Only dropped rocks go: nothing else of the menu may vanish into the area.
   if (const engine::SceneObject* holder = rocks.get(); holder && fallen.parent() == holder) engine().destroy(fallen);
 }
+
+void MenuEffectController::listFields(engine::Fields& fields) {
+  fields.ref("rock", rock, engine::Wiring::Required).ref("rocks", rocks, engine::Wiring::Required).ref("bottom", bottom);  // no bottom: every tap drops
+}

@@ -15,4 +15,5 @@ class MenuEffectController : public engine::ComponentOf<MenuEffectController> {
   void onFrame() override;
   /// A rock fell into the area: it goes.
   void onTriggerEnter(engine::Collider& other) override;
+  void listFields(engine::Fields& fields) override;
 };

@@ -125,3 +125,16 @@ void SpaceshipBodyController::lockSystem() {
   engine::SceneObject* panel = buyPanel.get();
   spaceship_items::setActive(panel ? panel->child(BuyPanelChild::InputBlocker) : nullptr, false);
 }
+
+void SpaceshipBodyController::listFields(engine::Fields& fields) {
+  fields.ref("currentPoint", currentPoint, engine::Wiring::Required)
+      .ref("waitPoint", waitPoint, engine::Wiring::Required)
+      .ref("circlePoint", circlePoint, engine::Wiring::Required)
+      .ref("buyPanel", buyPanel, engine::Wiring::Required)
+      .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
+      .ref("marketController", marketController, engine::Wiring::Required)
+      .ref("UIController", UIController, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("bodyPanel", bodyPanel, engine::Wiring::Required)
+      .ref("playGame", playGame, engine::Wiring::Required);
+}

@@ -38,6 +38,7 @@ class SpaceshipBodyController : public engine::ComponentOf<SpaceshipBodyControll
   engine::SceneObject* spaceshipOnShow() const;
   /// Puts the loader's side rockets and tank on `spaceship`.
   void fitSavedParts(engine::SceneObject& spaceship) const;
+  void listFields(engine::Fields& fields) override;
 
  private:
   /// A new spaceship of hull `id` under `mount`, or null (logged) when there is no such prefab.

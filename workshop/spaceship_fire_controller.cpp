@@ -103,3 +103,14 @@ void SpaceshipFireController::chooseColour(const std::string& color) {
   selectedColor = color;
   engine().prefs().setString(kColorKey, color);
 }
+
+void SpaceshipFireController::listFields(engine::Fields& fields) {
+  fields.ref("chooserController", chooserController, engine::Wiring::Required)
+      .ref("currentSpaceship", currentSpaceship)  // the spaceship on show, taken when the panel opens
+      .ref("buyPanel", buyPanel, engine::Wiring::Required)
+      .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
+      .ref("marketController", marketController, engine::Wiring::Required)
+      .ref("UIController", UIController, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("playGame", playGame, engine::Wiring::Required);
+}

@@ -35,6 +35,7 @@ class SpaceshipFireController : public engine::ComponentOf<SpaceshipFireControll
   void onDisabled() override;
   /// A colour button: shows `item`'s colour on the exhaust.
   void colorSelection(_FireItem& item);
+  void listFields(engine::Fields& fields) override;
 
  private:
   void colourExhaust(const std::string& color);

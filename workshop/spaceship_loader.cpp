@@ -71,3 +71,10 @@ void SpaceshipLoader::dropUnknownParts() {
   if (const SpaceshipTankController* tank = tankController.get())
     if (tankID != -1 && !itemInPlace<_TankItem>(tank->tankPanel.get(), tankID)) fallBack("tank", tankID, -1);
 }
+
+void SpaceshipLoader::listFields(engine::Fields& fields) {
+  fields.ref("bodyController", bodyController, engine::Wiring::Required)
+      .ref("fireController", fireController, engine::Wiring::Required)
+      .ref("rocketController", rocketController, engine::Wiring::Required)
+      .ref("tankController", tankController, engine::Wiring::Required);
+}

@@ -33,6 +33,7 @@ class SpaceshipLoader : public engine::ComponentOf<SpaceshipLoader> {
   void saveSpaceship();
   /// Loads the choice; a saved part the catalogue does not have falls back to the free start.
   void prepareSpaceship();
+  void listFields(engine::Fields& fields) override;
 
  private:
   void dropUnknownParts();

@@ -180,3 +180,21 @@ void SpaceshipMarketController::cancelTransaction() {
 void SpaceshipMarketController::updateCoin(int32_t val) {
   if (auto* label = coinText.get()) label->setText(std::to_string(val));
 }
+
+void SpaceshipMarketController::listFields(engine::Fields& fields) {
+  fields.ref("coinText", coinText, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("spaceshipPanel", spaceshipPanel, engine::Wiring::Required)
+      .ref("UIController", UIController, engine::Wiring::Required)
+      .ref("bodyController", bodyController, engine::Wiring::Required)
+      .ref("fireController", fireController, engine::Wiring::Required)
+      .ref("rocketController", rocketController, engine::Wiring::Required)
+      .ref("tankController", tankController, engine::Wiring::Required)
+      .ref("transactionPanel", transactionPanel, engine::Wiring::Required)
+      .ref("buyPanel", buyPanel, engine::Wiring::Required)
+      .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
+      .ref("firePanel", firePanel, engine::Wiring::Required)
+      .ref("rocketPanel", rocketPanel, engine::Wiring::Required)
+      .ref("tankPanel", tankPanel, engine::Wiring::Required)
+      .ref("playButton", playButton, engine::Wiring::Required);
+}

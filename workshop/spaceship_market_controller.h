@@ -66,6 +66,7 @@ class SpaceshipMarketController : public engine::ComponentOf<SpaceshipMarketCont
   std::optional<ItemList> loadItemsFromList();
   /// Writes `list` to "/market.list"; false when it could not be written.
   bool saveItemsToList(const ItemList& list);
+  void listFields(engine::Fields& fields) override;
 
  private:
   /// The owned list and then the balance reach the disk; the balance only once its parts are safe.

@@ -83,3 +83,13 @@ void SpaceshipPartController::fit(int32_t id) const {
   if (!spaceship) return;
   spaceship_parts::fitPart(partSprites(*spaceship), id, id == -1 ? std::string() : spritePath(id));
 }
+
+void SpaceshipPartController::listFields(engine::Fields& fields) {
+  fields.ref("chooserController", chooserController, engine::Wiring::Required)
+      .ref("currentSpaceship", currentSpaceship)  // the spaceship on show, taken when the panel opens
+      .ref("buyPanel", buyPanel, engine::Wiring::Required)
+      .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
+      .ref("marketController", marketController, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("playGame", playGame, engine::Wiring::Required);
+}

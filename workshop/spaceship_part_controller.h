@@ -33,6 +33,7 @@ class SpaceshipPartController : public engine::Component {
   void onEnabled() override;
   /// The panel left: the spaceship shows the part selectedIndex names (or none).
   void onDisabled() override;
+  void listFields(engine::Fields& fields) override;
 
  protected:
   /// One part button of the panel.

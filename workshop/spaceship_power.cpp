@@ -97,3 +97,17 @@ void SpaceshipPower::fillBar(float val) {
 }
 
 void SpaceshipPower::onDestroyed() { MissionManager::spaceshipLevel = spaceshipLevel; }
+
+void SpaceshipPower::listFields(engine::Fields& fields) {
+  fields.ref("levelTxt", levelTxt, engine::Wiring::Required)
+      .ref("powerTxt", powerTxt, engine::Wiring::Required)
+      .ref("powerBar", powerBar, engine::Wiring::Required)
+      .ref("bodyPanel", bodyPanel, engine::Wiring::Required)
+      .ref("firePanel", firePanel, engine::Wiring::Required)
+      .ref("rocketPanel", rocketPanel, engine::Wiring::Required)
+      .ref("tankPanel", tankPanel, engine::Wiring::Required)
+      .ref("bodyController", bodyController, engine::Wiring::Required)
+      .ref("fireController", fireController, engine::Wiring::Required)
+      .ref("rocketController", rocketController, engine::Wiring::Required)
+      .ref("tankController", tankController, engine::Wiring::Required);
+}

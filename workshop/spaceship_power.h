@@ -56,6 +56,7 @@ class SpaceshipPower : public engine::ComponentOf<SpaceshipPower> {
   void onDestroyed() override;
   /// Sets the bar's fill (called by the bar tween).
   void fillBar(float val);
+  void listFields(engine::Fields& fields) override;
 
  private:
   void computeLevel();

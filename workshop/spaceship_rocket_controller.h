@@ -10,6 +10,7 @@ class SpaceshipRocketController
 
   /// A side-rocket button: shows `item`'s part on the spaceship.
   void rocketSelection(_RocketItem& item) { selectItem(item); }
+  void listFields(engine::Fields& fields) override;
 
  protected:
   engine::SceneObject* catalogue() const override { return rocketPanel.get(); }

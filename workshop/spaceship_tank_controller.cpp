@@ -7,3 +7,8 @@
 int32_t& SpaceshipTankController::savedId(SpaceshipLoader& loader) const { return loader.tankID; }
 
 void SpaceshipTankController::noteSelection(bool isOwned) const { engine::log::info(isOwned ? "True" : "False"); }
+
+void SpaceshipTankController::listFields(engine::Fields& fields) {
+  SpaceshipPartController::listFields(fields);
+  fields.ref("tankPanel", tankPanel, engine::Wiring::Required);
+}

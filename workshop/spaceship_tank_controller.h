@@ -10,6 +10,7 @@ class SpaceshipTankController
 
   /// A tank button: shows `item`'s part on the spaceship.
   void tankSelection(_TankItem& item) { selectItem(item); }
+  void listFields(engine::Fields& fields) override;
 
  protected:
   engine::SceneObject* catalogue() const override { return tankPanel.get(); }

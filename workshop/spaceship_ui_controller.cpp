@@ -140,3 +140,22 @@ void SpaceshipUIController::callButtonClick() {
 void SpaceshipUIController::cancelButtonClick() {
   if (SoundManager* player = audio_players::sound(engine())) player->PlaySound(kCancelSound);
 }
+
+void SpaceshipUIController::listFields(engine::Fields& fields) {
+  fields.ref("spaceshipChooser", spaceshipChooser, engine::Wiring::Required)
+      .ref("spaceshipPanel", spaceshipPanel, engine::Wiring::Required)
+      .ref("spaceshipController", spaceshipController, engine::Wiring::Required)
+      .ref("smokeChooser", smokeChooser, engine::Wiring::Required)
+      .ref("smokePanel", smokePanel, engine::Wiring::Required)
+      .ref("smokeController", smokeController, engine::Wiring::Required)
+      .ref("rocketChooser", rocketChooser, engine::Wiring::Required)
+      .ref("rocketPanel", rocketPanel, engine::Wiring::Required)
+      .ref("rocketController", rocketController, engine::Wiring::Required)
+      .ref("tankChooser", tankChooser, engine::Wiring::Required)
+      .ref("tankPanel", tankPanel, engine::Wiring::Required)
+      .ref("tankController", tankController, engine::Wiring::Required)
+      .ref("INPoint", INPoint, engine::Wiring::Required)
+      .ref("OUTPoint", OUTPoint, engine::Wiring::Required)
+      .ref("marketController", marketController, engine::Wiring::Required)
+      .ref("loader", loader, engine::Wiring::Required);
+}

@@ -49,6 +49,7 @@ class SpaceshipUIController : public engine::ComponentOf<SpaceshipUIController> 
   void callButtonClick();
   /// The cancel button's sound.
   void cancelButtonClick();
+  void listFields(engine::Fields& fields) override;
 
  private:
   engine::Routine MovePanel(engine::Ref<engine::SceneObject> panel);

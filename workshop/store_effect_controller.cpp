@@ -68,3 +68,7 @@ void StoreEffectController::flipItem() {
 void StoreEffectController::playRandomSound() {
   if (OtherSounds* player = audio_players::other(engine())) player->PlaySound(engine().random().range(0, kButtonSounds));
 }
+
+void StoreEffectController::listFields(engine::Fields& fields) {
+  fields.ref("teleporter", teleporter, engine::Wiring::Required).ref("item", item, engine::Wiring::Required).ref("line", line, engine::Wiring::Required);
+}

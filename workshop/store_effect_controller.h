@@ -25,6 +25,7 @@ class StoreEffectController : public engine::ComponentOf<StoreEffectController> 
   /// The teleporter's flight has ended: it goes home and rests.
   void restartTeleporter();
   void flipItem();
+  void listFields(engine::Fields& fields) override;
 
  private:
   void playRandomSound();

@@ -33,3 +33,7 @@ void UpgradeAlert::CloseAlert() {
   if (engine::SceneObject* alert = button.get()) alert->setActive(false);
   if (SoundManager* player = audio_players::sound(engine())) player->StopSound();
 }
+
+void UpgradeAlert::listFields(engine::Fields& fields) {
+  fields.ref("button", button, engine::Wiring::Required).ref("spaceship", spaceship, engine::Wiring::Required).ref("dm", dm, engine::Wiring::Required);
+}

@@ -20,6 +20,7 @@ class UpgradeAlert : public engine::ComponentOf<UpgradeAlert> {
   void onFirstActive() override;
   /// The alert's close control.
   void CloseAlert();
+  void listFields(engine::Fields& fields) override;
 
  private:
   engine::Routine Wait();
