@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "audio/audio_players.h"
 #include "audio/music_manager.h"
 #include "audio/other_sounds.h"
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "scenes/scene_names.h"
 
 namespace {
 
@@ -16,18 +18,12 @@ constexpr const char* kMusicKey = "Music";
 constexpr int32_t kGreeting = 7;
 constexpr int32_t kMusic = 0;
 
-template <class T>
-T* componentOn(const engine::Engine& e, const char* objectName) {
-  engine::SceneObject* o = e.find(objectName);
-  return o ? o->getComponent<T>() : nullptr;
-}
-
 void showOffMark(const engine::Ref<engine::SceneObject>& button, bool off) {
   if (engine::SceneObject* b = button.get())
     if (engine::SceneObject* mark = b->child(0)) mark->setActive(off);
 }
 
-bool isMenu(const engine::Engine& e) { return e.activeSceneName() == "Menu"; }
+bool isMenu(const engine::Engine& e) { return e.activeSceneName() == scenes::kMenu; }
 
 }  // namespace
 
@@ -35,8 +31,8 @@ void AudioButtonController::onFirstActive() {
   engine::Engine& e = engine();
   soundButton = e.find("SoundButton");
   if (soundButton) {
-    soundManager = componentOn<SoundManager>(e, "Sound");
-    otherSounds = componentOn<OtherSounds>(e, "Other");
+    soundManager = audio_players::sound(e);
+    otherSounds = audio_players::other(e);
     const int32_t stored = e.prefs().getInt(kSoundKey, 1);
     engine::log::info("audio: stored Sound switch " + std::to_string(stored));
     const bool on = stored == 1;  // anything but 1 counts as off
@@ -50,7 +46,7 @@ void AudioButtonController::onFirstActive() {
   musicButton = e.find("MusicButton");
   if (musicButton) {
     const bool on = e.prefs().getInt(kMusicKey, 1) == 1;
-    musicManager = componentOn<MusicManager>(e, "Music");
+    musicManager = audio_players::music(e);
     if (MusicManager* music = musicManager.get()) music->isMusicActive = on;
     showOffMark(musicButton, !on);
     if (on && isMenu(e))
@@ -61,8 +57,8 @@ void AudioButtonController::onFirstActive() {
 void AudioButtonController::ChangeSound() {
   engine::Engine& e = engine();
   if (!soundButton) soundButton = e.find("SoundButton");
-  if (!soundManager) soundManager = componentOn<SoundManager>(e, "Sound");
-  if (!otherSounds) otherSounds = componentOn<OtherSounds>(e, "Other");
+  if (!soundManager) soundManager = audio_players::sound(e);
+  if (!otherSounds) otherSounds = audio_players::other(e);
   SoundManager* sound = soundManager.get();
   if (!sound) return;
   const bool on = !sound->isSoundActive;
@@ -76,7 +72,7 @@ void AudioButtonController::ChangeSound() {
 void AudioButtonController::ChangeMusic() {
   engine::Engine& e = engine();
   if (!musicButton) musicButton = e.find("MusicButton");
-  if (!musicManager) musicManager = componentOn<MusicManager>(e, "Music");
+  if (!musicManager) musicManager = audio_players::music(e);
   MusicManager* music = musicManager.get();
   if (!music) return;
   const bool on = !music->isMusicActive;

@@ -4,12 +4,13 @@
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/media.h"
+#include "scenes/scene_names.h"
 
 namespace {
 
 float targetVolume(const std::string& scene) {
-  if (scene == "Menu") return 0.05f;
-  if (scene == "Ramp") return 0.0f;
+  if (scene == scenes::kMenu) return 0.05f;
+  if (scene == scenes::kRamp) return 0.0f;
   return 0.12f;
 }
 

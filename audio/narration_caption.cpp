@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio_players.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/media.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr const char* kCaptionsKey = "Captions";
-constexpr const char* kSoundObject = "Sound";
 constexpr float kScreenMargin = 16;  // canvas units the bubble keeps from the screen's edges
 constexpr float kGuideGap = 90;  // canvas units between the guide's centre and the bubble's near edge
 
@@ -28,9 +28,7 @@ void NarrationCaption::hide() {
 }
 
 void NarrationCaption::onFrame() {
-  SoundManager* player = soundManager.get();
-  if (!player)
-    if (engine::SceneObject* sound = engine().find(kSoundObject)) player = sound->getComponent<SoundManager>();
+  SoundManager* player = soundManager ? soundManager.get() : audio_players::sound(engine());
   const engine::AudioSource* source = player ? player->audioSource() : nullptr;
   if (!source || engine().prefs().getInt(kCaptionsKey, 1) != 1) {
     hide();

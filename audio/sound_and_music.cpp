@@ -1,6 +1,7 @@
 #include "audio/sound_and_music.h"
 
 #include "platform/engine.h"
+#include "scenes/scene_names.h"
 #include "workshop/spaceship_singleton.h"
 
 namespace {
@@ -20,9 +21,9 @@ void SoundAndMusic::onDestroyed() {
 
 void SoundAndMusic::OnSceneLoaded(const std::string& sceneName) {
   engine::Engine& e = engine();
-  if (sceneName == "Menu") {
+  if (sceneName == scenes::kMenu) {
     if (engine::SceneObject* ship = e.findWithTag(kSpaceshipTag)) e.destroy(*ship);
-  } else if (sceneName == "SpaceBuilder") {
+  } else if (sceneName == scenes::kSpaceBuilder) {
     // Only the launched spaceship goes; the workshop's new one stays.
     for (engine::SceneObject* ship : e.findAllWithTag(kSpaceshipTag)) {
       const auto* carried = ship->getComponent<SpaceshipSingleton>();
@@ -31,7 +32,7 @@ void SoundAndMusic::OnSceneLoaded(const std::string& sceneName) {
         break;
       }
     }
-  } else if (sceneName == "Ramp") {
+  } else if (sceneName == scenes::kRamp) {
     if (engine::SceneObject* ship = e.findWithTag(kSpaceshipTag))
       if (auto* carried = ship->getComponent<SpaceshipSingleton>()) carried->inUsage = true;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/audio_players.h"
 #include "audio/clip_by_id.h"
 #include "audio/other_sounds.h"
 #include "flight/registries.h"
@@ -12,12 +13,11 @@
 #include "platform/log.h"
 #include "platform/media.h"
 #include "platform/tween.h"
+#include "scenes/scene_names.h"
 
 namespace {
 
-constexpr const char* kSoundObject = "Sound";
 constexpr const char* kSoundButton = "SoundButton";
-constexpr const char* kMenuScene = "Menu";
 constexpr const char* kMenuGuide = "Start_00060";
 constexpr const char* kMenuGuideTalks = "final";
 constexpr const char* kMenuGuideWaits = "start";
@@ -54,8 +54,7 @@ float secondsBeforeLeaving(const engine::AudioClip* clip) {
 engine::AudioSource* SoundManager::audioSource() const { return getComponent<engine::AudioSource>(); }
 
 void SoundManager::onCreated() {
-  if (engine::SceneObject* sound = engine().find(kSoundObject))
-    if (const auto* persistent = sound->getComponent<SoundManager>()) isSoundActive = persistent->isSoundActive;
+  if (const SoundManager* persistent = audio_players::sound(engine())) isSoundActive = persistent->isSoundActive;
 }
 
 OtherSounds* SoundManager::countedEffects() const {
@@ -90,7 +89,7 @@ void SoundManager::PlaySound(int32_t soundId) {
 
   const std::shared_ptr<engine::AudioClip> current = source ? source->clip() : nullptr;
   const bool withGuide = comp && orbo && soundId <= kLastGuideId;
-  const bool greeting = soundId == kGreeting && engine().activeSceneName() == kMenuScene;
+  const bool greeting = soundId == kGreeting && engine().activeSceneName() == scenes::kMenu;
   if (!withGuide && !greeting) {
     // A new clip without its own guide: a guide still out for the old one must not stay on.
     if (!countedCoin) sendGuideAway();
@@ -170,7 +169,7 @@ void SoundManager::StopSound() {
   if (engine::AudioSource* source = audioSource()) source->stop();
   // The flight's guide stays where it is; the menu's walks back below.
   endNarrationRoutine();
-  if (engine().activeSceneName() == kMenuScene) {
+  if (engine().activeSceneName() == scenes::kMenu) {
     findMenuMarkers();
     moveMenuGuideTo(orboStarLerpPos.get());
   }

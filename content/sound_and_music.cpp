@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/audio_button_controller.h"
+#include "audio/audio_players.h"
 #include "audio/music_manager.h"
 #include "audio/narration_caption.h"
 #include "audio/other_sounds.h"
@@ -56,21 +57,21 @@ void bindClick(SceneObject& canvas, const char* buttonName, void (AudioButtonCon
 }  // namespace
 
 SceneObject& buildSoundAndMusic(engine::Engine& e) {
-  auto& root = e.createObject("SoundAndMusic");
+  auto& root = e.createObject(audio_players::kSoundAndMusic);
   root.addComponent<SoundAndMusic>();
 
-  auto& music = child(root, "Music");
+  auto& music = child(root, audio_players::kMusic);
   auto& musicSource = music.addComponent<engine::AudioSource>();
   musicSource.setLoop(true);
   musicSource.setVolume(0.05f);  // the menu's level, where the music starts
   music.addComponent<MusicManager>().musics = clipsOf(e, "Music");
 
-  auto& sound = child(root, "Sound");
+  auto& sound = child(root, audio_players::kSound);
   sound.addComponent<engine::AudioSource>();
   auto& narration = sound.addComponent<SoundManager>();
   narration.sounds = clipsOf(e, "Sound");
 
-  auto& other = child(root, "Other");  // child 2: the counted cheers are played here
+  auto& other = child(root, audio_players::kOther);  // child 2: the counted cheers are played here
   other.addComponent<engine::AudioSource>();
   other.addComponent<OtherSounds>().sounds = clipsOf(e, "Other");
 

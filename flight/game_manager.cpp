@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/audio_players.h"
 #include "audio/other_sounds.h"
 #include "audio/sound_manager.h"
 #include "flight/camera.h"
@@ -19,6 +20,7 @@
 #include "platform/media.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "scenes/scene_names.h"
 #include "world/random_object_generater.h"
 
 bool GameManager::gameStarted = false;
@@ -33,11 +35,6 @@ float GameManager::durabilityLevel = 0;
 namespace {
 
 constexpr const char* kCoinKey = "collectedCoin";
-constexpr const char* kFlightScene = "Space Scene";
-constexpr const char* kMenuScene = "Menu";
-constexpr const char* kAudioSettingsObject = "SoundAndMusic";
-constexpr const char* kSoundObject = "Sound";
-constexpr const char* kOtherObject = "Other";
 
 constexpr int kCoinSound = 1;
 constexpr int kObstacleSound = 2;
@@ -51,13 +48,6 @@ constexpr double kTurboFull = 0.95;
 constexpr engine::Rgba kRed{1, 0, 0, 1};
 constexpr engine::Rgba kWhite{1, 1, 1, 1};
 constexpr engine::Rgba kTurboSpentGrey{0.3529412f, 0.3529412f, 0.3529412f, 1};
-
-// The persistent sound player, only while the audio settings object is there.
-SoundManager* persistentSound(const engine::Engine& e) {
-  if (!e.find(kAudioSettingsObject)) return nullptr;
-  engine::SceneObject* sound = e.find(kSoundObject);
-  return sound ? sound->getComponent<SoundManager>() : nullptr;
-}
 
 engine::Button* turboButton() {
   const UIManager* ui = Managers::uIManager.get();
@@ -147,8 +137,7 @@ void GameManager::UseTurbo() {
   colourTurboButton(*button, kTurboSpentGrey);
   if (auto* turbo = turboFillImage.get()) turbo->setFillAmount(0);
   turboActive = true;
-  if (engine::SceneObject* other = engine().find(kOtherObject))
-    if (auto* effects = other->getComponent<OtherSounds>()) effects->PlaySound(kTurboSound);
+  if (OtherSounds* effects = audio_players::other(engine())) effects->PlaySound(kTurboSound);
 }
 
 void GameManager::AddFuel() {
@@ -159,7 +148,7 @@ void GameManager::AddFuel() {
 }
 
 void GameManager::CoinCollected() {
-  if (SoundManager* sound = persistentSound(engine())) sound->PlaySound(kCoinSound);
+  if (SoundManager* sound = audio_players::sound(engine())) sound->PlaySound(kCoinSound);
   ++coinCount;
   if (auto* label = coinText.get()) label->setText(std::to_string(coinCount));
   // Every coin is stored at once: a child's coins must survive any way the game ends.
@@ -167,7 +156,7 @@ void GameManager::CoinCollected() {
 }
 
 void GameManager::ObstacleHit() {
-  if (SoundManager* sound = persistentSound(engine())) sound->PlaySound(kObstacleSound);
+  if (SoundManager* sound = audio_players::sound(engine())) sound->PlaySound(kObstacleSound);
   if (engine::SceneObject* shaken = cam.get())
     engine::tween::shakePosition(*shaken, {.x = 1, .y = 1}, {.time = 0.1f, .ease = engine::Ease::Linear});
   if (auto* gauge = radioDistanceFillImage.get()) gauge->setFillAmount(gauge->fillAmount() - kObstacleCost);
@@ -215,12 +204,12 @@ void GameManager::ResumeGame() {
 
 void GameManager::RestartGame() {
   engine().time().setTimeScale(1);
-  engine().loadScene(kFlightScene);
+  engine().loadScene(scenes::kSpaceScene);
 }
 
 void GameManager::ReloadGame() {
   engine().time().setTimeScale(1);
-  engine().loadScene(kMenuScene);
+  engine().loadScene(scenes::kMenu);
 }
 
 void GameManager::ReFuel() {

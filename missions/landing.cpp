@@ -5,11 +5,11 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "scenes/scene_names.h"
 
 namespace landing {
 
 namespace {
-constexpr const char* kWorkshopScene = "SpaceBuilder";
 
 engine::CapsuleCollider* sensorOf(const engine::SceneObject& rocket) {
   engine::SceneObject* sensor = rocket.child(RocketChild::OuterArea);
@@ -32,11 +32,11 @@ void setLandingSensor(const engine::SceneObject& rocket, bool on) {
 }
 
 void openWorkshop(engine::Engine& engine) {
-  if (!engine.hasScene(kWorkshopScene)) {
+  if (!engine.hasScene(scenes::kSpaceBuilder)) {
     engine::log::warning("missions: this build has no workshop scene \"SpaceBuilder\"; the flight goes on");
     return;
   }
-  engine.loadScene(kWorkshopScene);
+  engine.loadScene(scenes::kSpaceBuilder);
 }
 
 }  // namespace landing

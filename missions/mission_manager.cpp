@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/audio_players.h"
 #include "audio/sound_manager.h"
 #include "flight/camera.h"
 #include "flight/game_manager.h"
@@ -18,6 +19,7 @@
 #include "platform/media.h"
 #include "platform/tween.h"
 #include "save/data_manager.h"
+#include "scenes/scene_names.h"
 
 int32_t MissionManager::spaceshipLevel = 0;
 engine::Ref<engine::SceneObject> MissionManager::checkpoint;
@@ -25,7 +27,6 @@ engine::Ref<engine::SceneObject> MissionManager::checkpoint;
 namespace {
 
 constexpr engine::Rgba kRevealed{1, 1, 1, 1};
-constexpr const char* kWorkshopScene = "SpaceBuilder";
 constexpr int kMissionCompletedSound = 3;
 constexpr float kWarningSlideSeconds = 1.0f;
 
@@ -162,7 +163,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   // celebration without its panel, so the way on (map, base) stays the same.
   if (!zone || zone->planetUnlocked || !ArrivalCounts(planet)) {
     if (checkPoint && zone && zone->planetUnlocked) {
-      e.loadScene(kWorkshopScene);
+      e.loadScene(scenes::kSpaceBuilder);
       return;
     }
     if (rocket) rocket->StopMovement();
@@ -174,9 +175,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   }
 
   zone->planetUnlocked = true;
-  if (e.find("SoundAndMusic"))
-    if (engine::SceneObject* sound = e.find("Sound"))
-      if (auto* player = sound->getComponent<SoundManager>()) player->PlaySound(kMissionCompletedSound);
+  if (SoundManager* player = audio_players::sound(e)) player->PlaySound(kMissionCompletedSound);
 
   const int32_t completed = missionIndex;
   if (::DataManager* data = Managers::dataManager.get()) {

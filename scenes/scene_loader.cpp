@@ -1,5 +1,6 @@
 #include "scenes/scene_loader.h"
 
+#include "audio/audio_players.h"
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -27,10 +28,10 @@ void SceneLoader::loadScene(const std::string& scene) {
     return;
   }
   if (engine::SceneObject* c = canvas.get()) c->setActive(false);
-  if (e.find(scenes::kSoundAndMusic) && scene != scenes::kSpaceScene)
-    if (auto* sound = soundManagerOn(e.find(scenes::kSound))) sound->PlaySound(kButtonSound);
+  if (scene != scenes::kSpaceScene)
+    if (SoundManager* sound = audio_players::sound(e)) sound->PlaySound(kButtonSound);
   if (scene == scenes::kSpaceBuilder)
-    if (auto* sound = soundManagerOn(e.find(scenes::kSound))) sound->StopSound();
+    if (auto* sound = soundManagerOn(e.find(audio_players::kSound))) sound->StopSound();
 
   auto& runner = e.createObject(kChangeObject);
   runner.addComponent<SceneChange>().Begin(scene, engine::Ref<SceneLoader>(this));

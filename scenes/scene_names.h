@@ -1,5 +1,6 @@
 #pragma once
-// The game's scenes in build order, and the scene objects that scene changes look up by name.
+// The game's scenes in build order, and the scene objects that scene changes look up by name
+// (the audio objects' names are in audio/audio_players.h).
 
 namespace scenes {
 
@@ -11,11 +12,6 @@ inline constexpr const char* kSpaceScene = "Space Scene";   // the flight
 
 /// Build index of the menu: the splash hands over to whatever scene is registered second.
 inline constexpr int kMenuBuildIndex = 1;
-
-// Persistent audio objects (they may be missing when a scene runs on its own).
-inline constexpr const char* kSoundAndMusic = "SoundAndMusic";
-inline constexpr const char* kSound = "Sound";
-inline constexpr const char* kOther = "Other";
 
 /// The loading overlay a scene provides (its layout: scenes/child_layout.h).
 inline constexpr const char* kLoading = "Loading";

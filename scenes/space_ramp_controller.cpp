@@ -1,5 +1,6 @@
 #include "scenes/space_ramp_controller.h"
 
+#include "audio/audio_players.h"
 #include "audio/other_sounds.h"
 #include "audio/sound_manager.h"
 #include "platform/camera.h"
@@ -27,7 +28,7 @@ void SpaceRampController::onFirstActive() {
     engine::tween::playEvent(*display);
     if (engine::SceneObject* effect = display->child(CountDownChild::Effect)) effect->setActive(true);
   }
-  if (engine::SceneObject* other = engine().find(scenes::kOther))
+  if (engine::SceneObject* other = engine().find(audio_players::kOther))
     if (auto* sounds = other->getComponent<OtherSounds>()) {
       sounds->PlaySound(kCountdownSound);
       const auto& clips = sounds->sounds;
@@ -76,9 +77,7 @@ void SpaceRampController::Launch() {
                           {.time = kLaunchSeconds, .ease = engine::Ease::InOutQuad});
   }
 
-  if (engine().find(scenes::kSoundAndMusic))
-    if (engine::SceneObject* sound = engine().find(scenes::kSound))
-      if (auto* manager = sound->getComponent<SoundManager>()) manager->PlaySound(kLaunchSound);
+  if (SoundManager* manager = audio_players::sound(engine())) manager->PlaySound(kLaunchSound);
 
   // A pulse now, then every half second until the stop routine cancels them.
   Vibrate();
@@ -94,7 +93,7 @@ engine::Routine SpaceRampController::StopVibrating() {
 void SpaceRampController::Vibrate() { engine().service<engine::Device>().vibrate(); }
 
 void SpaceRampController::finalizeSystem() {
-  if (engine::SceneObject* sound = engine().find(scenes::kSound))
+  if (engine::SceneObject* sound = engine().find(audio_players::kSound))
     if (auto* source = sound->getComponent<engine::AudioSource>()) source->stop();
 }
 

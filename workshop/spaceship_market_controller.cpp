@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/audio_players.h"
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "save/workshop_files.h"
-#include "workshop/audio_players.h"
 #include "workshop/spaceship_body_controller.h"
 #include "workshop/spaceship_fire_controller.h"
 #include "workshop/spaceship_items.h"

@@ -4,13 +4,11 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/media.h"
+#include "scenes/scene_names.h"
 #include "workshop/spaceship_layout.h"
 
 namespace {
 
-constexpr const char* kFlightScene = "Space Scene";
-constexpr const char* kWorkshopScene = "SpaceBuilder";
-constexpr const char* kMenuScene = "Menu";
 constexpr const char* kColorKey = "colorID";
 constexpr const char* kDefaultColor = "#FF611AFF";
 
@@ -36,11 +34,11 @@ void SpaceshipSingleton::OnSceneLoaded(const std::string& scene) {
   engine::log::info("OnSceneLoaded: " + scene);
   // Back in the workshop or the menu a launched spaceship has flown its flight: the workshop
   // builds the next one. Done here too, so no stray spaceship stays even without the audio object.
-  if (scene == kWorkshopScene || scene == kMenuScene) {
+  if (scene == scenes::kSpaceBuilder || scene == scenes::kMenu) {
     engine().destroy(object());
     return;
   }
-  if (scene != kFlightScene) return;
+  if (scene != scenes::kSpaceScene) return;
   const std::string text = engine().prefs().getString(kColorKey, "");
   auto colour = engine::Rgba::fromHex(text);
   if (!colour) {

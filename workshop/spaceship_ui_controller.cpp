@@ -1,11 +1,11 @@
 #include "workshop/spaceship_ui_controller.h"
 
+#include "audio/audio_players.h"
 #include "audio/other_sounds.h"
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "workshop/audio_players.h"
 #include "workshop/spaceship_body_controller.h"
 #include "workshop/spaceship_fire_controller.h"
 #include "workshop/spaceship_items.h"

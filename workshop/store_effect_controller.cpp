@@ -1,10 +1,10 @@
 #include "workshop/store_effect_controller.h"
 
+#include "audio/audio_players.h"
 #include "audio/other_sounds.h"
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/tween.h"
-#include "workshop/audio_players.h"
 
 namespace {
 

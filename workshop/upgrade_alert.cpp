@@ -1,9 +1,9 @@
 #include "workshop/upgrade_alert.h"
 
+#include "audio/audio_players.h"
 #include "audio/sound_manager.h"
 #include "platform/engine.h"
 #include "save/data_manager.h"
-#include "workshop/audio_players.h"
 #include "workshop/spaceship_power.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "audio/audio_players.h"
 #include "audio/sound_manager.h"
 #include "platform/media.h"
 #include "scenes/scene_loader.h"
@@ -36,8 +37,8 @@ TEST_P(LoaderSoundTest, ButtonSoundAndNarrationByDestination) {
   scene("From", [](engine::Engine& e) {
     overlay(e);
     loader(e);
-    auto& audio = e.createObject(scenes::kSoundAndMusic);
-    auto& sound = e.createObject(scenes::kSound, &audio);
+    auto& audio = e.createObject(audio_players::kSoundAndMusic);
+    auto& sound = e.createObject(audio_players::kSound, &audio);
     sound.addComponent<engine::AudioSource>();
     auto& player = sound.addComponent<SoundManager>();
     for (int i = 0; i <= 7; ++i) player.sounds.push_back(clip("clip" + std::to_string(i)));
@@ -45,7 +46,7 @@ TEST_P(LoaderSoundTest, ButtonSoundAndNarrationByDestination) {
   for (const char* to : {scenes::kMenu, scenes::kSpaceBuilder, scenes::kRamp, scenes::kSpaceScene}) scene(to);
   ASSERT_TRUE(game.startWithScene("From"));
   game.runFrame(kFrame);
-  auto* narration = game.find(scenes::kSound)->getComponent<SoundManager>();
+  auto* narration = game.find(audio_players::kSound)->getComponent<SoundManager>();
   narration->PlaySound(3);  // something being said when the button is tapped
   auto& record = *game.service<engine::AudioSystem>().recording();
   record.clear();
@@ -72,7 +73,7 @@ TEST_F(SceneFlowTest, WithoutTheAudioObjectTheChangeIsSilentAndStillHappens) {
   scene("From", [](engine::Engine& e) {
     overlay(e);
     loader(e);
-    auto& sound = e.createObject(scenes::kSound);  // a player, but no "SoundAndMusic" around it
+    auto& sound = e.createObject(audio_players::kSound);  // a player, but no "SoundAndMusic" around it
     sound.addComponent<engine::AudioSource>();
     sound.addComponent<SoundManager>().sounds.push_back(clip("clip0"));
   });

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "audio/audio_players.h"
 #include "audio/other_sounds.h"
 #include "flight/child_layout.h"
 #include "platform/camera.h"
@@ -46,14 +47,14 @@ class RampTest : public SceneFlowTest {
       for (const char* n : {"SideRockets", "Tank", "LaunchEffect"}) e.createObject(n, &ship).setActive(false);
 
       overlay(e);
-      auto& sound = e.createObject(scenes::kSound);
+      auto& sound = e.createObject(audio_players::kSound);
       auto& source = sound.addComponent<engine::AudioSource>();
       auto clip = std::make_shared<engine::AudioClip>();
       clip->name = "greeting";
       clip->length = 30;
       source.setClip(clip);
 
-      auto& other = e.createObject(scenes::kOther);
+      auto& other = e.createObject(audio_players::kOther);
       other.addComponent<engine::AudioSource>();
       auto& effects = other.addComponent<OtherSounds>();
       for (int i = 0; i <= SpaceRampController::kCountdownSound; ++i) {
@@ -131,7 +132,7 @@ TEST_F(RampTest, SpaceshipClimbsToItsTargetInFifteenSecondsWhileTheDeviceBuzzesF
 }
 
 TEST_F(RampTest, OverlayStopsTheNarrationOnceThoughItStaysShown) {
-  auto* source = game.find(scenes::kSound)->getComponent<engine::AudioSource>();
+  auto* source = game.find(audio_players::kSound)->getComponent<engine::AudioSource>();
   source->play();
   game.runFor(0.5);
   ASSERT_TRUE(source->isPlaying()) << "nothing stops it before the overlay shows";
