@@ -1,12 +1,19 @@
-// Encode and decode throughput of the three save graphs, beside a plain copy of the same bytes;
-// and the hostile files, each held to a ceiling of time and of memory allocated per decode.
+// Encode and decode of the save graphs (the progress file, a 4,000-part list, the market list and a
+// spaceship choice) against a plain copy of the same bytes timed in the same run: each prints the
+// codec's time, the copy's and their ratio. And the hostile files, each held to a ceiling of time
+// and of memory allocated per decode.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "save/object_stream.h"
 #include "tests/save/hostile_files.h"
@@ -49,35 +56,84 @@ ItemList market() {
   return l;
 }
 
-template <class Graph>
-void encodeBench(benchmark::State& state, const Graph& graph) {
-  const size_t size = object_stream::encode(graph).size();
-  for (auto _ : state) benchmark::DoNotOptimize(object_stream::encode(graph));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-}
-
-template <class Graph>
-void decodeBench(benchmark::State& state, const Graph& graph) {
-  const auto bytes = object_stream::encode(graph);
-  for (auto _ : state) {
-    auto result = object_stream::decode(bytes);
-    if (!result.ok()) state.SkipWithError(result.error.c_str());
-    benchmark::DoNotOptimize(result);
+// A list of `count` bought parts, the four kinds in turn, as a long-lived installation might hold.
+ItemList longList(int count) {
+  ItemList l;
+  for (int k = 0; k < count; ++k) {
+    const int id = k / 4 + 1;
+    switch (k % 4) {
+      case 0: l.add(BodyItem{id, "Hull " + std::to_string(id), "Spaceships/Spaceship" + std::to_string(id), 50, 3}); break;
+      case 1: l.add(FireItem{id, "Colour " + std::to_string(id), "#FF611AFF", 20, 1}); break;
+      case 2: l.add(RocketItem{id, "Rockets " + std::to_string(id), "Rockets/rocket" + std::to_string(id), 2, 40, 2}); break;
+      default: l.add(TankItem{id, "Tank " + std::to_string(id), "Tanks/tank" + std::to_string(id), 30, 2}); break;
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  return l;
 }
 
-// The floor: copying the same number of bytes into a fresh buffer.
-template <class Graph>
-void copyBench(benchmark::State& state, const Graph& graph) {
-  const auto bytes = object_stream::encode(graph);
-  for (auto _ : state) {
-    std::vector<uint8_t> copy(bytes.size());
-    std::memcpy(copy.data(), bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(copy.data());
+using Clock = std::chrono::steady_clock;
+
+// Nanoseconds per call of `f`, over `calls` calls.
+template <class F>
+double perCall(F& f, int calls) {
+  const auto start = Clock::now();
+  for (int k = 0; k < calls; ++k) f();
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
+}
+
+// Enough calls of `f` for one batch to take about a millisecond.
+template <class F>
+int batchFor(F& f) {
+  int calls = 1;
+  while (calls < (1 << 20) && perCall(f, calls) * calls < 1e6) calls *= 2;
+  return calls;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The codec against the floor of any codec: a plain copy of the same bytes into a buffer of its
+// own. Batches of the two alternate (which goes first alternates too), so both see the same
+// machine; the figures are the medians over the rounds.
+template <class Codec>
+void anchored(benchmark::State& state, Codec codec, std::span<const uint8_t> bytes) {
+  auto copy = [&] {
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
+    std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(buffer.get());
     benchmark::ClobberMemory();
+  };
+  constexpr int kRounds = 31;
+  std::vector<double> codecNs, copyNs;
+  for (auto _ : state) {
+    const int codecCalls = batchFor(codec), copyCalls = batchFor(copy);
+    for (int r = 0; r < kRounds; ++r) {
+      if (r % 2) copyNs.push_back(perCall(copy, copyCalls));
+      codecNs.push_back(perCall(codec, codecCalls));
+      if (r % 2 == 0) copyNs.push_back(perCall(copy, copyCalls));
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  const double ours = median(codecNs), floor = median(copyNs);
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.counters["codec_ns"] = ours;
+  state.counters["memcpy_ns"] = floor;
+  state.counters["ratio"] = floor / ours;  // the target is at least 1/40
+  state.SetLabel("1/" + std::to_string(static_cast<int>(ours / floor + 0.5)));
+}
+
+template <class Graph>
+void encodeVsCopy(benchmark::State& state, const Graph& graph) {
+  const auto bytes = object_stream::encode(graph);
+  anchored(state, [&] { benchmark::DoNotOptimize(object_stream::encode(graph)); }, bytes);
+}
+
+template <class Graph>
+void decodeVsCopy(benchmark::State& state, const Graph& graph) {
+  const auto bytes = object_stream::encode(graph);
+  if (!object_stream::decode(bytes).ok()) return state.SkipWithError("the graph does not decode");
+  anchored(state, [&] { benchmark::DoNotOptimize(object_stream::decode(bytes)); }, bytes);
 }
 
 // A hostile file may cost at most this much per decode, whatever it claims.
@@ -107,15 +163,17 @@ const GameData kProgress = progress();
 const SpaceshipItem kSpaceship{3, 2, 4, 1};
 const ItemList kMarket = market();
 
-BENCHMARK_CAPTURE(encodeBench, GameData, kProgress);
-BENCHMARK_CAPTURE(decodeBench, GameData, kProgress);
-BENCHMARK_CAPTURE(copyBench, GameData, kProgress);
-BENCHMARK_CAPTURE(encodeBench, SpaceshipItem, kSpaceship);
-BENCHMARK_CAPTURE(decodeBench, SpaceshipItem, kSpaceship);
-BENCHMARK_CAPTURE(copyBench, SpaceshipItem, kSpaceship);
-BENCHMARK_CAPTURE(encodeBench, ItemList, kMarket);
-BENCHMARK_CAPTURE(decodeBench, ItemList, kMarket);
-BENCHMARK_CAPTURE(copyBench, ItemList, kMarket);
+const ItemList kLongList = longList(4000);
+
+// One pass each: every figure is already a median over interleaved rounds.
+BENCHMARK_CAPTURE(decodeVsCopy, Progress, kProgress)->Iterations(1);
+BENCHMARK_CAPTURE(encodeVsCopy, Progress, kProgress)->Iterations(1);
+BENCHMARK_CAPTURE(decodeVsCopy, List4000, kLongList)->Iterations(1);
+BENCHMARK_CAPTURE(encodeVsCopy, List4000, kLongList)->Iterations(1);
+BENCHMARK_CAPTURE(decodeVsCopy, Market, kMarket)->Iterations(1);
+BENCHMARK_CAPTURE(encodeVsCopy, Market, kMarket)->Iterations(1);
+BENCHMARK_CAPTURE(decodeVsCopy, Spaceship, kSpaceship)->Iterations(1);
+BENCHMARK_CAPTURE(encodeVsCopy, Spaceship, kSpaceship)->Iterations(1);
 BENCHMARK_CAPTURE(hostileBench, SharedDescription, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileBench, ClaimingArrays, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileBench, CollidingIds, 2)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -116,33 +117,45 @@ constexpr const ClassSpec* kScriptClasses[] = {&kSpecOf<GameData>, &kSpecOf<Miss
 // ---------------------------------------------------------------------------------------------
 // Writer
 
+// Little-endian order of a 32-bit value, as the format stores it.
+constexpr uint32_t littleEndian(uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) return v;
+  else return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24);
+}
+
+// Something whose record is written later, once the records before it are done.
+using Deferred = std::variant<const std::vector<MissionType>*, const std::vector<bool>*, const ItemList*, const ItemRecord*>;
+
 class Writer {
  public:
-  std::vector<uint8_t> bytes;
+  // `expected` is a guess at the stream's size: storage for that much is reserved up front.
+  // `deferred` how many records are written by reference (the list's entries and storage).
+  explicit Writer(size_t expected, size_t deferred = 2)
+      : bytes_(std::max<size_t>(expected, 64)), cursor_(bytes_.data()), end_(bytes_.data() + bytes_.size()) {
+    later_.reserve(deferred);
+  }
 
-  void u8(uint8_t v) { bytes.push_back(v); }
+  void u8(uint8_t v) { *room(1) = v; }
   void i32(int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(u >> shift));
+    const uint32_t le = littleEndian(static_cast<uint32_t>(v));
+    std::memcpy(room(4), &le, 4);
   }
   void f32(float v) { i32(std::bit_cast<int32_t>(v)); }
   void boolean(bool v) { u8(v ? 1 : 0); }
-  void text(std::string_view s) {
-    auto length = static_cast<uint32_t>(s.size());
-    do {
-      const auto low = static_cast<uint8_t>(length & 0x7f);
-      length >>= 7;
-      u8(length ? (low | 0x80) : low);
-    } while (length);
-    bytes.insert(bytes.end(), s.begin(), s.end());
+  // A record code followed by a 32-bit value: how most records begin.
+  void codeAnd(uint8_t code, int32_t v) {
+    const uint32_t le = littleEndian(static_cast<uint32_t>(v));
+    uint8_t* p = room(5);
+    p[0] = code;
+    std::memcpy(p + 1, &le, 4);
   }
+  void text(std::string_view s) { text(room(5 + s.size()), s); }
 
   // Ids come from one counter in the order things are first met.
   int32_t takeId() { return nextId_++; }
 
   void header(int32_t rootId) {
-    u8(kHeader);
-    i32(rootId);
+    codeAnd(kHeader, rootId);
     i32(-1);
     i32(1);
     i32(0);
@@ -161,24 +174,23 @@ class Writer {
     classInfo(spec, objectId);
   }
 
-  // A reference to an object that `write` puts down once the records before it are done
+  // A reference to an object whose record is put down once the records before it are done
   // (breadth first, in the order of first reference); its id is given now.
-  void reference(std::function<void(Writer&, int32_t id)> write) {
+  void reference(Deferred what) {
     const int32_t id = takeId();
-    u8(kMemberReference);
-    i32(id);
-    later_.emplace_back([write = std::move(write), id](Writer& w) { write(w, id); });
+    codeAnd(kMemberReference, id);
+    later_.push_back({what, id});
   }
 
   // Writes the objects referred to so far, and those they refer to, then the message end.
   std::vector<uint8_t> finish() {
-    while (!later_.empty()) {
-      auto next = std::move(later_.front());
-      later_.pop_front();
-      next(*this);
+    for (size_t next = 0; next < later_.size(); ++next) {
+      const auto [what, id] = later_[next];  // a copy: writing it may defer more
+      std::visit([&, id = id](const auto* object) { write(*object, id); }, what);
     }
     u8(kMessageEnd);
-    return std::move(bytes);
+    bytes_.resize(static_cast<size_t>(cursor_ - bytes_.data()));
+    return std::move(bytes_);
   }
 
   // `count` empty array slots in the shortest form.
@@ -190,56 +202,104 @@ class Writer {
       u8(kNullRun256);
       u8(static_cast<uint8_t>(count));
     } else {
-      u8(kNullRun);
-      i32(static_cast<int32_t>(count));
+      codeAnd(kNullRun, static_cast<int32_t>(count));
     }
   }
 
  private:
+  // Writes `s` with its length prefix at `p`, the end of the stream, where room() reserved the
+  // longest prefix (five bytes) and the text; gives back what a shorter prefix left over.
+  void text(uint8_t* p, std::string_view s) {
+    auto length = static_cast<uint32_t>(s.size());
+    size_t n = 0;
+    do {
+      const auto low = static_cast<uint8_t>(length & 0x7f);
+      length >>= 7;
+      p[n++] = length ? (low | 0x80) : low;
+    } while (length);
+    if (!s.empty()) std::memcpy(p + n, s.data(), s.size());
+    cursor_ -= 5 - n;
+  }
+
+  // `n` bytes of storage at the end of the stream, grown by doubling when the guess was short.
+  uint8_t* room(size_t n) {
+    if (n > static_cast<size_t>(end_ - cursor_)) [[unlikely]]
+      grow(n);
+    uint8_t* p = cursor_;
+    cursor_ += n;
+    return p;
+  }
+  [[gnu::noinline]] void grow(size_t n) {
+    const size_t used = static_cast<size_t>(cursor_ - bytes_.data());
+    bytes_.resize(std::max(bytes_.size() * 2, used + n));
+    cursor_ = bytes_.data() + used;
+    end_ = bytes_.data() + bytes_.size();
+  }
+
   void member(int32_t v) { i32(v); }
   void member(bool v) { boolean(v); }
   void member(float v) { f32(v); }
   // A new string record each time, or a null.
   void member(const std::optional<std::string>& s) {
-    if (!s) {
-      u8(kObjectNull);
-      return;
-    }
-    u8(kObjectString);
-    i32(takeId());
-    text(*s);
+    if (!s) return u8(kObjectNull);
+    const uint32_t id = littleEndian(static_cast<uint32_t>(takeId()));
+    uint8_t* p = room(10 + s->size());
+    p[0] = kObjectString;
+    std::memcpy(p + 1, &id, 4);
+    text(p + 5, *s);
   }
   void member(const std::shared_ptr<std::vector<MissionType>>& missions) {
     if (!missions) return u8(kObjectNull);
-    reference([missions](Writer& w, int32_t id) {
-      w.u8(kBinaryArray);
-      w.i32(id);
-      w.u8(0);  // single-dimensional
-      w.i32(1);
-      w.i32(static_cast<int32_t>(missions->size()));
-      w.u8(kClass);
-      w.text(Record<MissionType>::name);
-      w.i32(w.libraryId_);
-      // Missions are values nested in the array: they take negated ids.
-      for (const MissionType& m : *missions) w.record(m, -w.takeId());
-    });
+    reference(missions.get());
   }
   void member(const std::shared_ptr<std::vector<bool>>& flags) {
     if (!flags) return u8(kObjectNull);
-    reference([flags](Writer& w, int32_t id) {
-      w.u8(kArraySinglePrimitive);
-      w.i32(id);
-      w.i32(static_cast<int32_t>(flags->size()));
-      w.u8(kBool);
-      for (const bool flag : *flags) w.boolean(flag);
-    });
+    reference(flags.get());
+  }
+
+  void write(const std::vector<MissionType>& missions, int32_t id) {
+    codeAnd(kBinaryArray, id);
+    u8(0);  // single-dimensional
+    i32(1);
+    i32(static_cast<int32_t>(missions.size()));
+    u8(kClass);
+    text(Record<MissionType>::name);
+    i32(libraryId_);
+    // Missions are values nested in the array: they take negated ids.
+    for (const MissionType& m : missions) record(m, -takeId());
+  }
+  void write(const std::vector<bool>& flags, int32_t id) {
+    codeAnd(kArraySinglePrimitive, id);
+    i32(static_cast<int32_t>(flags.size()));
+    u8(kBool);
+    uint8_t* p = room(flags.size());
+    for (const bool flag : flags) *p++ = flag ? 1 : 0;
+  }
+  // The list's storage: its entries by reference, empty slots as null runs.
+  void write(const ItemList& list, int32_t id) {
+    const auto length = static_cast<size_t>(std::max(list.capacity, list.size()));
+    codeAnd(kArraySingleObject, id);
+    i32(static_cast<int32_t>(length));
+    size_t nulls = 0;
+    for (const auto& entry : list.items) {
+      if (!entry) {
+        ++nulls;
+        continue;
+      }
+      this->nulls(nulls);
+      nulls = 0;
+      reference(&*entry);
+    }
+    this->nulls(nulls + (length - list.items.size()));
+  }
+  void write(const ItemRecord& entry, int32_t id) {
+    std::visit([&](const auto& item) { record(item, id); }, entry);
   }
 
   void scriptClass(const ClassSpec& spec, int32_t objectId) {
     int32_t& metadataId = metadata_[static_cast<size_t>(spec.cls)];
     if (metadataId != 0) {
-      u8(kClassWithId);
-      i32(objectId);
+      codeAnd(kClassWithId, objectId);
       i32(metadataId);
       return;
     }
@@ -253,8 +313,7 @@ class Writer {
   void library() {
     if (libraryId_ != 0) return;
     libraryId_ = takeId();
-    u8(kLibrary);
-    i32(libraryId_);
+    codeAnd(kLibrary, libraryId_);
     text(kScriptLibraryName);
   }
 
@@ -274,11 +333,47 @@ class Writer {
     }
   }
 
+  struct Later {
+    Deferred what;
+    int32_t id;
+  };
+
+  std::vector<uint8_t> bytes_;  // the stream so far, up to cursor_
+  uint8_t* cursor_;
+  uint8_t* end_;
   int32_t nextId_ = 1;
   int32_t libraryId_ = 0;
   std::array<int32_t, 8> metadata_{};  // per class: object id of its first record, 0 before it
-  std::deque<std::function<void(Writer&)>> later_;
+  std::vector<Later> later_;           // deferred records, written in this order
 };
+
+// A guess at a stream's size a little above what the game's graphs take, so that the writer
+// seldom grows its storage: the class metadata plus so much per record and per byte of text.
+constexpr size_t kMetadataGuess = 1024;
+constexpr size_t kRecordGuess = 48;
+
+size_t textBytes(const std::optional<std::string>& s) { return s ? s->size() : 0; }
+
+size_t expectedSize(const GameData& g) {
+  size_t n = kMetadataGuess + (g.badgesCompletedStatus ? g.badgesCompletedStatus->size() : 0);
+  if (g.missions)
+    for (const MissionType& m : *g.missions) n += kRecordGuess + textBytes(m.description);
+  return n;
+}
+
+size_t expectedSize(const ItemList& list) {
+  size_t n = kMetadataGuess;
+  for (const auto& entry : list.items) {
+    n += kRecordGuess;
+    if (entry)
+      std::visit([&](const auto& item) {
+        record_fields::forEachField<std::decay_t<decltype(item)>>([&](size_t, auto field) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(item.*field)>, std::optional<std::string>>) n += textBytes(item.*field);
+        });
+      }, *entry);
+  }
+  return n;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reader
@@ -918,7 +1013,7 @@ bool sameRecord(const T& a, const T& b) {
 // ---------------------------------------------------------------------------------------------
 
 std::vector<uint8_t> encode(const GameData& g) {
-  Writer w;
+  Writer w(expectedSize(g));
   const int32_t rootId = w.takeId();
   w.header(rootId);
   w.record(g, rootId);
@@ -926,7 +1021,7 @@ std::vector<uint8_t> encode(const GameData& g) {
 }
 
 std::vector<uint8_t> encode(const SpaceshipItem& s) {
-  Writer w;
+  Writer w(kMetadataGuess);
   const int32_t rootId = w.takeId();
   w.header(rootId);
   w.record(s, rootId);
@@ -934,29 +1029,11 @@ std::vector<uint8_t> encode(const SpaceshipItem& s) {
 }
 
 std::vector<uint8_t> encode(const ItemList& list) {
-  Writer w;
+  Writer w(expectedSize(list), list.items.size() + 1);
   const int32_t rootId = w.takeId();
   w.header(rootId);
   w.systemClass(kList, rootId);
-  w.reference([&list](Writer& w, int32_t id) {
-    const auto length = static_cast<size_t>(std::max(list.capacity, list.size()));
-    w.u8(kArraySingleObject);
-    w.i32(id);
-    w.i32(static_cast<int32_t>(length));
-    size_t nulls = 0;
-    for (const auto& entry : list.items) {
-      if (!entry) {
-        ++nulls;
-        continue;
-      }
-      w.nulls(nulls);
-      nulls = 0;
-      w.reference([record = &*entry](Writer& w, int32_t id) {
-        std::visit([&](const auto& item) { w.record(item, id); }, *record);
-      });
-    }
-    w.nulls(nulls + (length - list.items.size()));
-  });
+  w.reference(&list);
   w.i32(list.size());
   w.i32(list.version);
   return w.finish();
@@ -966,7 +1043,7 @@ std::vector<uint8_t> encode(const Root& root) {
   return std::visit(
       [](const auto& r) -> std::vector<uint8_t> {
         if constexpr (std::is_same_v<std::decay_t<decltype(r)>, NullRoot>) {
-          Writer w;
+          Writer w(64);
           w.header(0);
           w.u8(kObjectNull);
           return w.finish();
