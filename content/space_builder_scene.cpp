@@ -130,6 +130,93 @@ Vec3 gridPlace(int index, int count) {
 
 }  // namespace
 
+void wireWorkshop(const WorkshopParts& p) {
+  p.market.coinText = &p.coinText;
+  p.market.spaceshipLoader = &p.loader;
+  p.market.spaceshipPanel = p.panels[0];
+  p.market.UIController = &p.ui;
+  p.market.bodyController = &p.bodyController;
+  p.market.fireController = &p.fireController;
+  p.market.rocketController = &p.rocketController;
+  p.market.tankController = &p.tankController;
+  p.market.transactionPanel = &p.transactionPanel;
+  p.market.buyPanel = &p.buyPanel;
+  p.market.controllerPanel = &p.controllerPanel;
+  p.market.firePanel = p.panels[1];
+  p.market.rocketPanel = p.panels[2];
+  p.market.tankPanel = p.panels[3];
+  p.market.playButton = &p.playButton;
+
+  p.loader.bodyController = &p.bodyController;
+  p.loader.fireController = &p.fireController;
+  p.loader.rocketController = &p.rocketController;
+  p.loader.tankController = &p.tankController;
+
+  p.bodyController.currentPoint = &p.currentPoint;
+  p.bodyController.waitPoint = &p.waitPoint;
+  p.bodyController.circlePoint = &p.circlePoint;
+  p.bodyController.buyPanel = &p.buyPanel;
+  p.bodyController.controllerPanel = &p.controllerPanel;
+  p.bodyController.marketController = &p.market;
+  p.bodyController.UIController = &p.ui;
+  p.bodyController.spaceshipLoader = &p.loader;
+  p.bodyController.bodyPanel = p.panels[0];
+  p.bodyController.playGame = &p.playButton;
+
+  p.fireController.chooserController = &p.bodyController;
+  p.fireController.buyPanel = &p.buyPanel;
+  p.fireController.controllerPanel = &p.controllerPanel;
+  p.fireController.marketController = &p.market;
+  p.fireController.UIController = &p.ui;
+  p.fireController.spaceshipLoader = &p.loader;
+  p.fireController.playGame = &p.playButton;
+
+  for (SpaceshipPartController* part :
+       {static_cast<SpaceshipPartController*>(&p.rocketController), static_cast<SpaceshipPartController*>(&p.tankController)}) {
+    part->chooserController = &p.bodyController;
+    part->buyPanel = &p.buyPanel;
+    part->controllerPanel = &p.controllerPanel;
+    part->marketController = &p.market;
+    part->spaceshipLoader = &p.loader;
+    part->playGame = &p.playButton;
+  }
+  p.rocketController.rocketPanel = p.panels[2];
+  p.tankController.tankPanel = p.panels[3];
+
+  p.power.levelTxt = &p.levelText;
+  p.power.powerTxt = &p.powerText;
+  p.power.powerBar = &p.powerBar;
+  p.power.bodyPanel = p.panels[0];
+  p.power.firePanel = p.panels[1];
+  p.power.rocketPanel = p.panels[2];
+  p.power.tankPanel = p.panels[3];
+  p.power.bodyController = &p.bodyController;
+  p.power.fireController = &p.fireController;
+  p.power.rocketController = &p.rocketController;
+  p.power.tankController = &p.tankController;
+
+  p.ui.spaceshipChooser = p.choosers[0];
+  p.ui.spaceshipPanel = p.panels[0];
+  p.ui.spaceshipController = &p.bodyController;
+  p.ui.smokeChooser = p.choosers[1];
+  p.ui.smokePanel = p.panels[1];
+  p.ui.smokeController = &p.fireController;
+  p.ui.rocketChooser = p.choosers[2];
+  p.ui.rocketPanel = p.panels[2];
+  p.ui.rocketController = &p.rocketController;
+  p.ui.tankChooser = p.choosers[3];
+  p.ui.tankPanel = p.panels[3];
+  p.ui.tankController = &p.tankController;
+  p.ui.INPoint = &p.inPoint;
+  p.ui.OUTPoint = &p.outPoint;
+  p.ui.marketController = &p.market;
+  p.ui.loader = &p.loader;
+
+  p.alert.button = &p.alertPanel;
+  p.alert.spaceship = &p.power;
+  p.alert.dm = &p.progress;
+}
+
 void buildSpaceBuilderScene(engine::Engine& e) {
   buildSoundAndMusic(e);  // for a start in this scene; after the menu the menu's one stays
   auto& cameraObject = sky::camera(e, {0, 0}, kViewHalfHeight);
@@ -165,7 +252,7 @@ void buildSpaceBuilderScene(engine::Engine& e) {
   // Tapping the spaceship sends sparkles round it.
   auto& tapArea = element(canvas, "SpaceshipTapArea", {200, 420}, {-2.45f, 0.3f, 0}).addComponent<engine::Button>();
 
-  SceneObject* panels[4];
+  std::array<SceneObject*, 4> panels;
   const char* panelNames[] = {"SpaceshipPanel", "FirePanel", "RocketPanel", "TankPanel"};
   for (int k = 0; k < 4; ++k) panels[k] = &cataloguePanel(e, canvas, panelNames[k], k == 0 ? kPanelIn : kPanelOut);
 
@@ -186,7 +273,7 @@ void buildSpaceBuilderScene(engine::Engine& e) {
                                                           e.assets().get<engine::Sprite>("Rockets/rocket1"),
                                                           e.assets().get<engine::Sprite>("Tanks/tank1")};
   const Vec2 kindPictureSizes[] = {{52, 88}, {48, 80}, {34, 76}, {52, 70}};
-  SceneObject* choosers[4];
+  std::array<SceneObject*, 4> choosers;
   for (int k = 0; k < 4; ++k) {
     auto& b = buttonElement(controllerPanel, chooserNames[k], spriteNamed(e, "KindButton"), {132, 132},
                             {-2.04f + 1.36f * static_cast<float>(k), 0, 0});
@@ -333,91 +420,32 @@ void buildSpaceBuilderScene(engine::Engine& e) {
   for (const catalogue::Level& level : catalogue::levels())
     power.powerList.push_back({level.base, level.hits, level.hitPower, 0});
 
-  // ---- wiring ----
-  market.coinText = &coinText;
-  market.spaceshipLoader = &loader;
-  market.spaceshipPanel = panels[0];
-  market.UIController = &ui;
-  market.bodyController = &bodyController;
-  market.fireController = &fireController;
-  market.rocketController = &rocketController;
-  market.tankController = &tankController;
-  market.transactionPanel = &transaction;
-  market.buyPanel = &buyPanel;
-  market.controllerPanel = &controllerPanel;
-  market.firePanel = panels[1];
-  market.rocketPanel = panels[2];
-  market.tankPanel = panels[3];
-  market.playButton = &play.object();
-
-  loader.bodyController = &bodyController;
-  loader.fireController = &fireController;
-  loader.rocketController = &rocketController;
-  loader.tankController = &tankController;
-
-  bodyController.currentPoint = &currentPoint;
-  bodyController.waitPoint = &waitPoint;
-  bodyController.circlePoint = &circlePoint;
-  bodyController.buyPanel = &buyPanel;
-  bodyController.controllerPanel = &controllerPanel;
-  bodyController.marketController = &market;
-  bodyController.UIController = &ui;
-  bodyController.spaceshipLoader = &loader;
-  bodyController.bodyPanel = panels[0];
-  bodyController.playGame = &play.object();
-
-  fireController.chooserController = &bodyController;
-  fireController.buyPanel = &buyPanel;
-  fireController.controllerPanel = &controllerPanel;
-  fireController.marketController = &market;
-  fireController.UIController = &ui;
-  fireController.spaceshipLoader = &loader;
-  fireController.playGame = &play.object();
-
-  for (SpaceshipPartController* part :
-       {static_cast<SpaceshipPartController*>(&rocketController), static_cast<SpaceshipPartController*>(&tankController)}) {
-    part->chooserController = &bodyController;
-    part->buyPanel = &buyPanel;
-    part->controllerPanel = &controllerPanel;
-    part->marketController = &market;
-    part->spaceshipLoader = &loader;
-    part->playGame = &play.object();
-  }
-  rocketController.rocketPanel = panels[2];
-  tankController.tankPanel = panels[3];
-
-  power.levelTxt = &levelText;
-  power.powerTxt = &powerText;
-  power.powerBar = &bar;
-  power.bodyPanel = panels[0];
-  power.firePanel = panels[1];
-  power.rocketPanel = panels[2];
-  power.tankPanel = panels[3];
-  power.bodyController = &bodyController;
-  power.fireController = &fireController;
-  power.rocketController = &rocketController;
-  power.tankController = &tankController;
-
-  ui.spaceshipChooser = choosers[0];
-  ui.spaceshipPanel = panels[0];
-  ui.spaceshipController = &bodyController;
-  ui.smokeChooser = choosers[1];
-  ui.smokePanel = panels[1];
-  ui.smokeController = &fireController;
-  ui.rocketChooser = choosers[2];
-  ui.rocketPanel = panels[2];
-  ui.rocketController = &rocketController;
-  ui.tankChooser = choosers[3];
-  ui.tankPanel = panels[3];
-  ui.tankController = &tankController;
-  ui.INPoint = &inPoint;
-  ui.OUTPoint = &outPoint;
-  ui.marketController = &market;
-  ui.loader = &loader;
-
-  alert.button = &alertPanel;
-  alert.spaceship = &power;
-  alert.dm = &progress;
+  wireWorkshop({.market = market,
+                .loader = loader,
+                .bodyController = bodyController,
+                .fireController = fireController,
+                .rocketController = rocketController,
+                .tankController = tankController,
+                .power = power,
+                .ui = ui,
+                .alert = alert,
+                .progress = progress,
+                .panels = panels,
+                .choosers = choosers,
+                .circlePoint = circlePoint,
+                .currentPoint = currentPoint,
+                .waitPoint = waitPoint,
+                .inPoint = inPoint,
+                .outPoint = outPoint,
+                .buyPanel = buyPanel,
+                .controllerPanel = controllerPanel,
+                .transactionPanel = transaction,
+                .playButton = play.object(),
+                .alertPanel = alertPanel,
+                .coinText = coinText,
+                .levelText = levelText,
+                .powerText = powerText,
+                .powerBar = bar});
 
   const Ref<SpaceshipUIController> uiRef(ui);
   for (int k = 0; k < 4; ++k)

@@ -2,6 +2,7 @@
 
 #include "audio/other_sounds.h"
 #include "audio/sound_manager.h"
+#include "content/space_builder_scene.h"
 #include "platform/art.h"
 #include "platform/media.h"
 #include "platform/tween.h"
@@ -169,92 +170,36 @@ void WorkshopTest::open(const WorkshopOptions& options) {
     auto& a = alertObject.addComponent<UpgradeAlert>();
     alertPanel = &alertObject;
 
-    m.coinText = coins.getComponent<engine::Text>();
-    m.spaceshipLoader = &l;
-    m.spaceshipPanel = &hulls;
-    m.UIController = &u;
-    m.bodyController = &bodyController;
-    m.fireController = &fireController;
-    m.rocketController = &r;
-    m.tankController = &t;
-    m.transactionPanel = &transaction;
-    m.buyPanel = &buy;
-    m.controllerPanel = &kinds;
-    m.firePanel = &colours;
-    m.rocketPanel = &sides;
-    m.tankPanel = &fuel;
-    m.playButton = playGame.get();
-
-    l.bodyController = &bodyController;
-    l.fireController = &fireController;
-    l.rocketController = &r;
-    l.tankController = &t;
-
-    bodyController.currentPoint = &front;
-    bodyController.waitPoint = &back;
-    bodyController.circlePoint = &circle;
-    bodyController.buyPanel = &buy;
-    bodyController.controllerPanel = &kinds;
-    bodyController.marketController = &m;
-    bodyController.UIController = &u;
-    bodyController.spaceshipLoader = &l;
-    bodyController.bodyPanel = &hulls;
-    bodyController.playGame = playGame.get();
-
-    fireController.chooserController = &bodyController;
-    fireController.buyPanel = &buy;
-    fireController.controllerPanel = &kinds;
-    fireController.marketController = &m;
-    fireController.UIController = &u;
-    fireController.spaceshipLoader = &l;
-    fireController.playGame = playGame.get();
-
-    for (SpaceshipPartController* part : {static_cast<SpaceshipPartController*>(&r), static_cast<SpaceshipPartController*>(&t)}) {
-      part->chooserController = &bodyController;
-      part->buyPanel = &buy;
-      part->controllerPanel = &kinds;
-      part->marketController = &m;
-      part->spaceshipLoader = &l;
-      part->playGame = playGame.get();
-    }
-    r.rocketPanel = &sides;
-    t.tankPanel = &fuel;
-
     SceneObject& bar = child(root, "PowerBar");
-    p.powerBar = &bar.addComponent<engine::Image>();
-    p.powerBar->setFillAmount(0);
-    p.levelTxt = &child(root, "Level").addComponent<engine::Text>();
-    p.powerTxt = &child(root, "Power").addComponent<engine::Text>();
-    p.bodyPanel = &hulls;
-    p.firePanel = &colours;
-    p.rocketPanel = &sides;
-    p.tankPanel = &fuel;
-    p.bodyController = &bodyController;
-    p.fireController = &fireController;
-    p.rocketController = &r;
-    p.tankController = &t;
+    auto& fill = bar.addComponent<engine::Image>();
+    fill.setFillAmount(0);
+    content::wireWorkshop({.market = m,
+                           .loader = l,
+                           .bodyController = bodyController,
+                           .fireController = fireController,
+                           .rocketController = r,
+                           .tankController = t,
+                           .power = p,
+                           .ui = u,
+                           .alert = a,
+                           .progress = data,
+                           .panels = {&hulls, &colours, &sides, &fuel},
+                           .choosers = {chooser[0].get(), chooser[1].get(), chooser[2].get(), chooser[3].get()},
+                           .circlePoint = circle,
+                           .currentPoint = front,
+                           .waitPoint = back,
+                           .inPoint = in,
+                           .outPoint = out,
+                           .buyPanel = buy,
+                           .controllerPanel = kinds,
+                           .transactionPanel = transaction,
+                           .playButton = *playGame.get(),
+                           .alertPanel = alertObject,
+                           .coinText = *coins.getComponent<engine::Text>(),
+                           .levelText = child(root, "Level").addComponent<engine::Text>(),
+                           .powerText = child(root, "Power").addComponent<engine::Text>(),
+                           .powerBar = fill});
     p.powerList = options.levels;
-
-    u.spaceshipChooser = chooser[0];
-    u.spaceshipPanel = &hulls;
-    u.spaceshipController = &bodyController;
-    u.smokeChooser = chooser[1];
-    u.smokePanel = &colours;
-    u.smokeController = &fireController;
-    u.rocketChooser = chooser[2];
-    u.rocketPanel = &sides;
-    u.rocketController = &r;
-    u.tankChooser = chooser[3];
-    u.tankPanel = &fuel;
-    u.tankController = &t;
-    u.INPoint = &in;
-    u.OUTPoint = &out;
-    u.marketController = &m;
-    u.loader = &l;
-
-    a.button = &alertObject;
-    a.spaceship = &p;
-    a.dm = &data;
 
     market = &m;
     loader = &l;
