@@ -35,14 +35,23 @@ int Painter::sizeBucket(float pixels) {
   return side;
 }
 
+TexturePtr makeTexture(SDL_Renderer& renderer, SDL_Surface& pixels) {
+  // ARGB is what SDL's software renderer draws into: its blits then skip a swizzle per pixel.
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(&pixels, SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb) return nullptr;
+  TexturePtr texture(SDL_CreateTextureFromSurface(&renderer, argb.get()));
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  // Art is painted a little larger than it is shown: filtered, whatever the renderer's default.
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  return texture;
+}
+
 TexturePtr makeTexture(SDL_Renderer& renderer, const PixelCanvas& canvas) {
   std::vector<uint8_t> bytes = canvas.bytes();
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), canvas.width(), canvas.height(), 32,
                                                         canvas.width() * 4, SDL_PIXELFORMAT_ABGR8888));
-  if (!surface) return nullptr;
-  TexturePtr texture(SDL_CreateTextureFromSurface(&renderer, surface.get()));
-  if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return texture;
+  return surface ? makeTexture(renderer, *surface) : nullptr;
 }
 
 SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixelHeight) {

@@ -38,5 +38,7 @@ class Painter {
 
 /// A texture made from a painted canvas (null when SDL fails).
 TexturePtr makeTexture(SDL_Renderer& renderer, const PixelCanvas& canvas);
+/// A blended, filtered texture with a copy of `pixels` (null when SDL fails).
+TexturePtr makeTexture(SDL_Renderer& renderer, SDL_Surface& pixels);
 
 }  // namespace engine::sdl

@@ -36,6 +36,12 @@ Quad scaled(Quad q, float scale, SDL_FPoint offset) {
   return q;
 }
 
+// Triangles carry their colour in their corners: the copy's tint must not darken them again.
+void plain(SDL_Texture* texture) {
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+}
+
 TexturePtr softDot(SDL_Renderer& renderer) {
   PixelCanvas dot(32, 32);
   dot.fill(circle(dot.centre(), 12), Rgba{1, 1, 1, 1}, 10);
@@ -83,14 +89,53 @@ bool SceneRenderer::visible(const Quad& q) const {
          x1 - x0 < limit && y1 - y0 < limit;
 }
 
+std::optional<SceneRenderer::Placement> SceneRenderer::placementOf(const Quad& q) {
+  const SDL_FPoint right{q[2].x - q[1].x, q[2].y - q[1].y};
+  const SDL_FPoint up{q[1].x - q[0].x, q[1].y - q[0].y};
+  const float w = std::hypot(right.x, right.y), h = std::hypot(up.x, up.y);
+  if (!(w > 0) || !(h > 0)) return std::nullopt;
+  // A rectangle: square corners and the fourth corner where the other three put it.
+  constexpr float kSlack = 1e-3f;
+  const float cross = right.x * up.y - right.y * up.x;
+  const float farX = q[0].x + right.x - q[3].x, farY = q[0].y + right.y - q[3].y;
+  if (std::fabs(right.x * up.x + right.y * up.y) > kSlack * w * h || std::fabs(farX) + std::fabs(farY) > kSlack * (w + h))
+    return std::nullopt;
+  // Upright art has its top edge towards -y on screen; the other winding is the art mirrored.
+  const bool mirrored = cross > 0;
+  double angle = std::atan2(mirrored ? -right.y : right.y, mirrored ? -right.x : right.x) * 180.0 / kPi;
+  // Snapped so that transforms' rounding keeps straight things on the unrotated copy.
+  const double quarter = std::round(angle / 90.0) * 90.0;
+  if (std::fabs(angle - quarter) < 1e-3) angle = quarter;
+  if (angle < 0) angle += 360.0;
+  if (angle >= 360.0) angle -= 360.0;
+  const SDL_FPoint c{(q[0].x + q[2].x) * 0.5f, (q[0].y + q[2].y) * 0.5f};
+  return Placement{{c.x - w * 0.5f, c.y - h * 0.5f, w, h}, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE};
+}
+
 void SceneRenderer::drawTextured(SDL_Texture* texture, const Quad& q, Rgba colour, SDL_FRect uv) {
   if (colour.a <= 0) return;
   const SDL_Color c = toColor(colour);
+  SDL_Texture* tex = texture ? texture : white_.get();
+  // Rectangles, turned or not, take the renderer's copy, which is far cheaper than its triangles.
+  if (const auto place = placementOf(q)) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+      const SDL_Rect src{static_cast<int>(std::lround(uv.x * static_cast<float>(tw))),
+                         static_cast<int>(std::lround(uv.y * static_cast<float>(th))),
+                         std::max(1, static_cast<int>(std::lround(uv.w * static_cast<float>(tw)))),
+                         std::max(1, static_cast<int>(std::lround(uv.h * static_cast<float>(th))))};
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_RenderCopyExF(&renderer_, tex, &src, &place->rect, place->angle, nullptr, place->flip);
+      return;
+    }
+  }
+  plain(tex);
   const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
   const SDL_Vertex v[4] = {
       {q[0], c, {u0, v1}}, {q[1], c, {u0, v0}}, {q[2], c, {u1, v0}}, {q[3], c, {u1, v1}}};
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(&renderer_, texture ? texture : white_.get(), v, 4, kIndices, 6);
+  SDL_RenderGeometry(&renderer_, tex, v, 4, kIndices, 6);
 }
 
 void SceneRenderer::drawRadial(SDL_Texture* texture, const Quad& q, Rgba colour, float fill) {
@@ -107,6 +152,7 @@ void SceneRenderer::drawRadial(SDL_Texture* texture, const Quad& q, Rgba colour,
     const float s = 0.5f + 0.5f * dx * k, t = 0.5f + 0.5f * dy * k;
     v.push_back({quadPoint(q, s, t), c, {s, 1 - t}});
   }
+  plain(texture ? texture : white_.get());
   std::vector<int> idx;
   for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
   SDL_RenderGeometry(&renderer_, texture ? texture : white_.get(), v.data(), static_cast<int>(v.size()), idx.data(),
@@ -121,11 +167,10 @@ SDL_Texture* SceneRenderer::rawTexture(const std::shared_ptr<Texture>& texture) 
   if (it != raw_.end() && it->second.source.lock() == texture && it->second.bytes == texture->rgba.size())
     return it->second.texture.get();
   std::erase_if(raw_, [](const auto& e) { return e.second.source.expired(); });
-  TexturePtr made(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, texture->width,
-                                    texture->height));
+  SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(texture->rgba.data()), texture->width,
+                                                       texture->height, 32, texture->width * 4, SDL_PIXELFORMAT_ABGR8888));
+  TexturePtr made = pixels ? makeTexture(renderer_, *pixels) : nullptr;
   if (!made) return nullptr;
-  SDL_UpdateTexture(made.get(), nullptr, texture->rgba.data(), texture->width * 4);
-  SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
   RawEntry& e = raw_[texture.get()];
   e = {texture, std::move(made), texture->rgba.size()};
   return e.texture.get();

@@ -63,6 +63,11 @@ class SceneRenderer {
     SDL_FPoint offset{0, 0};
     Rgba tint{1, 1, 1, 1};
   };
+  struct Placement {  // a rectangle as the renderer's copy takes it
+    SDL_FRect rect;
+    double angle;  // clockwise, in degrees
+    SDL_RendererFlip flip;
+  };
   struct WorldItem {
     int order;
     int sequence;
@@ -74,6 +79,7 @@ class SceneRenderer {
   void drawCanvas(Canvas& canvas, const Camera* camera);
   void drawElement(SceneObject& object, Canvas& canvas, const Camera* camera, Look look);
   void drawText(const Text& text, const Quad& quad, Look look);
+  static std::optional<Placement> placementOf(const Quad& quad);
   void drawTextured(SDL_Texture* texture, const Quad& quad, Rgba colour, SDL_FRect uv = {0, 0, 1, 1});
   void drawRadial(SDL_Texture* texture, const Quad& quad, Rgba colour, float fill);
   SDL_Texture* rawTexture(const std::shared_ptr<Texture>& texture);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/sdl/painter.h"
 
 namespace engine::sdl {
 
@@ -57,9 +58,8 @@ TextImage TextRenderer::text(const std::string& utf8, float pixelSize, int wrapW
   // The wrapping renderer also honours line breaks; a wrap width of 0 breaks only at them.
   SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0))));
   if (!surface) return {};
-  TexturePtr texture(SDL_CreateTextureFromSurface(&renderer_, surface.get()));
+  TexturePtr texture = makeTexture(renderer_, *surface);
   if (!texture) return {};
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   Entry& e = texts_[key];
   e = {std::move(texture), surface->w, surface->h};
   return {e.texture.get(), e.width, e.height};

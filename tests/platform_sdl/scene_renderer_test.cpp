@@ -100,6 +100,58 @@ TEST_F(Drawing, TurnedAndFlippedSpritesKeepTheirShape) {
   EXPECT_TRUE(near(at(195, 90), kSky));
 }
 
+// Red, green, blue and white quarters (upper left, upper right, lower left, lower right).
+std::shared_ptr<Texture> quarters() {
+  auto t = std::make_shared<Texture>();
+  t->width = t->height = 8;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool right = x >= 4, lower = y >= 4;
+      const uint8_t px[4] = {uint8_t(lower == right ? 255 : 0),
+                             uint8_t(right ? 255 : 0), uint8_t(lower ? 255 : 0), 255};
+      t->rgba.insert(t->rgba.end(), px, px + 4);
+    }
+  return t;
+}
+
+struct Placed {
+  const char* name;
+  float degrees;
+  Vec2 scale;
+};
+void PrintTo(const Placed& p, std::ostream* os) { *os << p.name; }
+
+class PlacedArt : public Drawing, public testing::WithParamInterface<Placed> {};
+
+TEST_P(PlacedArt, EveryCornerOfTheArtLandsWhereTheTransformPutsIt) {
+  const Placed& c = GetParam();
+  SceneObject& art = element({100, 60}, {0, 0});
+  art.addComponent<RawImage>(quarters());
+  art.setLocalEulerAngles({0, 0, c.degrees});
+  art.setLocalScale({c.scale.x, c.scale.y, 1});
+  draw();
+  const float a = c.degrees * kPi / 180;
+  const struct {
+    Vec2 local;
+    Rgba colour;
+  } corners[] = {{{-25, 15}, kRed}, {{25, 15}, kGreen}, {{-25, -15}, {0, 0, 1, 1}}, {{25, -15}, {1, 1, 1, 1}}};
+  for (const auto& corner : corners) {
+    const Vec2 p{corner.local.x * c.scale.x, corner.local.y * c.scale.y};
+    const int x = static_cast<int>(std::lround(160 + p.x * std::cos(a) - p.y * std::sin(a)));
+    const int y = static_cast<int>(std::lround(90 + p.x * std::sin(a) + p.y * std::cos(a)));
+    const SDL_Color seen = at(x, y);
+    EXPECT_TRUE(near(seen, corner.colour)) << "at " << x << "," << y << ": " << int(seen.r) << " " << int(seen.g) << " "
+                                           << int(seen.b);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, PlacedArt,
+                         testing::Values(Placed{"Upright", 0, {1, 1}}, Placed{"QuarterTurn", 90, {1, 1}},
+                                         Placed{"Turned30", 30, {1, 1}}, Placed{"UpsideDown", 180, {1, 1}},
+                                         Placed{"MirroredAcross", 0, {-1, 1}}, Placed{"MirroredUpDown", 0, {1, -1}},
+                                         Placed{"MirroredAndTurned120", 120, {-1, 1}}),
+                         [](const testing::TestParamInfo<Placed>& info) { return std::string(info.param.name); });
+
 TEST_F(Drawing, CanvasImagesFillAndSitOverTheWorld) {
   sprite(kRed, {40, 40}, {0, 0, 0}, 100);
   SceneObject& gauge = element({200, 40}, {0, 0});
