@@ -4,6 +4,10 @@
 
 namespace engine {
 
+Component::~Component() {
+  if (owner_) ++owner_->engine().componentsDestroyed_;
+}
+
 Engine& Component::engine() const { return owner_->engine(); }
 
 void Component::setEnabled(bool on) {

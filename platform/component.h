@@ -23,7 +23,8 @@ class Component : public Object {
   /// A copy starts a life of its own: not yet attached, created or started.
   Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
   Component& operator=(const Component&) = delete;
-  ~Component() override = default;
+  /// Tells the engine a component is gone, so lists of components are pruned only when needed.
+  ~Component() override;
 
   /// The object this component is attached to (always alive while the component is).
   SceneObject& object() const { return *owner_; }

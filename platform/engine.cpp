@@ -625,7 +625,10 @@ void Engine::advanceAsyncLoads() {
 
 void Engine::endOfFrame() {
   processDestroyQueue();
-  std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
+  if (componentsPruned_ != componentsDestroyed_) {
+    std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
+    componentsPruned_ = componentsDestroyed_;
+  }
   advanceAsyncLoads();
   if (pendingScene_) {
     const size_t index = *pendingScene_;

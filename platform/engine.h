@@ -220,6 +220,8 @@ class Engine {
   void refreshComponent(Component& c);
   /// True while a scene's objects are being built (their hooks wait until the build ends).
   bool building() const { return buildDepth_ > 0; }
+  /// Counts components freed so far: lists holding references to them need pruning only when it moved.
+  uint64_t componentsDestroyed() const { return componentsDestroyed_; }
 
  private:
   friend class SceneObject;
@@ -298,6 +300,8 @@ class Engine {
   std::vector<RoutineSlot> routines_;
   std::vector<Invocation> invocations_;
   uint64_t nextRoutineId_ = 1;
+  uint64_t componentsDestroyed_ = 0;
+  uint64_t componentsPruned_ = 0;  // componentsDestroyed_ when components_ was last pruned
   double physicsAccumulator_ = 0;
   int buildDepth_ = 0;
   bool quitRequested_ = false;

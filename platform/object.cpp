@@ -5,18 +5,23 @@
 
 namespace engine {
 
+namespace detail {
+ObjectSlots gObjectSlots;
+}  // namespace detail
+
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using detail::ObjectSlot;
 
 // Slot 0 is never used, so a default Ref reads empty.
 struct ObjectTable {
-  std::vector<Slot> slots{Slot{}};
+  std::vector<ObjectSlot> slots{ObjectSlot{}};
   std::vector<uint32_t> freeSlots;
   int32_t nextSerial = 1;
+  ObjectTable() { publish(); }
+  ~ObjectTable() { detail::gObjectSlots = {}; }
+  // Keeps the inline view in step with the vector after it grew.
+  void publish() { detail::gObjectSlots = {slots.data(), static_cast<uint32_t>(slots.size())}; }
 };
 
 ObjectTable& table() {
@@ -27,14 +32,6 @@ ObjectTable& table() {
 }  // namespace
 
 namespace detail {
-
-Object* resolveSlot(uint32_t slot, uint32_t generation) {
-  if (slot == 0) return nullptr;
-  const auto& slots = table().slots;
-  if (slot >= slots.size()) return nullptr;
-  const Slot& s = slots[slot];
-  return s.generation == generation ? s.object : nullptr;
-}
 
 void emptyRefDereferenced() {
   std::fputs("engine: a reference to a destroyed or missing object was used\n", stderr);
@@ -50,7 +47,8 @@ Object::Object() {
     t.freeSlots.pop_back();
   } else {
     slot_ = static_cast<uint32_t>(t.slots.size());
-    t.slots.push_back(Slot{});
+    t.slots.push_back(ObjectSlot{});
+    t.publish();
   }
   t.slots[slot_].object = this;
   generation_ = t.slots[slot_].generation;
@@ -61,7 +59,7 @@ Object::Object(const Object&) : Object() {}
 
 Object::~Object() {
   ObjectTable& t = table();
-  Slot& s = t.slots[slot_];
+  ObjectSlot& s = t.slots[slot_];
   s.object = nullptr;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;

@@ -33,8 +33,25 @@ class Object {
 };
 
 namespace detail {
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+/// A plain view of the slot table, so that reading a reference is a bounds check, a load and a
+/// compare (references are read everywhere, every frame). Slot 0 holds nothing.
+struct ObjectSlots {
+  const ObjectSlot* data = nullptr;
+  uint32_t size = 0;
+};
+extern ObjectSlots gObjectSlots;
+
 /// The live object in `slot` if it still has `generation`, otherwise null.
-Object* resolveSlot(uint32_t slot, uint32_t generation);
+inline Object* resolveSlot(uint32_t slot, uint32_t generation) {
+  const ObjectSlots slots = gObjectSlots;
+  if (slot >= slots.size) return nullptr;
+  const ObjectSlot& s = slots.data[slot];
+  return s.generation == generation ? s.object : nullptr;
+}
 /// Stops the program with a message: an empty reference was dereferenced.
 [[noreturn]] void emptyRefDereferenced();
 }  // namespace detail
