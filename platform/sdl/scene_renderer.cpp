@@ -58,7 +58,10 @@ TexturePtr whitePixel(SDL_Renderer& renderer) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer)
     : renderer_(renderer), painter_(renderer), text_(renderer), particleDot_(softDot(renderer)),
-      white_(whitePixel(renderer)) {}
+      white_(whitePixel(renderer)) {
+  SDL_RendererInfo info{};
+  snapToPixels_ = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 std::optional<SDL_FPoint> SceneRenderer::toScreen(Vec3 world, const Canvas* canvas, const Camera* camera) const {
   Vec2 px;
@@ -124,9 +127,17 @@ void SceneRenderer::drawTextured(SDL_Texture* texture, const Quad& q, Rgba colou
                          static_cast<int>(std::lround(uv.y * static_cast<float>(th))),
                          std::max(1, static_cast<int>(std::lround(uv.w * static_cast<float>(tw)))),
                          std::max(1, static_cast<int>(std::lround(uv.h * static_cast<float>(th))))};
+      SDL_FRect dst = place->rect;
+      if (snapToPixels_) {
+        // SDL's software copy cuts a rectangle down to whole pixels; rounding the edges
+        // instead covers the pixels whose centres the rectangle covers, as a GPU does.
+        const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+        dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+        if (dst.w < 1 || dst.h < 1) return;
+      }
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
-      SDL_RenderCopyExF(&renderer_, tex, &src, &place->rect, place->angle, nullptr, place->flip);
+      SDL_RenderCopyExF(&renderer_, tex, &src, &dst, place->angle, nullptr, place->flip);
       return;
     }
   }

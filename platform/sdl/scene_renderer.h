@@ -98,6 +98,7 @@ class SceneRenderer {
   };
   std::unordered_map<const Texture*, RawEntry> raw_;
   int width_ = 0, height_ = 0;
+  bool snapToPixels_ = false;  // the renderer places copies on whole pixels
   FrameStats stats_;
   std::vector<WorldItem> items_;  // reused every frame
 };

@@ -2,12 +2,51 @@
 
 #include <SDL_image.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <vector>
+
+#if defined(__linux__)
+#include <time.h>
+#include <unistd.h>
+#endif
 
 #include "platform/log.h"
 #include "platform/pixel_canvas.h"
+#include "platform/sdl/renderer_choice.h"
 
 namespace engine::sdl {
+
+namespace {
+
+// Seconds since this process started, from the kernel's record (to its clock tick).
+std::optional<double> processAge() {
+#if defined(__linux__)
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(')');  // the program's name may hold spaces and brackets
+  if (end == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  unsigned long long startTicks = 0;
+  timespec boot{};
+  const long hz = sysconf(_SC_CLK_TCK);
+  if (!(fields >> startTicks) || hz <= 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return std::nullopt;
+  return static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9 -
+         static_cast<double>(startTicks) / static_cast<double>(hz);
+#else
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
   // Touch screens send finger events; the copies SDL would make as mouse events are not wanted.
@@ -40,8 +79,32 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   if (settings.icon)
     if (SurfacePtr icon = makeIcon(*settings.icon)) SDL_SetWindowIcon(w->window_.get(), icon.get());
   const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
-  if (!w->renderer_) w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  std::string why;  // why the renderer drawing the window is the one it is
+  const char* askedRenderer = SDL_getenv("SDL_RENDER_DRIVER");
+  const bool chosenOutside = askedRenderer && *askedRenderer;
+  std::optional<std::string> softwareGl = chosenOutside ? std::nullopt : softwareOpenGlBeforehand(*w->window_);
+  if (chosenOutside) {
+    why = std::string("SDL_RENDER_DRIVER asks for ") + askedRenderer;
+    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, vsync));
+  } else if (!softwareGl) {
+    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+    if (w->renderer_) {
+      const std::string gl = openGlRendererOf(*w->renderer_);
+      if (isSoftwareRasteriser(gl)) {
+        softwareGl = "OpenGL draws with \"" + gl + "\", a software rasteriser";
+        w->renderer_.reset();
+      } else {
+        why = gl.empty() ? "the system's first choice" : "OpenGL on \"" + gl + "\"";
+      }
+    }
+  }
+  if (!w->renderer_) {
+    if (!softwareGl) softwareGl = std::string("no accelerated renderer: ") + SDL_GetError();
+    // Straight into the window's own pixels: SDL would otherwise put an OpenGL texture behind them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));  // paced by the game, not vsync
+    why = *softwareGl;
+  }
   if (!w->renderer_) {
     error = std::string("no renderer: ") + SDL_GetError();
     return nullptr;
@@ -49,11 +112,24 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(w->renderer_.get(), &info) == 0) {
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    log::info(std::string("window: drawing with ") + (info.name ? info.name : "?") +
+    log::info(std::string("window: drawing with ") + (info.name ? info.name : "?") + " (" + why + ")" +
               (w->vsync_ ? ", vsync on" : ", vsync off"));
   }
   SDL_SetRenderDrawBlendMode(w->renderer_.get(), SDL_BLENDMODE_BLEND);
   return w;
+}
+
+void Window::present() {
+  SDL_RenderPresent(renderer_.get());
+  if (presented_) return;
+  presented_ = true;
+  // How long a child waits for the first picture; the steady clock's reading lets a launcher time it exactly.
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  std::string line = "window: first frame shown";
+  if (const auto age = processAge()) line += " " + std::to_string(std::lround(*age * 1000)) + " ms after the process started";
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, " (steady clock %.6f s)", now);
+  log::info(line + stamp);
 }
 
 Window::~Window() {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's window: SDL video, a high-DPI aware resizable window with vsync, fullscreen
-// switching and PNG screenshots of what was drawn last.
+// switching and PNG screenshots of what was drawn last. It draws with OpenGL on a graphics
+// card and with SDL's software renderer where OpenGL would only rasterise in software.
 
 #include <SDL.h>
 
@@ -46,8 +47,8 @@ class Window {
   void toggleFullscreen();
   /// True while fullscreen.
   bool fullscreen() const { return fullscreen_; }
-  /// Shows what was drawn since the last present.
-  void present() { SDL_RenderPresent(renderer_.get()); }
+  /// Shows what was drawn since the last present; the first time, logs when that was.
+  void present();
   /// True when presenting waits for the display's refresh.
   bool vsync() const { return vsync_; }
   /// Switches waiting for the display's refresh on or off; false when the renderer cannot.
@@ -61,6 +62,7 @@ class Window {
   RendererPtr renderer_;
   bool fullscreen_ = false;
   bool vsync_ = false;
+  bool presented_ = false;
 };
 
 /// Writes the renderer's current target as a PNG (call before present); false with a log line on failure.

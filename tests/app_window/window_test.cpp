@@ -118,6 +118,12 @@ TEST(GameWindow, TheGamePlaysItsSceneInARealWindow) {
                               quoted(script.string()) + " --window-size 1280x720 --screenshot " + quoted(shot);
   ASSERT_EQ(underXvfb(command), 0);
   expectAScene(shot);
+  // Xvfb has no graphics card: OpenGL there would be Mesa's software rasteriser, so SDL's own draws.
+  std::ifstream logFile(dir.path() / "data" / "spacegame.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("window: drawing with software (the X display offers no direct rendering"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("window: first frame shown"), std::string::npos);
 }
 
 // The loudness of each second of a disk-driver recording (16-bit stereo at 44.1 kHz), in dBFS.
