@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/http.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
+#include "platform/media.h"
 #include "platform/ui.h"
 #ifdef SPACEGAME_HAS_WINDOW
 #include "app/spacegame/window_run.h"
@@ -43,6 +45,18 @@ std::optional<std::vector<engine::ScriptedInput>> loadScript(const std::filesyst
   return script;
 }
 
+// A headless run makes no sound and nobody reads what it would have played: the engine's recording
+// backend (for tests) would keep every call, a volume change each frame of a flight, for ever.
+class SilentAudio final : public engine::AudioBackend {
+ public:
+  void start(int32_t, const engine::AudioClip&, float, bool) override {}
+  void playOneShot(int32_t, const engine::AudioClip&, float) override {}
+  void stop(int32_t) override {}
+  void pause(int32_t) override {}
+  void resume(int32_t) override {}
+  void setVolume(int32_t, float) override {}
+};
+
 // Runs fixed 60 fps frames as fast as the machine goes.
 int runHeadless(engine::Engine& game, const spacegame::Options& options, engine::InputScriptPlayer* player,
                 spacegame::Autopilot* pilot, spacegame::FrameStats* frameStats) {
@@ -50,7 +64,7 @@ int runHeadless(engine::Engine& game, const spacegame::Options& options, engine:
   std::optional<spacegame::Monkey> monkey;
   if (options.monkeySeed) monkey.emplace(game, *options.monkeySeed);
   std::optional<spacegame::Stats> stats;
-  if (options.statsFile) stats.emplace(*options.statsFile);
+  if (options.statsFile) stats.emplace(game, *options.statsFile);
   double t = 0;
   auto last = std::chrono::steady_clock::now();
   while (!game.quitRequested()) {
@@ -61,7 +75,7 @@ int runHeadless(engine::Engine& game, const spacegame::Options& options, engine:
     if (monkey) monkey->beforeFrame(t);
     game.runFrame(kFrame);
     t += kFrame;
-    if (stats) stats->afterFrame(game, t);
+    if (stats) stats->afterFrame(t);
     if (frameStats) {
       const auto now = std::chrono::steady_clock::now();
       frameStats->add(std::chrono::duration<double>(now - last).count());
@@ -153,6 +167,7 @@ int main(int argc, char** argv) {
   }
 #endif
   if (status < 0) {
+    game.service<engine::AudioSystem>().setBackend(std::make_unique<SilentAudio>());
     game.startWithScene(run.scene);
     std::optional<spacegame::Autopilot> pilot;
     if (run.autopilot) pilot.emplace(game, run.autopilotSkill, seed);

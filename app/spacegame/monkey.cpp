@@ -38,16 +38,27 @@ void Monkey::tapSomeButton() {
   game_.service<engine::UiEvents>().clickObject(*chosen);
 }
 
-void Stats::afterFrame(engine::Engine& game, double time) {
-  if (time < next_) return;
-  next_ = time + 10;
+Stats::Stats(engine::Engine& game, const std::filesystem::path& file) : game_(game), out_(file, std::ios::app) {
+  subscription_ = game_.onSceneLoaded([this](const std::string&) { entered_ = true; });
+}
+
+Stats::~Stats() { game_.offSceneLoaded(subscription_); }
+
+void Stats::afterFrame(double time) {
+  const bool entry = entered_;
+  if (time < next_ && !entry) return;
+  if (time >= next_) next_ = time + 10;
+  entered_ = false;
+  engine::Engine& game = game_;
   size_t objects = 0, kept = 0;  // kept: objects that outlive scene loads
-  game.forEachObject([&](engine::SceneObject& o) { ++(&o.scene() == &game.persistentScene() ? kept : objects); });
+  game.forEachObject([&](engine::SceneObject& o) {
+    if (!o.destroyPending()) ++(&o.scene() == &game.persistentScene() ? kept : objects);
+  });
   long pages = 0, resident = 0;
   if (std::ifstream statm("/proc/self/statm"); statm) statm >> pages >> resident;
   const long kb = resident * (::sysconf(_SC_PAGESIZE) / 1024);
-  out_ << static_cast<long>(time) << '\t' << game.activeSceneName() << '\t' << objects << '\t' << kb << '\t' << kept
-       << std::endl;
+  out_ << static_cast<long>(time) << '\t' << game.activeSceneName() << '\t' << objects << '\t' << kb << '\t' << kept << '\t'
+       << (entry ? 1 : 0) << std::endl;
 }
 
 }  // namespace spacegame

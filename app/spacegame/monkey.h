@@ -28,17 +28,24 @@ class Monkey {
   std::optional<engine::Key> held_;
 };
 
-/// Appends "TIME SCENE OBJECTS RSS_KB KEPT" to a file every ten simulated seconds (and at the first
-/// frame): OBJECTS of the active scene, KEPT the objects that outlive scene loads.
+/// Appends "TIME SCENE OBJECTS RSS_KB KEPT ENTRY" to a file every ten simulated seconds and at the
+/// first frame of each scene: OBJECTS of the active scene, KEPT the objects that outlive scene
+/// loads (neither counts what is already queued for destruction), ENTRY 1 on a scene's first frame.
 class Stats {
  public:
-  explicit Stats(const std::filesystem::path& file) : out_(file, std::ios::app) {}
+  Stats(engine::Engine& game, const std::filesystem::path& file);
+  ~Stats();
+  Stats(const Stats&) = delete;
+  Stats& operator=(const Stats&) = delete;
   bool ok() const { return static_cast<bool>(out_); }
-  void afterFrame(engine::Engine& game, double time);
+  void afterFrame(double time);
 
  private:
+  engine::Engine& game_;
   std::ofstream out_;
   double next_ = 0;
+  bool entered_ = true;  // a scene was loaded (the first one too) since the last line
+  int subscription_ = 0;
 };
 
 }  // namespace spacegame
