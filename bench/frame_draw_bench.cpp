@@ -38,6 +38,8 @@ struct Offscreen {
   sdl::RendererPtr renderer{surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr};
 };
 
+// The drawn frame as the window draws it: a step of the game, then the picture. A fixed
+// number of frames (10 s of flight), so that every run draws the same flight.
 void BM_DrawFlightFrame(benchmark::State& state) {
   Engine game(benchConfig());
   content::registerGameContent(game);
@@ -60,7 +62,30 @@ void BM_DrawFlightFrame(benchmark::State& state) {
   state.counters["textures"] = static_cast<double>(renderer.painter().cachedCount());
   if (const char* file = std::getenv("SPACEGAME_BENCH_PICTURE"); file && *file) IMG_SavePNG(target.surface.get(), file);
 }
-BENCHMARK(BM_DrawFlightFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFlightFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The renderer's share alone: one moment of the flight drawn again and again.
+void BM_DrawSameFrame(benchmark::State& state) {
+  Engine game(benchConfig());
+  content::registerGameContent(game);
+  game.startWithScene("Space Scene");
+  Offscreen target;
+  if (!target.renderer) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  sdl::SceneRenderer renderer(*target.renderer);
+  game.runFor(3.0);
+  renderer.draw(game);
+  for (auto _ : state) {
+    renderer.draw(game);
+    SDL_RenderPresent(target.renderer.get());
+  }
+  state.counters["sprites"] = renderer.lastFrame().sprites;
+  state.counters["images"] = renderer.lastFrame().images;
+  state.counters["texts"] = renderer.lastFrame().texts;
+}
+BENCHMARK(BM_DrawSameFrame)->Unit(benchmark::kMillisecond);
 
 // From nothing to the first drawn frame: engine, scene, renderer, painting every look.
 void BM_StartToFirstFrame(benchmark::State& state) {

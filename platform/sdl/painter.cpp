@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/log.h"
+#include "platform/sdl/scaled_copies.h"
 
 namespace engine::sdl {
 
@@ -42,6 +43,7 @@ TexturePtr makeTexture(SDL_Renderer& renderer, SDL_Surface& pixels) {
   TexturePtr texture(SDL_CreateTextureFromSurface(&renderer, argb.get()));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  tagTexture(*texture);
   // Art is painted a little larger than it is shown: filtered, whatever the renderer's default.
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   return texture;

@@ -57,7 +57,7 @@ TexturePtr whitePixel(SDL_Renderer& renderer) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer)
-    : renderer_(renderer), painter_(renderer), text_(renderer), particleDot_(softDot(renderer)),
+    : renderer_(renderer), painter_(renderer), text_(renderer), copies_(renderer), particleDot_(softDot(renderer)),
       white_(whitePixel(renderer)) {
   SDL_RendererInfo info{};
   snapToPixels_ = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -135,6 +135,11 @@ void SceneRenderer::drawTextured(SDL_Texture* texture, const Quad& q, Rgba colou
         dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
         if (dst.w < 1 || dst.h < 1) return;
       }
+      if (snapToPixels_ && place->angle == 0 && place->flip == SDL_FLIP_NONE)
+        if (SDL_Texture* ready = copies_.prepared(*tex, src, static_cast<int>(dst.w), static_cast<int>(dst.h), c)) {
+          SDL_RenderCopyF(&renderer_, ready, nullptr, &dst);
+          return;
+        }
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       SDL_RenderCopyExF(&renderer_, tex, &src, &dst, place->angle, nullptr, place->flip);
@@ -197,6 +202,7 @@ void SceneRenderer::draw(Engine& engine) {
   SDL_RenderClear(&renderer_);
   drawWorld(engine, camera);
   for (Canvas* canvas : Canvas::inDrawOrder(engine)) drawCanvas(*canvas, camera);
+  copies_.endFrame();
 }
 
 void SceneRenderer::drawWorld(Engine& engine, const Camera* camera) {

@@ -18,6 +18,7 @@
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/scaled_copies.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/text_renderer.h"
 
@@ -89,6 +90,7 @@ class SceneRenderer {
   SDL_Renderer& renderer_;
   Painter painter_;
   TextRenderer text_;
+  ScaledCopies copies_;
   TexturePtr particleDot_;
   TexturePtr white_;
   struct RawEntry {

@@ -152,6 +152,38 @@ INSTANTIATE_TEST_SUITE_P(Drawing, PlacedArt,
                                          Placed{"MirroredAndTurned120", 120, {-1, 1}}),
                          [](const testing::TestParamInfo<Placed>& info) { return std::string(info.param.name); });
 
+TEST_F(Drawing, ArtThatStaysPutLooksTheSameEveryFrameAndChangesWhenItDoes) {
+  sprite(kRed, {6, 3}, {0, 0, 0}, 0);
+  SceneObject& art = element({97, 61}, {3, 2});  // stretched, off the pixel grid
+  auto& image = art.addComponent<RawImage>(quarters());
+  image.setColor({0.8f, 0.6f, 1, 0.7f});
+  sdl::SceneRenderer r(*renderer);  // kept: the second frame on reuses what the first ones made
+  auto frame = [&] {
+    r.draw(game);
+    std::vector<Uint32> pixels(kW * kH);
+    SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kW * 4);
+    return pixels;
+  };
+  const auto first = frame();
+  frame();
+  const auto third = frame();
+  int worst = 0;
+  for (size_t i = 0; i < first.size(); ++i)
+    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int(first[i] >> shift & 255) - int(third[i] >> shift & 255)));
+  EXPECT_LE(worst, 2);
+
+  auto green = std::make_shared<Texture>(*quarters());
+  for (size_t i = 0; i < green->rgba.size(); i += 4) green->rgba[i] = green->rgba[i + 2] = 0, green->rgba[i + 1] = 255;
+  image.setTexture(green);  // the same size and tint: only the picture tells them apart
+  frame();
+  EXPECT_GT(at(130, 110).g, 90);  // the upper left, red before
+  EXPECT_LT(at(130, 110).r, 60);
+  art.setLocalScale({0.5f, 0.5f, 1});
+  frame();
+  frame();
+  EXPECT_TRUE(near(at(130, 110), kSky));  // shrunk about its centre: that corner is sky now
+}
+
 TEST_F(Drawing, CanvasImagesFillAndSitOverTheWorld) {
   sprite(kRed, {40, 40}, {0, 0, 0}, 100);
   SceneObject& gauge = element({200, 40}, {0, 0});
