@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "content/game_content.h"
 #include "platform/camera.h"
@@ -38,52 +39,56 @@ struct Offscreen {
   sdl::RendererPtr renderer{surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr};
 };
 
+// The flight 3 s in (the HUD has slid in, the first coins and rocks are out), with its art
+// painted once by a first frame, so that what is timed is the steady frame.
+struct Flight {
+  Flight() {
+    content::registerGameContent(game);
+    game.startWithScene("Space Scene");
+    game.runFor(3.0);
+    if (renderer) renderer->draw(game);
+  }
+  Engine game{benchConfig()};
+  Offscreen target;
+  std::optional<sdl::SceneRenderer> renderer{target.renderer ? std::make_optional<sdl::SceneRenderer>(*target.renderer)
+                                                             : std::nullopt};
+};
+
 // The drawn frame as the window draws it: a step of the game, then the picture. A fixed
 // number of frames (10 s of flight), so that every run draws the same flight.
 void BM_DrawFlightFrame(benchmark::State& state) {
-  Engine game(benchConfig());
-  content::registerGameContent(game);
-  game.startWithScene("Space Scene");
-  Offscreen target;
-  if (!target.renderer) {
+  Flight flight;
+  if (!flight.renderer) {
     state.SkipWithError("no software renderer");
     return;
   }
-  sdl::SceneRenderer renderer(*target.renderer);
-  game.runFor(3.0);      // the HUD has slid in and the first coins and rocks are out
-  renderer.draw(game);  // paints the art once; what follows is the steady frame
   for (auto _ : state) {
-    game.runFrame(1.0 / 60.0);
-    renderer.draw(game);
-    SDL_RenderPresent(target.renderer.get());
+    flight.game.runFrame(1.0 / 60.0);
+    flight.renderer->draw(flight.game);
+    SDL_RenderPresent(flight.target.renderer.get());
   }
-  state.counters["sprites"] = renderer.lastFrame().sprites;
-  state.counters["particles"] = renderer.lastFrame().particles;
-  state.counters["textures"] = static_cast<double>(renderer.painter().cachedCount());
-  if (const char* file = std::getenv("SPACEGAME_BENCH_PICTURE"); file && *file) IMG_SavePNG(target.surface.get(), file);
+  state.counters["sprites"] = flight.renderer->lastFrame().sprites;
+  state.counters["particles"] = flight.renderer->lastFrame().particles;
+  state.counters["textures"] = static_cast<double>(flight.renderer->painter().cachedCount());
+  if (const char* file = std::getenv("SPACEGAME_BENCH_PICTURE"); file && *file)
+    IMG_SavePNG(flight.target.surface.get(), file);
 }
 BENCHMARK(BM_DrawFlightFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // The renderer's share alone: one moment of the flight drawn again and again.
 void BM_DrawSameFrame(benchmark::State& state) {
-  Engine game(benchConfig());
-  content::registerGameContent(game);
-  game.startWithScene("Space Scene");
-  Offscreen target;
-  if (!target.renderer) {
+  Flight flight;
+  if (!flight.renderer) {
     state.SkipWithError("no software renderer");
     return;
   }
-  sdl::SceneRenderer renderer(*target.renderer);
-  game.runFor(3.0);
-  renderer.draw(game);
   for (auto _ : state) {
-    renderer.draw(game);
-    SDL_RenderPresent(target.renderer.get());
+    flight.renderer->draw(flight.game);
+    SDL_RenderPresent(flight.target.renderer.get());
   }
-  state.counters["sprites"] = renderer.lastFrame().sprites;
-  state.counters["images"] = renderer.lastFrame().images;
-  state.counters["texts"] = renderer.lastFrame().texts;
+  state.counters["sprites"] = flight.renderer->lastFrame().sprites;
+  state.counters["images"] = flight.renderer->lastFrame().images;
+  state.counters["texts"] = flight.renderer->lastFrame().texts;
 }
 BENCHMARK(BM_DrawSameFrame)->Unit(benchmark::kMillisecond);
 
