@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <map>
 #include <new>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -382,11 +382,50 @@ struct Failure {
   std::string reason;
 };
 
-[[noreturn]] void fail(std::string reason) { throw Failure{std::move(reason)}; }
+// Where in the stream a fault is, as a message shows it.
+struct At {
+  size_t offset;
+};
 
-std::string at(size_t offset) { return " at byte " + std::to_string(offset); }
+void append(std::string& reason, std::string_view text) { reason += text; }
+void append(std::string& reason, At at) { reason += " at byte " + std::to_string(at.offset); }
+template <std::integral N>
+void append(std::string& reason, N number) {
+  reason += std::to_string(number);
+}
+
+// Refuses the stream with a reason joined from texts, numbers and places. Cold and out of line,
+// with nothing built before the call, so that the checks on the reading paths stay small.
+template <class... Parts>
+[[noreturn, gnu::cold, gnu::noinline]] void fail(const Parts&... parts) {
+  std::string reason;
+  (append(reason, parts), ...);
+  throw Failure{std::move(reason)};
+}
+
+// True when every byte of `s` is below 0x80; eight bytes at a time, the last eight (or four)
+// overlapping the ones before.
+bool ascii(std::string_view s) {
+  const auto load = [&]<class Word>(Word, size_t at) {
+    Word w;
+    std::memcpy(&w, s.data() + at, sizeof w);
+    return uint64_t{w};
+  };
+  const size_t n = s.size();
+  uint64_t bits = 0;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) bits |= load(uint64_t{}, i);
+    bits |= load(uint64_t{}, n - 8);
+  } else if (n >= 4) {
+    bits = load(uint32_t{}, 0) | load(uint32_t{}, n - 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) bits |= static_cast<uint8_t>(s[i]);
+  }
+  return (bits & 0x8080808080808080u) == 0;
+}
 
 bool validUtf8(std::string_view s) {
+  if (ascii(s)) return true;  // the common case: names and most texts
   size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<uint8_t>(s[i]);
@@ -420,51 +459,68 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
+// A stream's bytes past 4 GiB cannot be a save file; offsets into one fit 32 bits.
+constexpr size_t kLargestStream = UINT32_MAX;
+
 class Input {
  public:
   explicit Input(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
-  size_t offset() const { return pos_; }
+  uint32_t offset() const { return static_cast<uint32_t>(pos_); }
   size_t remaining() const { return bytes_.size() - pos_; }
+  const uint8_t* data() const { return bytes_.data(); }
 
   void need(size_t n) const {
-    if (remaining() < n) fail("stream ends" + at(bytes_.size()) + " before the message end");
+    if (remaining() < n) [[unlikely]]
+      fail("stream ends", At{bytes_.size()}, " before the message end");
   }
   uint8_t u8() {
     need(1);
     return bytes_[pos_++];
   }
+  // The next byte, not taken; none past the end.
+  int peek() const { return pos_ < bytes_.size() ? bytes_[pos_] : -1; }
   int32_t i32() {
     need(4);
-    uint32_t u = 0;
-    for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(bytes_[pos_ + k]) << (8 * k);
+    uint32_t u;
+    std::memcpy(&u, bytes_.data() + pos_, 4);
     pos_ += 4;
-    return static_cast<int32_t>(u);
+    return static_cast<int32_t>(littleEndian(u));
   }
-  float f32() { return std::bit_cast<float>(i32()); }
-  // A length-prefixed string, checked, as a view into the input: a string referred to many times
-  // is held once.
-  std::string_view text() {
+  // A length-prefixed string, checked; gives where its bytes start in the input and how many.
+  std::pair<uint32_t, uint32_t> text() {
     const size_t start = pos_;
-    uint32_t length = 0;
-    for (int k = 0;; ++k) {
-      const uint8_t b = u8();
-      if (k == 4 && (b & 0x80)) fail("length prefix longer than five bytes" + at(start));
-      if (k == 4 && (b & 0x78)) fail("length prefix out of range" + at(start));
-      length |= static_cast<uint32_t>(b & 0x7f) << (7 * k);
-      if (!(b & 0x80)) break;
+    uint32_t length = u8();
+    if (length & 0x80) {
+      length &= 0x7f;
+      for (int k = 1;; ++k) {
+        const uint8_t b = u8();
+        if (k == 4 && (b & 0x80)) fail("length prefix longer than five bytes", At{start});
+        if (k == 4 && (b & 0x78)) fail("length prefix out of range", At{start});
+        length |= static_cast<uint32_t>(b & 0x7f) << (7 * k);
+        if (!(b & 0x80)) break;
+      }
     }
-    if (length > remaining()) fail("string length " + std::to_string(length) + at(start) + " runs past the input");
-    const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    if (length > remaining()) fail("string length ", length, At{start}, " runs past the input");
+    const auto begin = static_cast<uint32_t>(pos_);
     pos_ += length;
-    if (!validUtf8(s)) fail("string" + at(start) + " is not valid UTF-8");
-    return s;
+    if (!validUtf8(view(begin, length))) fail("string", At{start}, " is not valid UTF-8");
+    return {begin, length};
   }
-  std::span<const uint8_t> take(size_t n) {
+  // The same, as a view into the input.
+  std::string_view textView() {
+    const auto [begin, length] = text();
+    return view(begin, length);
+  }
+  std::string_view view(uint32_t begin, uint32_t length) const {
+    return {reinterpret_cast<const char*>(bytes_.data() + begin), length};
+  }
+  // Skips `n` bytes; gives where they start.
+  uint32_t take(size_t n) {
     need(n);
-    const auto out = bytes_.subspan(pos_, n);
+    const auto begin = static_cast<uint32_t>(pos_);
     pos_ += n;
-    return out;
+    return begin;
   }
 
  private:
@@ -478,7 +534,8 @@ class Budget {
   explicit Budget(size_t inputSize)
       : left_(std::min<uint64_t>(kBudgetCap, uint64_t{inputSize} * kBudgetPerInputByte + kBudgetSlack)) {}
   void spend(uint64_t units) {
-    if (units > left_) fail("the stream asks for more values than a save file of its size holds");
+    if (units > left_) [[unlikely]]
+      fail("the stream asks for more values than a save file of its size holds");
     left_ -= units;
   }
 
@@ -486,58 +543,135 @@ class Budget {
   uint64_t left_;
 };
 
-// One member or array slot as read; references are resolved once the whole stream is in.
+// One member or array slot as read, eight bytes in one of the decoder's flat arrays.
 struct Value {
-  enum class Tag : uint8_t { Null, Number, Real, Reference, Inline } tag = Tag::Null;
-  int32_t number = 0;  // int32 or bool member, or the id a reference names
-  float real = 0;
-  uint32_t object = 0;  // index of a record nested in place
+  enum class Tag : uint8_t { Null, Number, Real, Reference, Object } tag = Tag::Null;
+  // Number: the int32 or bool; Real: the float's bits; Reference: the id it names, until references
+  // are resolved, when it becomes an Object; Object: the index of the object in the decoder.
+  uint32_t bits = 0;
 
-  static Value of(Tag tag, int32_t number) {
-    Value v;
-    v.tag = tag;
-    v.number = number;
-    return v;
-  }
-  static Value ofReal(float real) {
-    Value v;
-    v.tag = Tag::Real;
-    v.real = real;
-    return v;
-  }
-  static Value nested(uint32_t object) {
-    Value v;
-    v.tag = Tag::Inline;
-    v.object = object;
-    return v;
-  }
+  int32_t number() const { return static_cast<int32_t>(bits); }
+  float real() const { return std::bit_cast<float>(bits); }
+  static Value of(Tag tag, uint32_t bits) { return {tag, bits}; }
+};
+
+// A filled slot of an object array (empty slots are not kept).
+struct Element {
+  uint32_t slot;
+  Value value;
 };
 
 struct Object {
-  enum class Kind : uint8_t { Class, String, PrimitiveArray, ObjectArray } kind = Kind::Class;
-  Primitive primitive = kBool;  // PrimitiveArray
+  enum class Kind : uint8_t { Class, String, PrimitiveArray, ObjectArray };
   int32_t id = 0;
-  uint32_t length = 0;  // arrays: the number of slots
-  size_t offset = 0;
-  const ClassSpec* spec = nullptr;                   // Class
-  std::vector<Value> values;                         // Class: members in declared order
-  std::vector<std::pair<uint32_t, Value>> elements;  // ObjectArray: the filled slots, in order
-  std::string_view text;                             // String, in the input
-  std::span<const uint8_t> packed;                   // PrimitiveArray: the values as stored
+  uint32_t first = 0;   // Class: its first value; ObjectArray: its first element;
+                        // String, PrimitiveArray: where its bytes start in the input
+  uint32_t length = 0;  // arrays: slots; String: bytes
+  uint32_t extra = 0;   // Class: its metadata; ObjectArray: its number of elements
+  Kind kind = Kind::Class;
+  Primitive primitive = kBool;  // PrimitiveArray
+  bool visiting = false;        // on the path being built, to catch cycles
 };
+
+// A reference read, to be resolved once the whole stream is in: the value's place, in values_
+// or (with kInElements) in elements_, and where the record holding it starts.
+struct Pending {
+  static constexpr uint32_t kInElements = uint32_t{1} << 31;
+  uint32_t place;
+  uint32_t offset;
+};
+
+// The most members any of the game's classes has.
+constexpr size_t kMostMembers = [] {
+  size_t most = std::size(kListMembers);
+  for (const ClassSpec* c : kScriptClasses) most = std::max(most, c->members.size());
+  return most;
+}();
 
 // Which declared member each member of a class record is, in record order.
 struct Metadata {
   const ClassSpec* spec = nullptr;
-  std::vector<uint8_t> slots;
+  std::array<uint8_t, kMostMembers> slots{};
 };
 
-Object blank(Object::Kind kind, size_t offset) {
-  Object o;
-  o.kind = kind;
-  o.offset = offset;
-  return o;
+// The key of the id table's hash, drawn once per process: a file cannot pick ids that share a
+// bucket without knowing it.
+uint64_t hashKey() {
+  static const uint64_t key = [] {
+    uint64_t k = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15u;
+    try {
+      std::random_device device;
+      k ^= (uint64_t{device()} << 32) ^ device();
+    } catch (const std::exception&) {
+      // no entropy source: the clock's reading stands
+    }
+    return k | 1;  // odd, as multiplicative hashing needs
+  }();
+  return key;
 }
+
+// Object ids to object indices: open addressing under a hash keyed afresh for each process, so
+// adding or finding an id takes expected constant time whatever ids a file picks, and nothing
+// is ever indexed by an id itself.
+struct IdSlot {
+  int32_t id = 0;
+  uint32_t place = 0;  // 1 + the object's index; 0 for an empty slot, so that clearing is a memset
+};
+
+class IdTable {
+ public:
+  // `slots` is storage lent for the table (see Scratch).
+  IdTable(size_t expected, std::vector<IdSlot>& slots) : key_(hashKey()), slots_(slots) {
+    rehash(std::bit_ceil(std::max<size_t>(expected * 2, 32)));
+  }
+
+  // Adds object `index` under `id`; false when another object has that id.
+  bool add(int32_t id, uint32_t index) {
+    if (2 * (count_ + 1) > slots_.size()) rehash(slots_.size() * 2);
+    for (size_t h = home(id);; h = (h + 1) & mask_) {
+      IdSlot& slot = slots_[h];
+      if (slot.place == 0) {
+        slot = {id, index + 1};
+        ++count_;
+        return true;
+      }
+      if (slot.id == id) return false;
+    }
+  }
+
+  std::optional<uint32_t> find(int32_t id) const {
+    for (size_t h = home(id);; h = (h + 1) & mask_) {
+      const IdSlot& slot = slots_[h];
+      if (slot.place == 0) return std::nullopt;
+      if (slot.id == id) return slot.place - 1;
+    }
+  }
+
+ private:
+  size_t home(int32_t id) const {
+    uint64_t x = uint64_t{static_cast<uint32_t>(id)} * key_;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9u;
+    return static_cast<size_t>(x >> shift_);
+  }
+
+  [[gnu::noinline]] void rehash(size_t size) {
+    std::vector<IdSlot> old;
+    if (count_ > 0) old = slots_;  // only a grown table has ids to move
+    slots_.assign(size, IdSlot{});
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+    count_ = 0;
+    for (const IdSlot& slot : old)
+      if (slot.place != 0) add(slot.id, slot.place - 1);
+  }
+
+  uint64_t key_;
+  std::vector<IdSlot>& slots_;
+  size_t mask_ = 0;
+  int shift_ = 64;
+  size_t count_ = 0;
+};
 
 const char* kindName(Object::Kind kind) {
   switch (kind) {
@@ -551,14 +685,59 @@ const char* kindName(Object::Kind kind) {
 
 size_t primitiveSize(Primitive p) { return p == kBool ? 1 : 4; }
 
+// Initial room for what a stream of a given size holds, from the game's own files: about one
+// object per 20 bytes, one value per 12, one filled array slot (or reference) per 64. Only a first
+// reservation.
+constexpr size_t kBytesPerObject = 20, kBytesPerValue = 12, kBytesPerElement = 64;
+
+// The decoder's working storage. One per thread is kept from one decode to the next, so that
+// streams of the usual sizes are read without allocating it again; storage that a large stream
+// grew past kKeptScratchBytes is given back afterwards.
+struct Scratch {
+  std::vector<Object> objects;     // in the order their records begin
+  std::vector<Value> values;       // members of class objects, each object's in declared order
+  std::vector<Element> elements;   // filled slots of object arrays, each array's together
+  std::vector<Element> gathering;  // filled slots of the arrays being read
+  std::vector<Pending> pending;    // references not yet resolved
+  std::vector<IdSlot> ids;
+  std::vector<Metadata> metadata;
+
+  size_t bytes() const {
+    return objects.capacity() * sizeof(Object) + values.capacity() * sizeof(Value) +
+           (elements.capacity() + gathering.capacity()) * sizeof(Element) + pending.capacity() * sizeof(Pending) +
+           ids.capacity() * sizeof(IdSlot) + metadata.capacity() * sizeof(Metadata);
+  }
+};
+
+constexpr size_t kKeptScratchBytes = size_t{4} << 20;
+
 class Decoder {
  public:
-  explicit Decoder(std::span<const uint8_t> bytes) : in_(bytes), budget_(bytes.size()) {}
+  Decoder(std::span<const uint8_t> bytes, Scratch& scratch)
+      : in_(bytes),
+        budget_(bytes.size()),
+        ids_(bytes.size() / kBytesPerObject, scratch.ids),
+        objects_(scratch.objects),
+        values_(scratch.values),
+        elements_(scratch.elements),
+        gathering_(scratch.gathering),
+        pending_(scratch.pending),
+        metadata_(scratch.metadata) {
+    objects_.clear();
+    elements_.clear();
+    gathering_.clear();
+    values_.clear();
+    pending_.clear();
+    metadata_.clear();
+    objects_.reserve(bytes.size() / kBytesPerObject + 4);
+    values_.reserve(bytes.size() / kBytesPerValue + 16);
+    elements_.reserve(bytes.size() / kBytesPerElement + 4);
+    pending_.reserve(bytes.size() / kBytesPerElement + 4);
+  }
 
   Root run() {
     readStream();
-    indexIds();
-    checkReferences();
+    resolveReferences();
     return buildRoot();
   }
 
@@ -572,7 +751,7 @@ class Decoder {
     in_.i32();  // major version
     in_.i32();  // minor version
     for (;;) {
-      const size_t start = in_.offset();
+      const uint32_t start = in_.offset();
       const uint8_t code = in_.u8();
       budget_.spend(1);
       switch (code) {
@@ -587,132 +766,150 @@ class Decoder {
   }
 
   void library() {
-    const size_t start = in_.offset();
+    const uint32_t start = in_.offset();
     const int32_t id = in_.i32();
     in_.text();  // any name: earlier installations named the library differently
-    if (!libraries_.insert(id).second) fail("duplicate library id " + std::to_string(id) + at(start));
+    if (!libraries_.insert(id).second) fail("duplicate library id ", id, At{start});
   }
 
   void requireLibrary(int32_t id, size_t offset) {
-    if (!libraries_.contains(id)) fail("library id " + std::to_string(id) + at(offset) + " names no library");
+    if (!libraries_.contains(id)) fail("library id ", id, At{offset}, " names no library");
   }
 
   int32_t nullRun(uint8_t code, size_t start) {
     const int32_t count = code == kNullRun256 ? in_.u8() : in_.i32();
-    if (count < 1) fail("null run of " + std::to_string(count) + at(start));
+    if (count < 1) fail("null run of ", count, At{start});
     return count;
   }
 
   // An object record (top level or nested in a slot); returns its index.
-  uint32_t record(uint8_t code, size_t start, int depth) {
-    if (depth > kMaxNesting) fail("records nested too deeply" + at(start));
+  uint32_t record(uint8_t code, uint32_t start, int depth) {
+    if (depth > kMaxNesting) fail("records nested too deeply", At{start});
     switch (code) {
       case kClassWithId:
       case kSystemClassWithMembersAndTypes:
       case kClassWithMembersAndTypes: return classRecord(code, start, depth);
-      case kObjectString: {
-        Object o = blank(Object::Kind::String, start);
-        o.id = in_.i32();
-        o.text = in_.text();
-        return add(std::move(o));
-      }
+      case kObjectString: return stringRecord(start);
       case kBinaryArray:
       case kArraySingleObject: return objectArray(code, start, depth);
       case kArraySinglePrimitive: {
-        Object o = blank(Object::Kind::PrimitiveArray, start);
-        o.id = in_.i32();
+        const int32_t id = in_.i32();
         const int32_t length = in_.i32();
-        o.primitive = primitiveType(in_.u8(), start);
-        if (length < 0) fail("negative array length" + at(start));
+        const Primitive primitive = primitiveType(in_.u8(), start);
+        if (length < 0) fail("negative array length", At{start});
+        const uint32_t begin = in_.take(size_t{static_cast<uint32_t>(length)} * primitiveSize(primitive));
+        const uint32_t index = add(Object::Kind::PrimitiveArray, id, start);
+        Object& o = objects_[index];
+        o.primitive = primitive;
         o.length = static_cast<uint32_t>(length);
-        o.packed = in_.take(size_t{o.length} * primitiveSize(o.primitive));
-        return add(std::move(o));
+        o.first = begin;
+        return index;
       }
-      case kHeader: fail("second stream header" + at(start));
-      case kMemberReference: fail("member reference outside an object" + at(start));
-      default: fail("record type " + std::to_string(code) + at(start) + " is not one the game reads");
+      case kHeader: fail("second stream header", At{start});
+      case kMemberReference: fail("member reference outside an object", At{start});
+      default: fail("record type ", code, At{start}, " is not one the game reads");
     }
+  }
+
+  uint32_t stringRecord(uint32_t start) {
+    const int32_t id = in_.i32();
+    const auto [begin, length] = in_.text();
+    const uint32_t index = add(Object::Kind::String, id, start);
+    Object& o = objects_[index];
+    o.first = begin;
+    o.length = length;
+    return index;
   }
 
   Primitive primitiveType(uint8_t type, size_t offset) {
     if (type != kBool && type != kInt32 && type != kFloat)
-      fail("primitive type " + std::to_string(type) + at(offset) + " is not one the game reads");
+      fail("primitive type ", type, At{offset}, " is not one the game reads");
     return static_cast<Primitive>(type);
   }
 
-  uint32_t classRecord(uint8_t code, size_t start, int depth) {
-    Object o = blank(Object::Kind::Class, start);
-    o.id = in_.i32();
+  uint32_t classRecord(uint8_t code, uint32_t start, int depth) {
+    const int32_t id = in_.i32();
     uint32_t meta;
     if (code == kClassWithId) {
       const int32_t metadataId = in_.i32();
-      const auto it = metadataOf_.find(metadataId);
-      if (it == metadataOf_.end())
-        fail("class record" + at(start) + " borrows the members of object " + std::to_string(metadataId) +
-             ", which is no earlier class record");
-      meta = it->second;
+      const auto earlier = ids_.find(metadataId);
+      if (!earlier || objects_[*earlier].kind != Object::Kind::Class)
+        fail("class record", At{start}, " borrows the members of object ", metadataId, ", which is no earlier class record");
+      meta = objects_[*earlier].extra;
     } else {
       meta = classMetadata(code == kSystemClassWithMembersAndTypes, start);
     }
-    if (!metadataOf_.emplace(o.id, meta).second) fail("duplicate object id " + std::to_string(o.id) + at(start));
-    const Metadata& m = metadata_[meta];
-    o.spec = m.spec;
-    budget_.spend(m.spec->members.size());
-    o.values.resize(m.spec->members.size());
-    const size_t index = reserve(o.id, start);
+    const Metadata m = metadata_[meta];  // a copy: nested records may add metadata
+    const size_t count = m.spec->members.size();
+    budget_.spend(count);
+    const uint32_t index = add(Object::Kind::Class, id, start);
+    const auto first = static_cast<uint32_t>(values_.size());
+    values_.resize(first + count);
+    objects_[index].extra = meta;
+    objects_[index].first = first;
     int32_t pendingNulls = 0;
-    for (const uint8_t slot : m.slots) {
-      const MemberSpec& member = o.spec->members[slot];
-      Value& v = o.values[slot];
+    for (size_t k = 0; k < count; ++k) {
+      const uint8_t slot = m.slots[k];
+      const MemberSpec& member = m.spec->members[slot];
+      Value v;
       if (member.kind == kPrimitive) {
-        if (pendingNulls > 0) fail("null run" + at(start) + " covers the primitive member " + std::string(member.name));
-        if (member.primitive == kFloat) {
-          v = Value::ofReal(in_.f32());
+        if (pendingNulls > 0) fail("null run", At{start}, " covers the primitive member ", member.name);
+        if (member.primitive == kBool) {
+          v = Value::of(Value::Tag::Number, in_.u8() != 0);
         } else {
-          v = Value::of(Value::Tag::Number, member.primitive == kBool ? (in_.u8() != 0) : in_.i32());
+          v = Value::of(member.primitive == kFloat ? Value::Tag::Real : Value::Tag::Number, static_cast<uint32_t>(in_.i32()));
         }
       } else if (pendingNulls > 0) {
         --pendingNulls;
+      } else if (member.kind == kString && in_.peek() == kObjectString) {
+        // The usual string member, its record in place: read here rather than through slotValue.
+        const uint32_t at = in_.offset();
+        in_.u8();
+        budget_.spend(1);
+        v = Value::of(Value::Tag::Object, stringRecord(at));
       } else {
         pendingNulls = slotValue(v, depth) - 1;
       }
+      values_[first + slot] = v;  // by index: a nested record may have moved the array
+      if (v.tag == Value::Tag::Reference) pending_.push_back({first + slot, start});
     }
-    if (pendingNulls > 0) fail("null run runs past the members of the object" + at(start));
-    objects_[index] = std::move(o);
-    return static_cast<uint32_t>(index);
+    if (pendingNulls > 0) fail("null run runs past the members of the object", At{start});
+    return index;
   }
 
   // Reads class info and member types and checks them against the game's classes.
-  uint32_t classMetadata(bool system, size_t start) {
-    const std::string name(in_.text());
+  uint32_t classMetadata(bool system, uint32_t start) {
+    const std::string_view name = in_.textView();
     const ClassSpec* spec = &kList;  // the list's class name differs between platforms: known by its members
     if (!system) {
       const auto it = std::find_if(std::begin(kScriptClasses), std::end(kScriptClasses),
                                    [&](const ClassSpec* c) { return c->name == name; });
-      if (it == std::end(kScriptClasses)) fail("unknown class \"" + name + "\"" + at(start));
+      if (it == std::end(kScriptClasses)) fail("unknown class \"", name, "\"", At{start});
       spec = *it;
     }
-    const std::string shown = system ? "list class \"" + name + "\"" : "class " + name;
+    // How messages name the class: `shown`, then `name`, then `closing`.
+    const std::string_view shown = system ? "list class \"" : "class ", closing = system ? "\"" : "";
     const int32_t count = in_.i32();
     if (count < 0 || static_cast<size_t>(count) != spec->members.size())
-      fail(shown + at(start) + " has " + std::to_string(count) + " members, expected " +
-           std::to_string(spec->members.size()));
+      fail(shown, name, closing, At{start}, " has ", count, " members, expected ", spec->members.size());
     budget_.spend(static_cast<uint64_t>(count));
     Metadata meta;
     meta.spec = spec;
-    std::vector<bool> seen(spec->members.size());
+    std::array<bool, kMostMembers> seen{};
     for (int32_t k = 0; k < count; ++k) {
-      const std::string_view member = in_.text();
-      const auto it = std::find_if(spec->members.begin(), spec->members.end(),
-                                   [&](const MemberSpec& m) { return m.name == member; });
-      if (it == spec->members.end()) fail(shown + at(start) + " has unknown member \"" + std::string(member) + "\"");
+      const std::string_view member = in_.textView();
+      // Writers list the members in declared order; any other order is searched.
+      auto it = spec->members.begin() + k;
+      if (it->name != member)
+        it = std::find_if(spec->members.begin(), spec->members.end(), [&](const MemberSpec& m) { return m.name == member; });
+      if (it == spec->members.end()) fail(shown, name, closing, At{start}, " has unknown member \"", member, "\"");
       const auto slot = static_cast<size_t>(it - spec->members.begin());
-      if (seen[slot]) fail(shown + at(start) + " lists member " + std::string(member) + " twice");
+      if (seen[slot]) fail(shown, name, closing, At{start}, " lists member ", member, " twice");
       seen[slot] = true;
-      meta.slots.push_back(static_cast<uint8_t>(slot));
+      meta.slots[static_cast<size_t>(k)] = static_cast<uint8_t>(slot);
     }
-    std::vector<uint8_t> kinds;
-    for (int32_t k = 0; k < count; ++k) kinds.push_back(in_.u8());
+    std::array<uint8_t, kMostMembers> kinds{};
+    for (int32_t k = 0; k < count; ++k) kinds[static_cast<size_t>(k)] = in_.u8();
     for (int32_t k = 0; k < count; ++k) {
       const MemberSpec& expected = spec->members[meta.slots[static_cast<size_t>(k)]];
       const uint8_t kind = kinds[static_cast<size_t>(k)];
@@ -729,28 +926,26 @@ class Decoder {
         case kString:
         case kObjectArray: break;
         default:
-          fail(shown + at(start) + ": member " + std::string(expected.name) + " has kind " + std::to_string(kind) +
-               ", which the game does not read");
+          fail(shown, name, closing, At{start}, ": member ", expected.name, " has kind ", kind, ", which the game does not read");
       }
       if (kind != expected.kind || ((kind == kPrimitive || kind == kPrimitiveArray) && primitive != expected.primitive))
-        fail(shown + at(start) + ": member " + std::string(expected.name) + " has the wrong type");
+        fail(shown, name, closing, At{start}, ": member ", expected.name, " has the wrong type");
     }
     if (!system) {
       const size_t libraryAt = in_.offset();
       requireLibrary(in_.i32(), libraryAt);
     }
-    metadata_.push_back(std::move(meta));
+    metadata_.push_back(meta);
     return static_cast<uint32_t>(metadata_.size() - 1);
   }
 
-  uint32_t objectArray(uint8_t code, size_t start, int depth) {
-    Object o = blank(Object::Kind::ObjectArray, start);
-    o.id = in_.i32();
+  uint32_t objectArray(uint8_t code, uint32_t start, int depth) {
+    const int32_t id = in_.i32();
     int32_t length;
     if (code == kBinaryArray) {
       const uint8_t shape = in_.u8();
-      if (shape != 0) fail("array" + at(start) + " is not single-dimensional");
-      if (in_.i32() != 1) fail("array" + at(start) + " has a rank other than 1");
+      if (shape != 0) fail("array", At{start}, " is not single-dimensional");
+      if (in_.i32() != 1) fail("array", At{start}, " has a rank other than 1");
       length = in_.i32();
       const uint8_t elementKind = in_.u8();
       switch (elementKind) {
@@ -763,30 +958,39 @@ class Decoder {
         }
         case kString:
         case kObjectArray: break;
-        default: fail("array" + at(start) + " has element kind " + std::to_string(elementKind) + ", which the game does not read");
+        default: fail("array", At{start}, " has element kind ", elementKind, ", which the game does not read");
       }
     } else {
       length = in_.i32();
     }
-    if (length < 0) fail("negative array length" + at(start));
-    o.length = static_cast<uint32_t>(length);
-    const size_t index = reserve(o.id, start);
-    // Only filled slots are kept: a null run stands for its slots without spelling them out.
-    for (uint32_t k = 0; k < o.length;) {
+    if (length < 0) fail("negative array length", At{start});
+    const uint32_t index = add(Object::Kind::ObjectArray, id, start);
+    objects_[index].length = static_cast<uint32_t>(length);
+    // Only filled slots are kept: a null run stands for its slots without spelling them out. They
+    // gather on a stack, since a slot's nested array gathers its own meanwhile.
+    const size_t base = gathering_.size();
+    for (uint32_t k = 0; k < static_cast<uint32_t>(length);) {
       Value v;
       const auto filled = static_cast<uint32_t>(slotValue(v, depth));
-      if (filled > o.length - k) fail("null run runs past the end of the array" + at(start));
-      if (v.tag != Value::Tag::Null) o.elements.emplace_back(k, v);
+      if (filled > static_cast<uint32_t>(length) - k) fail("null run runs past the end of the array", At{start});
+      if (v.tag != Value::Tag::Null) gathering_.push_back({k, v});
       k += filled;
     }
-    objects_[index] = std::move(o);
-    return static_cast<uint32_t>(index);
+    Object& o = objects_[index];
+    o.first = static_cast<uint32_t>(elements_.size());
+    o.extra = static_cast<uint32_t>(gathering_.size() - base);
+    for (size_t e = base; e < gathering_.size(); ++e)
+      if (gathering_[e].value.tag == Value::Tag::Reference)
+        pending_.push_back({static_cast<uint32_t>(elements_.size() + (e - base)) | Pending::kInElements, start});
+    elements_.insert(elements_.end(), gathering_.begin() + static_cast<ptrdiff_t>(base), gathering_.end());
+    gathering_.resize(base);
+    return index;
   }
 
   // The value in an object or string slot; returns how many slots it fills (a null run fills several).
   int32_t slotValue(Value& v, int depth) {
     for (;;) {
-      const size_t start = in_.offset();
+      const uint32_t start = in_.offset();
       const uint8_t code = in_.u8();
       budget_.spend(1);
       switch (code) {
@@ -794,202 +998,193 @@ class Decoder {
         case kObjectNull: v = {}; return 1;
         case kNullRun256:
         case kNullRun: v = {}; return nullRun(code, start);
-        case kMemberReference: v = Value::of(Value::Tag::Reference, in_.i32()); return 1;
-        default: v = Value::nested(record(code, start, depth + 1)); return 1;
+        case kMemberReference: v = Value::of(Value::Tag::Reference, static_cast<uint32_t>(in_.i32())); return 1;
+        default: v = Value::of(Value::Tag::Object, record(code, start, depth + 1)); return 1;
       }
     }
   }
 
   // Claims an index for an object before its contents (which may nest more objects) are read.
-  size_t reserve(int32_t id, size_t start) {
-    ids_.push_back({id, static_cast<uint32_t>(objects_.size())});
-    objects_.emplace_back();
-    objects_.back().offset = start;
-    return objects_.size() - 1;
-  }
-
-  uint32_t add(Object o) {
-    const size_t index = reserve(o.id, o.offset);
-    objects_[index] = std::move(o);
-    return static_cast<uint32_t>(index);
+  uint32_t add(Object::Kind kind, int32_t id, uint32_t start) {
+    const auto index = static_cast<uint32_t>(objects_.size());
+    if (!ids_.add(id, index)) fail("duplicate object id ", id, At{start});
+    Object& o = objects_.emplace_back();
+    o.kind = kind;
+    o.id = id;
+    return index;
   }
 
   // ---- resolving ----
 
-  // Ids sorted once the stream is in: every lookup is a binary search, whatever ids a file picks.
-  void indexIds() {
-    std::sort(ids_.begin(), ids_.end());
-    const auto twice = std::adjacent_find(ids_.begin(), ids_.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
-    if (twice != ids_.end())
-      fail("duplicate object id " + std::to_string(twice->first) + at(objects_[std::max(twice->second, (twice + 1)->second)].offset));
-  }
-
-  std::optional<uint32_t> find(int32_t id) const {
-    const auto it = std::lower_bound(ids_.begin(), ids_.end(), std::pair<int32_t, uint32_t>{id, 0});
-    if (it == ids_.end() || it->first != id) return std::nullopt;
-    return it->second;
-  }
-
-  void checkReference(const Object& o, const Value& v) const {
-    if (v.tag == Value::Tag::Reference && !find(v.number))
-      fail("reference" + at(o.offset) + " to object " + std::to_string(v.number) + ", which is not in the stream");
-  }
-
-  void checkReferences() const {
-    for (const Object& o : objects_) {
-      for (const Value& v : o.values) checkReference(o, v);
-      for (const auto& [slot, v] : o.elements) checkReference(o, v);
+  // Every reference becomes the index of the object it names, so building follows indices only.
+  void resolveReferences() {
+    for (const Pending& p : pending_) {
+      Value& v = p.place & Pending::kInElements ? elements_[p.place & ~Pending::kInElements].value : values_[p.place];
+      const auto index = ids_.find(v.number());
+      if (!index) fail("reference", At{p.offset}, " to object ", v.number(), ", which is not in the stream");
+      v = Value::of(Value::Tag::Object, *index);
     }
   }
 
   // Marks an object as being built so that a reference back to it is caught as a cycle.
   class Visit {
    public:
-    Visit(Decoder& d, uint32_t index) : d_(d), index_(index) {
-      if (d_.visiting_[index_]) fail("reference cycle through object " + std::to_string(d_.objects_[index_].id));
-      d_.visiting_[index_] = true;
+    Visit(Decoder& d, uint32_t index) : o_(d.objects_[index]) {
+      if (o_.visiting) fail("reference cycle through object ", o_.id);
+      o_.visiting = true;
     }
-    ~Visit() { d_.visiting_[index_] = false; }
+    ~Visit() { o_.visiting = false; }
     Visit(const Visit&) = delete;
     Visit& operator=(const Visit&) = delete;
 
    private:
-    Decoder& d_;
-    uint32_t index_;
+    Object& o_;
   };
 
   // The object a non-null slot names; naming an object that is being built is a cycle.
   uint32_t follow(const Value& v) const {
-    const auto index = v.tag == Value::Tag::Inline ? v.object : *find(v.number);
-    if (visiting_[index]) fail("reference cycle through object " + std::to_string(objects_[index].id));
+    const uint32_t index = v.bits;
+    if (objects_[index].visiting) fail("reference cycle through object ", objects_[index].id);
     return index;
   }
 
-  // `what` and `member` name the slot, e.g. "GameData" and "missions"; joined only for the message.
-  const Object& expect(uint32_t index, Object::Kind kind, std::string_view what, std::string_view member = {}) const {
+  // `what`, `member` and `suffix` name the slot, e.g. "GameData", "missions" and " entry"; joined
+  // only for the message.
+  const Object& expect(uint32_t index, Object::Kind kind, std::string_view what, std::string_view member = {},
+                       std::string_view suffix = {}) const {
     const Object& o = objects_[index];
     if (o.kind != kind)
-      fail(std::string(what) + (member.empty() ? "" : ".") + std::string(member) + " names object " +
-           std::to_string(o.id) + ", " + kindName(o.kind) + ", where " + kindName(kind) + " belongs");
+      fail(what, member.empty() ? "" : ".", member, suffix, " names object ", o.id, ", ", kindName(o.kind), ", where ",
+           kindName(kind), " belongs");
     return o;
   }
+
+  const Value& valueOf(const Object& o, size_t k) const { return values_[o.first + k]; }
+  const ClassSpec& specOf(const Object& o) const { return *metadata_[o.extra].spec; }
 
   // ---- building: each field of a record from the member of the same place in its table ----
 
   template <class T>
-  T build(const Object& o) {
+  void build(const Object& o, T& out) {
     budget_.spend(1);
-    T out{};
     record_fields::forEachField<T>([&](size_t k, auto field) { assign(out.*field, o, k); });
+  }
+
+  template <class T>
+  T build(const Object& o) {
+    T out{};
+    build(o, out);
     return out;
   }
 
-  void assign(int32_t& to, const Object& o, size_t k) { to = o.values[k].number; }
-  void assign(bool& to, const Object& o, size_t k) { to = o.values[k].number != 0; }
-  void assign(float& to, const Object& o, size_t k) { to = o.values[k].real; }
+  void assign(int32_t& to, const Object& o, size_t k) { to = valueOf(o, k).number(); }
+  void assign(bool& to, const Object& o, size_t k) { to = valueOf(o, k).bits != 0; }
+  void assign(float& to, const Object& o, size_t k) { to = valueOf(o, k).real(); }
 
   void assign(std::optional<std::string>& to, const Object& o, size_t k) {
-    const Value& v = o.values[k];
+    const Value& v = valueOf(o, k);
     if (v.tag == Value::Tag::Null) return to.reset();
-    const std::string_view text = expect(follow(v), Object::Kind::String, o.spec->name, o.spec->members[k].name).text;
-    budget_.spend(text.size());  // every copy of a shared string is made, so each one counts
-    to.emplace(text);
+    const Object& s = expect(follow(v), Object::Kind::String, specOf(o).name, specOf(o).members[k].name);
+    budget_.spend(s.length);  // every copy of a shared string is made, so each one counts
+    to.emplace(in_.view(s.first, s.length));
   }
 
   void assign(std::shared_ptr<std::vector<bool>>& to, const Object& o, size_t k) {
-    const Value& v = o.values[k];
+    const Value& v = valueOf(o, k);
     if (v.tag == Value::Tag::Null) return to.reset();
-    const std::string_view where = o.spec->members[k].name;
-    const Object& a = expect(follow(v), Object::Kind::PrimitiveArray, o.spec->name, where);
-    if (a.primitive != kBool) fail(std::string(o.spec->name) + "." + std::string(where) + " is not an array of bools");
-    budget_.spend(a.packed.size());
-    to = std::make_shared<std::vector<bool>>(a.packed.size());
-    for (size_t n = 0; n < a.packed.size(); ++n) (*to)[n] = a.packed[n] != 0;
+    const std::string_view where = specOf(o).members[k].name;
+    const Object& a = expect(follow(v), Object::Kind::PrimitiveArray, specOf(o).name, where);
+    if (a.primitive != kBool) fail(specOf(o).name, ".", where, " is not an array of bools");
+    budget_.spend(a.length);
+    to = std::make_shared<std::vector<bool>>(a.length);
+    const uint8_t* packed = in_.data() + a.first;
+    for (size_t n = 0; n < a.length; ++n) (*to)[n] = packed[n] != 0;
   }
 
   void assign(std::shared_ptr<std::vector<MissionType>>& to, const Object& o, size_t k) {
-    const Value& v = o.values[k];
+    const Value& v = valueOf(o, k);
     if (v.tag == Value::Tag::Null) return to.reset();
     const uint32_t index = follow(v);
     const Visit visit(*this, index);
-    const std::string where = std::string(o.spec->name) + "." + std::string(o.spec->members[k].name);
-    const Object& a = expect(index, Object::Kind::ObjectArray, o.spec->name, o.spec->members[k].name);
-    if (a.elements.size() != a.length) fail(where + " has an empty entry");
+    const Object& a = expect(index, Object::Kind::ObjectArray, specOf(o).name, specOf(o).members[k].name);
+    if (a.extra != a.length) fail(specOf(o).name, ".", specOf(o).members[k].name, " has an empty entry");
     budget_.spend(a.length);
-    to = std::make_shared<std::vector<MissionType>>();
-    to->reserve(a.length);
-    for (const auto& [slot, e] : a.elements) {
-      const uint32_t ei = follow(e);
+    to = std::make_shared<std::vector<MissionType>>(a.length);
+    for (uint32_t n = 0; n < a.extra; ++n) {
+      const uint32_t ei = follow(elements_[a.first + n].value);
       const Visit inner(*this, ei);
-      const Object& m = expect(ei, Object::Kind::Class, where + " entry");
-      if (m.spec->cls != Cls::MissionType) fail(where + " holds a " + std::string(m.spec->name));
-      to->push_back(build<MissionType>(m));
+      const Object& m = expect(ei, Object::Kind::Class, specOf(o).name, specOf(o).members[k].name, " entry");
+      if (specOf(m).cls != Cls::MissionType) fail(specOf(o).name, ".", specOf(o).members[k].name, " holds a ", specOf(m).name);
+      build(m, (*to)[n]);
     }
   }
 
   Root buildRoot() {
-    visiting_.assign(objects_.size(), false);
-    const auto found = find(rootId_);
+    const auto found = ids_.find(rootId_);
     if (!found) {
       if (rootId_ == 0) return NullRoot{};
-      fail("root id " + std::to_string(rootId_) + " names no object");
+      fail("root id ", rootId_, " names no object");
     }
     const Object& root = expect(*found, Object::Kind::Class, "the root");
     const Visit visit(*this, *found);
-    switch (root.spec->cls) {
+    switch (specOf(root).cls) {
       case Cls::GameData: return build<GameData>(root);
       case Cls::SpaceshipItem: return build<SpaceshipItem>(root);
       case Cls::List: return list(root);
-      default: fail("root is a " + std::string(root.spec->name) + ", not a save file's root");
+      default: fail("root is a ", specOf(root).name, ", not a save file's root");
     }
   }
 
   ItemList list(const Object& o) {
     ItemList l;
-    const int32_t size = o.values[1].number;
-    l.version = o.values[2].number;
+    const int32_t size = valueOf(o, 1).number();
+    l.version = valueOf(o, 2).number();
     std::optional<Visit> visit;
     const Object* storage = nullptr;
-    if (o.values[0].tag != Value::Tag::Null) {
-      const uint32_t index = follow(o.values[0]);
+    if (valueOf(o, 0).tag != Value::Tag::Null) {
+      const uint32_t index = follow(valueOf(o, 0));
       visit.emplace(*this, index);
       storage = &expect(index, Object::Kind::ObjectArray, "the list's _items");
     }
     const uint32_t capacity = storage ? storage->length : 0;
     if (size < 0 || static_cast<uint32_t>(size) > capacity)
-      fail("list _size " + std::to_string(size) + " does not fit its storage of " + std::to_string(capacity));
+      fail("list _size ", size, " does not fit its storage of ", capacity);
     l.capacity = static_cast<int32_t>(capacity);
     budget_.spend(static_cast<uint64_t>(size));
     l.items.resize(static_cast<size_t>(size));
     if (!storage) return l;
-    for (const auto& [slot, e] : storage->elements) {
-      if (slot >= static_cast<uint32_t>(size)) break;  // storage past _size is spare, whatever it holds
-      const uint32_t ei = follow(e);
+    for (uint32_t n = 0; n < storage->extra; ++n) {
+      const Element& e = elements_[storage->first + n];
+      if (e.slot >= static_cast<uint32_t>(size)) break;  // storage past _size is spare, whatever it holds
+      const uint32_t ei = follow(e.value);
       const Visit inner(*this, ei);
-      l.items[slot] = itemRecord(expect(ei, Object::Kind::Class, "a list entry"));
+      itemRecord(expect(ei, Object::Kind::Class, "a list entry"), l.items[e.slot]);
     }
     return l;
   }
 
-  ItemRecord itemRecord(const Object& o) {
-    switch (o.spec->cls) {
-      case Cls::BodyItem: return build<BodyItem>(o);
-      case Cls::FireItem: return build<FireItem>(o);
-      case Cls::RocketItem: return build<RocketItem>(o);
-      case Cls::TankItem: return build<TankItem>(o);
-      default: fail("the list holds a " + std::string(o.spec->name) + ", which is no part");
+  // Builds the part `o` holds in place in `to`.
+  void itemRecord(const Object& o, std::optional<ItemRecord>& to) {
+    switch (specOf(o).cls) {
+      case Cls::BodyItem: return build(o, to.emplace().emplace<BodyItem>());
+      case Cls::FireItem: return build(o, to.emplace().emplace<FireItem>());
+      case Cls::RocketItem: return build(o, to.emplace().emplace<RocketItem>());
+      case Cls::TankItem: return build(o, to.emplace().emplace<TankItem>());
+      default: fail("the list holds a ", specOf(o).name, ", which is no part");
     }
   }
 
   Input in_;
   Budget budget_;
   int32_t rootId_ = 0;
-  std::vector<Object> objects_;
-  std::vector<std::pair<int32_t, uint32_t>> ids_;  // (object id, index in objects_), sorted after reading
-  std::map<int32_t, uint32_t> metadataOf_;         // object id of a class object -> its metadata
-  std::deque<Metadata> metadata_;  // a deque: nested records add metadata while an outer record reads its own
+  IdTable ids_;
+  std::vector<Object>& objects_;
+  std::vector<Value>& values_;
+  std::vector<Element>& elements_;
+  std::vector<Element>& gathering_;
+  std::vector<Pending>& pending_;
+  std::vector<Metadata>& metadata_;
   std::set<int32_t> libraries_;
-  std::vector<bool> visiting_;  // objects on the path being built
 };
 
 // Field-by-field equality of two records, floats by their bits (a NaN equals itself).
@@ -1055,8 +1250,16 @@ std::vector<uint8_t> encode(const Root& root) {
 }
 
 DecodeResult decode(std::span<const uint8_t> bytes) {
+  if (bytes.size() > kLargestStream) return {NullRoot{}, "a stream of " + std::to_string(bytes.size()) + " bytes is larger than any save file"};
+  thread_local Scratch scratch;
+  // Whatever way the decode ends, storage a large stream grew is not kept.
+  struct Trim {
+    ~Trim() {
+      if (scratch.bytes() > kKeptScratchBytes) scratch = Scratch{};
+    }
+  } trim;
   try {
-    return {Decoder(bytes).run(), {}};
+    return {Decoder(bytes, scratch).run(), {}};
   } catch (const Failure& f) {
     return {NullRoot{}, f.reason};
   } catch (const std::bad_alloc&) {

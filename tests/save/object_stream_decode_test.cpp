@@ -308,4 +308,43 @@ TEST(ObjectStreamDecode, RejectsDamagedAndUnexpectedStreams) {
   }
 }
 
+// One decode's objects and ids must not reach the next, whether it succeeded or failed.
+TEST(ObjectStreamDecode, NothingOfAnEarlierDecodeIsSeenByTheNext) {
+  Bytes tank;
+  tank.header().listClass().ref(2).i32(1).i32(1).objectArray(2, 1).ref(3);
+  tank.library(4).partClass("TankItem", 3, 4).i32(2).string(5, "Tank 2").null().i32(0).i32(0).end();
+  ASSERT_TRUE(object_stream::decode(tank.v).ok());
+  // String 5 is only in the stream before.
+  Bytes borrows;
+  borrows.header().listClass().ref(2).i32(1).i32(1).objectArray(2, 1).ref(3);
+  borrows.library(4).partClass("TankItem", 3, 4).i32(2).ref(5).null().i32(0).i32(0).end();
+  const auto refused = object_stream::decode(borrows.v);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error.find("to object 5, which is not in the stream"), std::string::npos) << refused.error;
+
+  ASSERT_FALSE(object_stream::decode(std::span(tank.v).first(tank.v.size() - 9)).ok());
+  const auto again = object_stream::decode(tank.v);
+  ASSERT_TRUE(again.ok()) << again.error;
+  EXPECT_EQ(std::get<TankItem>(*std::get<ItemList>(again.root).items[0]).itemName, "Tank 2");
+}
+
+// Far more objects than a stream of its size usually holds: the id table grows and still finds
+// the first, a middle and the last of them.
+TEST(ObjectStreamDecode, AStreamOfTinyObjectsFindsEveryId) {
+  constexpr int kStrings = 20000;
+  Bytes b;
+  b.header().listClass().ref(2).i32(3).i32(3).objectArray(2, 3).ref(3).ref(4).ref(5);
+  for (int k = 0; k < kStrings; ++k) b.string(100 + k, std::string(1, static_cast<char>('a' + k % 26)));
+  b.library(6).partClass("TankItem", 3, 6).i32(1).ref(100).null().i32(0).i32(0);
+  b.classWithId(4, 3).i32(2).ref(100 + kStrings / 2).null().i32(0).i32(0);
+  b.classWithId(5, 3).i32(3).ref(100 + kStrings - 1).null().i32(0).i32(0).end();
+  const auto decoded = object_stream::decode(b.v);
+  ASSERT_TRUE(decoded.ok()) << decoded.error;
+  const auto& items = std::get<ItemList>(decoded.root).items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(std::get<TankItem>(*items[0]).itemName, "a");
+  EXPECT_EQ(std::get<TankItem>(*items[1]).itemName, std::string(1, 'a' + (kStrings / 2) % 26));
+  EXPECT_EQ(std::get<TankItem>(*items[2]).itemName, std::string(1, 'a' + (kStrings - 1) % 26));
+}
+
 }  // namespace
