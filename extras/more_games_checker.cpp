@@ -1,10 +1,10 @@
 #include "extras/more_games_checker.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <utility>
 
+#include "extras/more_games_list.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -15,40 +15,6 @@
 namespace {
 
 constexpr int kNoPosition = -1;
-constexpr size_t kMaxDepth = 8;  // the list needs two levels
-
-// Builds the document like nlohmann's own reader but gives up past kMaxDepth levels, so a
-// deeply nested answer costs nothing.
-class ShallowReader : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
- public:
-  using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
-  explicit ShallowReader(nlohmann::json& into) : Base(into, false) {}
-  bool start_object(std::size_t n) { return ++depth_ <= kMaxDepth && Base::start_object(n); }
-  bool end_object() { --depth_; return Base::end_object(); }
-  bool start_array(std::size_t n) { return ++depth_ <= kMaxDepth && Base::start_array(n); }
-  bool end_array() { --depth_; return Base::end_array(); }
-
- private:
-  size_t depth_ = 0;
-};
-
-// The text as the server sent it goes to the reader: it decodes escapes itself.
-bool readList(const std::string& text, nlohmann::json& into) {
-  nlohmann::json parsed;
-  ShallowReader reader(parsed);
-  if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, false) ||
-      parsed.is_discarded())
-    return false;
-  into = std::move(parsed);
-  return true;
-}
-
-// A decimal integer and nothing else.
-bool decimal(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  const auto [at, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && at == end;
-}
 
 // The first `count` UTF-8 characters of `text`.
 std::string firstCharacters(const std::string& text, size_t count) {
@@ -60,21 +26,8 @@ std::string firstCharacters(const std::string& text, size_t count) {
   return text;
 }
 
-// At most `bytes` bytes of a name, never cutting a letter in two, on one line.
-std::string shortName(const std::string& name, size_t bytes) {
-  std::string out;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const auto u = static_cast<unsigned char>(name[i]);
-    if ((u & 0xC0) != 0x80 && i >= bytes) break;
-    out += (u < 0x20 || u == 0x7F) ? ' ' : name[i];
-  }
-  return out;
-}
-
-const std::string* stringAt(const nlohmann::json& game, const char* key) {
-  const auto it = game.find(key);
-  return it != game.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
-}
+using more_games::decimal;
+using more_games::textOf;
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -142,7 +95,7 @@ engine::Routine MoreGamesChecker::Run() {
     SetMoreButton(false);
     co_return;
   }
-  if (!readList(reply.body, obj) || !obj.is_array()) {
+  if (!more_games::readList(reply.body, obj) || !obj.is_array()) {
     engine::log::warning("More games: the list is not a JSON array of games");
     obj = nlohmann::json::array();
     SetMoreButton(false);
@@ -159,36 +112,11 @@ bool MoreGamesChecker::BuildButtons() {
   const size_t n = obj.size();
   if (n == 0) return false;
   engine::log::info(std::to_string(n));
-  if (n > kMaxGames) {
-    engine::log::warning("More games: the list holds " + std::to_string(n) + " games; only the first " +
-                         std::to_string(kMaxGames) + " are read");
-  }
   shown_.clear();
   uiObjectsIndex = -1;  // the list is read once: buttons are filled from the first
   std::erase_if(uiObjects, [](const engine::Ref<engine::SceneObject>& b) { return !b; });  // gone with the scene
-  for (size_t i = 0; i < std::min(n, kMaxGames); ++i) {
+  for (const size_t i : more_games::gamesToShow(obj, gameID)) {
     const nlohmann::json& game = obj[i];
-    const std::string where = "More games: entry " + std::to_string(i);
-    if (!game.is_object()) {
-      engine::log::warning(where + " is not an object; skipped");
-      continue;
-    }
-    const std::string* id = stringAt(game, "id");
-    int value = 0;
-    if (!id || !decimal(*id, value)) {
-      engine::log::warning(where + " has no decimal \"id\"; skipped");
-      continue;
-    }
-    engine::log::info(std::to_string(value));
-    if (value == gameID) continue;
-    if (!stringAt(game, "name") || !stringAt(game, "android")) {
-      engine::log::warning(where + " lacks a \"name\" or \"android\" text; skipped");
-      continue;
-    }
-    if (!engine::isWebAddress(*stringAt(game, "android"))) {
-      engine::log::warning(where + "'s store address is not an http or https address; skipped");
-      continue;
-    }
     ++uiObjectsIndex;
     if (uiObjectsIndex == static_cast<int>(uiObjects.size())) {
       engine::SceneObject* prototype = uiTemplate.get();
@@ -230,7 +158,7 @@ void MoreGamesChecker::FillButton(engine::SceneObject& button, size_t position, 
   }
   engine::SceneObject* label = button.child(1);
   if (auto* text = label ? label->getComponent<engine::Text>() : nullptr)
-    text->setText(shortName(*stringAt(game, "name"), kMaxNameBytes));
+    text->setText(more_games::shortName(*textOf(game, "name")));
 }
 
 engine::Routine MoreGamesChecker::IconRoutine() {
@@ -239,7 +167,7 @@ engine::Routine MoreGamesChecker::IconRoutine() {
   const std::vector<size_t> positions = shown_;
   for (const size_t i : positions) {
     ++uiObjectsIndex;
-    const std::string* address = stringAt(obj[i], "icon");
+    const std::string* address = textOf(obj[i], "icon");
     if (!address || !engine::isWebAddress(*address)) {
       engine::log::warning("More games: entry " + std::to_string(i) + "'s icon is not an http or https address");
       continue;
@@ -273,7 +201,7 @@ void MoreGamesChecker::OpenLink() {
     return;
   }
   const nlohmann::json& game = obj[static_cast<size_t>(p)];
-  const std::string* link = stringAt(game, "android");
+  const std::string* link = textOf(game, "android");
   if (!link) {
     engine::log::warning("More games: game " + std::to_string(p) + " has no store address");
     return;

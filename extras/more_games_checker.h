@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "extras/more_games_list.h"
+
 #include "platform/component.h"
 #include "platform/http.h"
 #include "platform/object.h"
@@ -49,15 +51,15 @@ class MoreGamesChecker : public engine::ComponentOf<MoreGamesChecker> {
   MoreGamesSettings settings;  // the addresses; empty: no request at all
 
   /// Most games read from a list; the rest are cut.
-  static constexpr size_t kMaxGames = 50;
+  static constexpr size_t kMaxGames = more_games::kMaxGames;
   /// Most bytes of a list.
-  static constexpr size_t kMaxListBytes = 256 * 1024;
+  static constexpr size_t kMaxListBytes = more_games::kMaxListBytes;
   /// Most bytes of an icon.
   static constexpr size_t kMaxIconBytes = 512 * 1024;
   /// Characters of the probe page searched for the marker.
   static constexpr size_t kProbeCharacters = 80;
   /// Most bytes of a name shown under an icon.
-  static constexpr size_t kMaxNameBytes = 60;
+  static constexpr size_t kMaxNameBytes = more_games::kMaxNameBytes;
 
   /// Hides the button and starts the probe (when the settings are complete).
   void onFirstActive() override;

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2; }
 build="$root/build/fuzz"
-targets=(object_stream_fuzz preferences_fuzz input_script_fuzz)
+targets=(object_stream_fuzz preferences_fuzz input_script_fuzz more_games_fuzz)
 jobs="${SPACEGAME_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPACEGAME_FUZZ=ON \
