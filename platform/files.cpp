@@ -258,11 +258,7 @@ std::optional<fs::path> keepDamagedCopy(const fs::path& path, std::string* error
     fail(error, "cannot look at " + path.string());
     return std::nullopt;
   }
-  if (S_ISDIR(st.st_mode)) {
-    if (error) *error = path.string() + " is a folder";
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {  // a folder too: left where it is, no save could ever replace it
     auto kept = placeAside(path, path, error);
     if (kept) syncDirectory(path.parent_path());
     return kept;

@@ -36,8 +36,8 @@ inline constexpr int kDamagedCopies = 5;
 /// Keeps an unreadable file aside so that a later save cannot destroy what a repair might still
 /// recover. A regular file is copied into a new file (never through a link at the copy's name),
 /// flushed to disk and renamed into the first free name of `<name>.damaged`, `<name>.damaged.1`
-/// ... (at most kDamagedCopies; when all are taken, the oldest goes). A link, pipe or device at
-/// `path` holds none of our bytes and is moved aside as it is. A copy identical to one already
+/// ... (at most kDamagedCopies; when all are taken, the oldest goes). A link, pipe, device or
+/// folder at `path` is moved aside as it is, whole. A copy identical to one already
 /// kept is not made again. Returns the copy's path, or none with `error` set.
 std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path& path, std::string* error = nullptr);
 

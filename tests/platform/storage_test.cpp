@@ -178,6 +178,14 @@ TEST(DamagedCopies, EachIsKeptUnderItsOwnNameAndNeverThroughALink) {
   ASSERT_TRUE(moved);
   EXPECT_TRUE(fs::is_fifo(*moved));
   EXPECT_FALSE(fs::exists(fs::symlink_status(pipe)));
+  // So is a folder, with all it holds.
+  const auto folder = dir.path() / "spaceship.dat";
+  fs::create_directories(folder / "sub");
+  std::ofstream(folder / "sub" / "note") << "mine";
+  const auto movedFolder = keepDamagedCopy(folder);
+  ASSERT_TRUE(movedFolder);
+  EXPECT_EQ(readText(*movedFolder / "sub" / "note"), "mine");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
   // Every name taken by a folder: no copy, and the reason.
   for (int k = 0; k < kDamagedCopies; ++k) fs::create_directory(dir.path() / ("x.dat.damaged" + (k ? "." + std::to_string(k) : "")));
   std::ofstream(dir.path() / "x.dat") << "?";

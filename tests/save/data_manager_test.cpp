@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -123,14 +124,32 @@ TEST_F(DataManagerTest, UnreadableFileKeepsTheRecordAndSurvivesAsACopy) {
 }
 
 TEST_F(DataManagerTest, WriteFailureLeavesWhatIsThereAndIsLogged) {
-  fs::create_directory(file());  // a folder where the file belongs
   start();
-  EXPECT_TRUE(log.has("2"));
+  fs::create_directory(file());  // a folder where the file belongs, planted after the load
+  std::ofstream(file() / "inside") << "kept";
   log.clear();
   leave();
   EXPECT_TRUE(fs::is_directory(file()));
   ASSERT_EQ(log.errors().size(), 1u);
   EXPECT_NE(log.errors()[0].find("GamePrefs.dat"), std::string::npos) << log.errors()[0];
+}
+
+// A folder at the file's name could never be replaced, so no progress would ever be saved again:
+// it is moved aside whole, and the progress is saved in its place.
+TEST_F(DataManagerTest, AFolderAtItsNameIsMovedAsideAndProgressIsSavedAgain) {
+  fs::create_directory(file());
+  std::ofstream(file() / "inside") << "kept";
+  DataManager& dm = start();
+  EXPECT_TRUE(log.has("2"));
+  dm.gamePrefs.totalCoin = 31;
+  leave();
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+  std::string inside;
+  std::ifstream(file("GamePrefs.dat.damaged") / "inside") >> inside;
+  EXPECT_EQ(inside, "kept") << "the folder is kept with what it held";
+  const auto saved = object_stream::decode(get());
+  ASSERT_TRUE(saved.ok()) << saved.error;
+  EXPECT_EQ(std::get<GameData>(saved.root).totalCoin, 31);
 }
 
 TEST_F(DataManagerTest, VanishedDataDirectoryIsAWriteFailure) {
