@@ -1,10 +1,12 @@
 #include "platform/sdl/painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/sdl/scaled_copies.h"
@@ -26,6 +28,13 @@ std::string cacheKey(const Sprite& s, int w, int h) {
     key += name + buf;
   }
   return key;
+}
+
+// A texture of painted bytes (ABGR, rows top to bottom).
+TexturePtr texturePainted(SDL_Renderer& renderer, std::vector<uint8_t> bytes, int width, int height) {
+  SurfacePtr surface(
+      SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888));
+  return surface ? makeTexture(renderer, *surface) : nullptr;
 }
 
 }  // namespace
@@ -50,10 +59,7 @@ TexturePtr makeTexture(SDL_Renderer& renderer, SDL_Surface& pixels) {
 }
 
 TexturePtr makeTexture(SDL_Renderer& renderer, const PixelCanvas& canvas) {
-  std::vector<uint8_t> bytes = canvas.bytes();
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), canvas.width(), canvas.height(), 32,
-                                                        canvas.width() * 4, SDL_PIXELFORMAT_ABGR8888));
-  return surface ? makeTexture(renderer, *surface) : nullptr;
+  return texturePainted(renderer, canvas.bytes(), canvas.width(), canvas.height());
 }
 
 SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixelHeight) {
@@ -63,16 +69,46 @@ SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixe
   const int side = sizeBucket(std::max(w, h));
   const int tw = w >= h ? side : std::max(4, static_cast<int>(std::lround(static_cast<float>(side) * w / h)));
   const int th = h >= w ? side : std::max(4, static_cast<int>(std::lround(static_cast<float>(side) * h / w)));
-  const std::string key = cacheKey(sprite, tw, th);
+  std::string key = cacheKey(sprite, tw, th);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
-  // Many distinct looks (a colour tween on the art itself) must not grow memory forever.
-  if (cache_.size() >= 1024) cache_.clear();
-  TexturePtr made = makeTexture(renderer_, paintSprite(sprite, tw, th));
+  if (noting_) {
+    if (std::none_of(noted_.begin(), noted_.end(), [&](const Noted& n) { return n.key == key; }))
+      noted_.push_back({std::move(key), sprite, tw, th});
+    return nullptr;
+  }
+  return keep(key, makeTexture(renderer_, paintSprite(sprite, tw, th)), sprite);
+}
+
+bool Painter::paintNoted() {
+  if (noted_.empty()) return false;
+  // Drawings are plain functions of their sprite: each is painted on whichever core is free.
+  std::vector<std::vector<uint8_t>> painted(noted_.size());
+  std::atomic<size_t> next{0};
+  auto paint = [&] {
+    for (size_t i; (i = next++) < noted_.size();)
+      painted[i] = paintSprite(noted_[i].sprite, noted_[i].width, noted_[i].height).bytes();
+  };
+  {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::jthread> helpers;
+    for (size_t i = 1; i < std::min(cores, noted_.size()); ++i) helpers.emplace_back(paint);
+    paint();
+  }
+  for (size_t i = 0; i < noted_.size(); ++i)
+    keep(noted_[i].key, texturePainted(renderer_, std::move(painted[i]), noted_[i].width, noted_[i].height),
+         noted_[i].sprite);
+  noted_.clear();
+  return true;
+}
+
+SDL_Texture* Painter::keep(const std::string& key, TexturePtr made, const Sprite& sprite) {
   if (!made) {
     log::warning(std::string("sdl: could not make a texture for \"") + sprite.art + "\": " + SDL_GetError());
     return nullptr;
   }
-  return cache_.emplace(key, std::move(made)).first->second.get();
+  // Many distinct looks (a colour tween on the art itself) must not grow memory forever.
+  if (cache_.size() >= 1024) cache_.clear();
+  return cache_.insert_or_assign(key, std::move(made)).first->second.get();
 }
 
 }  // namespace engine::sdl

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/art.h"
 #include "platform/pixel_canvas.h"
@@ -21,8 +22,13 @@ class Painter {
   /// A painter making textures for `renderer` (which must outlive it).
   explicit Painter(SDL_Renderer& renderer) : renderer_(renderer) {}
 
-  /// The texture of `sprite` drawn at about pixelWidth × pixelHeight; null only if SDL fails.
+  /// The texture of `sprite` drawn at about pixelWidth × pixelHeight; null if SDL fails, or
+  /// while noting when it is not painted yet.
   SDL_Texture* texture(const Sprite& sprite, float pixelWidth, float pixelHeight);
+  /// While on, a texture not painted yet is only noted, for paintNoted().
+  void setNoting(bool on) { noting_ = on; }
+  /// Paints every noted texture, side by side on the processor's cores; false when none was noted.
+  bool paintNoted();
   /// Number of textures kept.
   size_t cachedCount() const { return cache_.size(); }
   /// Drops every texture (the renderer was reset).
@@ -32,8 +38,17 @@ class Painter {
   static int sizeBucket(float pixels);
 
  private:
+  struct Noted {
+    std::string key;
+    Sprite sprite;
+    int width, height;
+  };
+  SDL_Texture* keep(const std::string& key, TexturePtr made, const Sprite& sprite);
+
   SDL_Renderer& renderer_;
   std::unordered_map<std::string, TexturePtr> cache_;
+  std::vector<Noted> noted_;
+  bool noting_ = false;
 };
 
 /// A texture made from a painted canvas (null when SDL fails).

@@ -33,7 +33,7 @@ SDL_Texture* ScaledCopies::prepared(SDL_Texture& source, const SDL_Rect& part, i
   const Key key{tag, part.x, part.y, part.w, part.h, w, h,
                 uint32_t(tint.r) << 24 | uint32_t(tint.g) << 16 | uint32_t(tint.b) << 8 | tint.a};
   Copy& copy = copies_[key];
-  const bool askedLastFrame = copy.lastFrame + 1 >= frame_ && copy.lastFrame != 0;
+  const bool askedLastFrame = copy.lastFrame + 1 == frame_;  // not twice in one frame: a redrawn frame
   copy.lastFrame = frame_;
   if (copy.texture || !askedLastFrame) return copy.texture.get();
   const size_t bytes = size_t(w) * size_t(h) * 4;

@@ -193,6 +193,16 @@ SDL_Texture* SceneRenderer::rawTexture(const std::shared_ptr<Texture>& texture) 
 }
 
 void SceneRenderer::draw(Engine& engine) {
+  // Art not painted yet is only noted on a first pass, then painted on every core at once,
+  // and the frame drawn again: a new scene's first frame comes that much sooner.
+  painter_.setNoting(true);
+  drawFrame(engine);
+  painter_.setNoting(false);
+  if (painter_.paintNoted()) drawFrame(engine);
+  copies_.endFrame();
+}
+
+void SceneRenderer::drawFrame(Engine& engine) {
   width_ = engine.screen().width;
   height_ = engine.screen().height;
   stats_ = {};
@@ -202,7 +212,6 @@ void SceneRenderer::draw(Engine& engine) {
   SDL_RenderClear(&renderer_);
   drawWorld(engine, camera);
   for (Canvas* canvas : Canvas::inDrawOrder(engine)) drawCanvas(*canvas, camera);
-  copies_.endFrame();
 }
 
 void SceneRenderer::drawWorld(Engine& engine, const Camera* camera) {

@@ -76,6 +76,7 @@ class SceneRenderer {
     const Component* component;
   };
 
+  void drawFrame(Engine& engine);
   void drawWorld(Engine& engine, const Camera* camera);
   void drawCanvas(Canvas& canvas, const Camera* camera);
   void drawElement(SceneObject& object, Canvas& canvas, const Camera* camera, Look look);

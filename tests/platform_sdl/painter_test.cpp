@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/painter.h"
 
@@ -56,6 +58,39 @@ TEST_F(PainterTextures, OneTexturePerLookAndSizeBucket) {
   SDL_QueryTexture(tall, nullptr, nullptr, &w, &h);
   EXPECT_EQ(h, 128);
   EXPECT_EQ(w, 51);  // the proportions of the drawing are kept
+}
+
+// What a texture shows, read back by copying it onto the renderer's surface.
+std::vector<Uint32> shown(SDL_Renderer& renderer, SDL_Texture* texture) {
+  SDL_SetRenderDrawColor(&renderer, 0, 0, 0, 255);
+  SDL_RenderClear(&renderer);
+  SDL_RenderCopy(&renderer, texture, nullptr, nullptr);
+  std::vector<Uint32> pixels(64 * 64);
+  SDL_RenderReadPixels(&renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 64 * 4);
+  return pixels;
+}
+
+TEST_F(PainterTextures, NotedArtIsPaintedAllAtOnceAsItWouldBeOneByOne) {
+  ASSERT_TRUE(renderer) << SDL_GetError();
+  engine::sdl::Painter oneByOne(*renderer), together(*renderer);
+  std::vector<Sprite> looks;
+  for (int i = 0; i < 6; ++i) {
+    looks.push_back(look("disc" + std::to_string(i)));
+    looks.back().color = {0.15f * static_cast<float>(i), 0.5f, 1 - 0.1f * static_cast<float>(i), 1};
+  }
+  together.setNoting(true);
+  for (const Sprite& s : looks) EXPECT_EQ(together.texture(s, 40, 40), nullptr);  // noted, not painted
+  EXPECT_EQ(together.texture(looks[0], 40, 40), nullptr);                        // noted once
+  together.setNoting(false);
+  EXPECT_TRUE(together.paintNoted());
+  EXPECT_FALSE(together.paintNoted());
+  EXPECT_EQ(together.cachedCount(), looks.size());
+  for (const Sprite& s : looks) {
+    SDL_Texture* painted = together.texture(s, 40, 40);
+    ASSERT_NE(painted, nullptr) << s.art;
+    EXPECT_EQ(shown(*renderer, painted), shown(*renderer, oneByOne.texture(s, 40, 40))) << s.art;
+  }
+  EXPECT_EQ(together.cachedCount(), looks.size());  // all were there already
 }
 
 TEST(Painter, SizeBucketsArePowersOfTwoWithinLimits) {
