@@ -488,7 +488,7 @@ class Input {
     return static_cast<int32_t>(littleEndian(u));
   }
   // A length-prefixed string, checked; gives where its bytes start in the input and how many.
-  std::pair<uint32_t, uint32_t> text() {
+  [[gnu::always_inline]] std::pair<uint32_t, uint32_t> text() {
     const size_t start = pos_;
     uint32_t length = u8();
     if (length & 0x80) {
@@ -626,7 +626,7 @@ class IdTable {
   }
 
   // Adds object `index` under `id`; false when another object has that id.
-  bool add(int32_t id, uint32_t index) {
+  [[gnu::always_inline]] bool add(int32_t id, uint32_t index) {
     if (2 * (count_ + 1) > slots_.size()) rehash(slots_.size() * 2);
     for (size_t h = home(id);; h = (h + 1) & mask_) {
       IdSlot& slot = slots_[h];
@@ -811,7 +811,7 @@ class Decoder {
     }
   }
 
-  uint32_t stringRecord(uint32_t start) {
+  [[gnu::always_inline]] uint32_t stringRecord(uint32_t start) {
     const int32_t id = in_.i32();
     const auto [begin, length] = in_.text();
     const uint32_t index = add(Object::Kind::String, id, start);
@@ -1005,7 +1005,7 @@ class Decoder {
   }
 
   // Claims an index for an object before its contents (which may nest more objects) are read.
-  uint32_t add(Object::Kind kind, int32_t id, uint32_t start) {
+  [[gnu::always_inline]] uint32_t add(Object::Kind kind, int32_t id, uint32_t start) {
     const auto index = static_cast<uint32_t>(objects_.size());
     if (!ids_.add(id, index)) fail("duplicate object id ", id, At{start});
     Object& o = objects_.emplace_back();
@@ -1059,6 +1059,14 @@ class Decoder {
     return o;
   }
 
+  // The same for member k of class object `owner`, whose names are looked up only for the message.
+  const Object& expect(uint32_t index, Object::Kind kind, const Object& owner, size_t k, std::string_view suffix = {}) const {
+    const Object& o = objects_[index];
+    if (o.kind != kind) [[unlikely]]
+      expect(index, kind, specOf(owner).name, specOf(owner).members[k].name, suffix);
+    return o;
+  }
+
   const Value& valueOf(const Object& o, size_t k) const { return values_[o.first + k]; }
   const ClassSpec& specOf(const Object& o) const { return *metadata_[o.extra].spec; }
 
@@ -1084,7 +1092,7 @@ class Decoder {
   void assign(std::optional<std::string>& to, const Object& o, size_t k) {
     const Value& v = valueOf(o, k);
     if (v.tag == Value::Tag::Null) return to.reset();
-    const Object& s = expect(follow(v), Object::Kind::String, specOf(o).name, specOf(o).members[k].name);
+    const Object& s = expect(follow(v), Object::Kind::String, o, k);
     budget_.spend(s.length);  // every copy of a shared string is made, so each one counts
     to.emplace(in_.view(s.first, s.length));
   }
@@ -1106,14 +1114,14 @@ class Decoder {
     if (v.tag == Value::Tag::Null) return to.reset();
     const uint32_t index = follow(v);
     const Visit visit(*this, index);
-    const Object& a = expect(index, Object::Kind::ObjectArray, specOf(o).name, specOf(o).members[k].name);
+    const Object& a = expect(index, Object::Kind::ObjectArray, o, k);
     if (a.extra != a.length) fail(specOf(o).name, ".", specOf(o).members[k].name, " has an empty entry");
     budget_.spend(a.length);
     to = std::make_shared<std::vector<MissionType>>(a.length);
     for (uint32_t n = 0; n < a.extra; ++n) {
       const uint32_t ei = follow(elements_[a.first + n].value);
       const Visit inner(*this, ei);
-      const Object& m = expect(ei, Object::Kind::Class, specOf(o).name, specOf(o).members[k].name, " entry");
+      const Object& m = expect(ei, Object::Kind::Class, o, k, " entry");
       if (specOf(m).cls != Cls::MissionType) fail(specOf(o).name, ".", specOf(o).members[k].name, " holds a ", specOf(m).name);
       build(m, (*to)[n]);
     }
