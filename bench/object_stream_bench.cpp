@@ -1,7 +1,8 @@
 // Encode and decode of the save graphs (the progress file, a 4,000-part list, the market list and a
 // spaceship choice) against a plain copy of the same bytes timed in the same run: each prints the
-// codec's time, the copy's and their ratio. And the hostile files, each held to a ceiling of time
-// and of memory allocated per decode.
+// codec's time, the copy's and their ratio; for the first two also merely building the records a
+// decode gives (the floor of any decoder of them). And the hostile files, each held to a ceiling of
+// time and of memory allocated per decode.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,6 +137,22 @@ void decodeVsCopy(benchmark::State& state, const Graph& graph) {
   anchored(state, [&] { benchmark::DoNotOptimize(object_stream::decode(bytes)); }, bytes);
 }
 
+// What any decoder of these records must at least do: build the same records (a deep copy of the
+// graph, one heap string per text longer than the short-string buffer), beside the same copy.
+GameData deepCopy(const GameData& g) {
+  GameData c = g;
+  if (g.missions) c.missions = std::make_shared<std::vector<MissionType>>(*g.missions);
+  if (g.badgesCompletedStatus) c.badgesCompletedStatus = std::make_shared<std::vector<bool>>(*g.badgesCompletedStatus);
+  return c;
+}
+ItemList deepCopy(const ItemList& l) { return l; }
+
+template <class Graph>
+void recordsVsCopy(benchmark::State& state, const Graph& graph) {
+  const auto bytes = object_stream::encode(graph);
+  anchored(state, [&] { benchmark::DoNotOptimize(deepCopy(graph)); }, bytes);
+}
+
 // A hostile file may cost at most this much per decode, whatever it claims.
 constexpr double kHostileSecondsCeiling = 0.5;
 constexpr uint64_t kHostileBytesCeiling = uint64_t{128} << 20;
@@ -170,6 +187,8 @@ BENCHMARK_CAPTURE(decodeVsCopy, Progress, kProgress)->Iterations(1);
 BENCHMARK_CAPTURE(encodeVsCopy, Progress, kProgress)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, List4000, kLongList)->Iterations(1);
 BENCHMARK_CAPTURE(encodeVsCopy, List4000, kLongList)->Iterations(1);
+BENCHMARK_CAPTURE(recordsVsCopy, Progress, kProgress)->Iterations(1);
+BENCHMARK_CAPTURE(recordsVsCopy, List4000, kLongList)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, Market, kMarket)->Iterations(1);
 BENCHMARK_CAPTURE(encodeVsCopy, Market, kMarket)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, Spaceship, kSpaceship)->Iterations(1);
