@@ -47,6 +47,19 @@ TEST_F(AssemblyTest, AHalfTurnBringsTheNewHullToTheFrontUpright) {
   EXPECT_EQ(body->waitPoint->child(0)->name(), "Spaceship1");
 }
 
+// However long a child browses, the turntable holds the hull on show and the one before it.
+TEST_F(AssemblyTest, BrowsingHullsKeepsOneSpaceshipOnEachMount) {
+  open({.coins = 0});
+  for (int32_t hull : {2, 3, 1, 2, 3, 1, 3}) {
+    body->selectSpaceship(item<_BodyItem>(bodyPanel, hull));
+    seconds(0.8);
+  }
+  EXPECT_EQ(engine->findAllWithTag("Spaceship").size(), 2u);
+  EXPECT_EQ(body->currentPoint->childCount(), 1);
+  EXPECT_EQ(body->waitPoint->childCount(), 1);
+  EXPECT_EQ(spaceship()->name(), "Spaceship3");
+}
+
 TEST_F(AssemblyTest, TappingTheHullOnShowDoesNothing) {
   open({.coins = 0});
   forgetSounds();
