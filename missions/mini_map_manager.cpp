@@ -78,6 +78,7 @@ int revealSound(const engine::SceneObject* s) {
 }  // namespace
 
 void MiniMapManager::ChangeStatusOfMiniMap() {
+  if (zooming_) return;
   engine::SceneObject* root = solarRoot();
   spaceObjectCount = root ? root->childCount() : 0;
   if (miniMapActive)
@@ -103,6 +104,7 @@ void MiniMapManager::Open() {
   SetRocketColliders(false);
   if (PlayerController* rocket = rocketController()) rocket->StopMovement();
   miniMapActive = true;
+  zooming_ = true;
   setFollower(false);
 
   engine::Camera* camera = flightCamera();
@@ -142,6 +144,7 @@ void MiniMapManager::Close() {
   if (::UIManager* ui = Managers::uIManager.get()) ui->SetMiniMapUI(false);
   DeactivateTextMeshes();
   miniMapActive = false;
+  zooming_ = true;
 
   engine::Camera* camera = flightCamera();
   hashTableForCameraSizeAdjust = {
@@ -184,6 +187,7 @@ void MiniMapManager::DisablePlanet(engine::SceneObject& planet) {
 }
 
 void MiniMapManager::MiniMapDisabled() {
+  zooming_ = false;
   engine::Engine& e = engine();
   e.time().setTimeScale(1);
   SetRocketColliders(true);
@@ -224,6 +228,7 @@ engine::Routine MiniMapManager::LoadWorkshopAfterBadge() {
 }
 
 void MiniMapManager::ActivateTextMeshes() {
+  zooming_ = false;
   engine::SceneObject* root = solarRoot();
   for (int i = 0; root && i < spaceObjectCount && i < root->childCount(); ++i) {
     engine::SceneObject& s = *root->child(i);

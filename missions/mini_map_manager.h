@@ -35,7 +35,7 @@ class MiniMapManager : public engine::ComponentOf<MiniMapManager> {
   engine::Ref<MissionCompleteAnimation> comp;
   engine::Ref<BadgeCanvasAnimation> badgeCanvas;  // the badge award screen
 
-  /// Opens the mini-map when closed, closes it when open.
+  /// Opens the mini-map when closed, closes it when open; does nothing while it zooms in or out.
   void ChangeStatusOfMiniMap();
   /// Update of the camera-size tween.
   void ApplySizeToCamera(float size);
@@ -64,4 +64,6 @@ class MiniMapManager : public engine::ComponentOf<MiniMapManager> {
   int32_t spaceObjectCount = 0;
   // Space objects hidden when the map opened: only they are hidden again when it closes.
   engine::Fresh<std::vector<engine::Ref<engine::SceneObject>>> hideOnClose_;
+  // A zoom is under way: a second tap on a control still sliding away must not turn it back.
+  engine::Fresh<bool> zooming_;
 };

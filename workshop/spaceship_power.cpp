@@ -74,22 +74,20 @@ void SpaceshipPower::computeLevel() {
     if (step == 0) return 1.0f;
     return static_cast<float>(static_cast<double>(p - lower) / static_cast<double>(step) * 0.75 + 0.25);
   };
-  float target = 0;
-  size_t i = 0;
-  for (; i < n; ++i)
-    if (threshold(i) > p) break;
-  if (i < n) {
-    spaceshipLevel = static_cast<int32_t>(i + 1);
-    target = barTarget(i);
-  } else {
-    spaceshipLevel = static_cast<int32_t>(n);
-    target = barTarget(n - 1);
-  }
+  spaceshipLevel = levelFor(powerList, p);
+  const float target = barTarget(static_cast<size_t>(spaceshipLevel - 1));
   engine::Image* bar = powerBar.get();
   if (!bar || target == bar->fillAmount()) return;
   engine::tween::valueTo(object(), {bar->fillAmount(), target},
                          {.time = kBarSeconds, .onUpdate = engine::tween::call(*this, &SpaceshipPower::fillBar),
                           .name = kBarTween});
+}
+
+int32_t SpaceshipPower::levelFor(const std::vector<PowerItem>& thresholds, int64_t power) {
+  const size_t n = thresholds.size();
+  size_t i = 0;
+  while (i < n && int64_t{thresholds[i].calculatedLevelPower} <= power) ++i;
+  return static_cast<int32_t>(std::min(i + 1, n));
 }
 
 void SpaceshipPower::fillBar(float val) {

@@ -57,6 +57,9 @@ class SpaceshipPower : public engine::ComponentOf<SpaceshipPower> {
   /// Sets the bar's fill (called by the bar tween).
   void fillBar(float val);
   void listFields(engine::Fields& fields) override;
+  /// The level `power` reaches against `thresholds`: 1 up to their count (a total equal to a
+  /// threshold belongs to the next level), 0 when there are none.
+  static int32_t levelFor(const std::vector<PowerItem>& thresholds, int64_t power);
 
  private:
   void computeLevel();

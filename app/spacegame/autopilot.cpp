@@ -35,15 +35,6 @@ std::optional<engine::Vec2> screenCentre(const engine::SceneObject& object) {
   return canvas->worldToScreen(object.transformPoint({c.x, c.y, 0}));
 }
 
-// The level a total power reaches against the thresholds (as the workshop works it out).
-int levelFor(const SpaceshipPower& power, int64_t total) {
-  const size_t n = power.powerList.size();
-  size_t i = 0;
-  while (i < n && power.powerList[i].calculatedLevelPower <= total) ++i;
-  return static_cast<int>(std::min(i + 1, std::max<size_t>(n, 1)));
-}
-
-
 template <class Offer, class SceneItem, class Record>
 void collectOffers(engine::Engine& game, const SpaceshipMarketController& market, const char* chooser, int kind,
                    std::vector<Offer>& out) {
@@ -60,20 +51,21 @@ int itemId(const ItemRecord& item) {
 
 
 // The nearest coin in view ahead of a heading, the way a child's eye catches the next one.
-engine::SceneObject* coinAhead(engine::Engine& game, const engine::SceneObject& rocket, float heading) {
+engine::SceneObject* coinAhead(const std::vector<engine::Ref<engine::SceneObject>>& coins,
+                               const engine::SceneObject& rocket, float heading) {
   engine::SceneObject* best = nullptr;
   float bestDistance = 13;
   const engine::Vec3 at = rocket.position();
-  game.forEachObject([&](engine::SceneObject& o) {
-    const ID* kind = o.getComponent<ID>();
-    if (!kind || !ID::isCoin(kind->id) || !o.activeInHierarchy()) return;
-    const engine::Vec3 p = o.position();
+  for (const auto& ref : coins) {
+    engine::SceneObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    const engine::Vec3 p = o->position();
     const float d = std::hypot(p.x - at.x, p.y - at.y);
-    if (d >= bestDistance || d < 0.5f) return;
-    if (std::fabs(LookAt::HeadingDifference(heading, LookAt::AngleTowards(at, p))) > 50) return;
-    best = &o;
+    if (d >= bestDistance || d < 0.5f) continue;
+    if (std::fabs(LookAt::HeadingDifference(heading, LookAt::AngleTowards(at, p))) > 50) continue;
+    best = o;
     bestDistance = d;
-  });
+  }
   return best;
 }
 
@@ -146,7 +138,12 @@ void Autopilot::beforeFrame(double t) {
   if (scene != scene_) {
     hold(nullptr);
     waitingFor_.clear();
+    coins_.clear();
     if (scene == "Space Scene") {
+      // A flight only moves its coins between pools and the sky: one look finds them all.
+      game_.forEachObject([this](engine::SceneObject& o) {
+        if (const ID* kind = o.getComponent<ID>(); kind && ID::isCoin(kind->id)) coins_.emplace_back(&o);
+      });
       inFlight_ = true;
       arrived_ = false;
       flightMission_ = std::max(missionIndex_, 0);
@@ -211,7 +208,7 @@ void Autopilot::workshop() {
       if (o.price > market->collectedCoin) continue;
       const int64_t after = total - selected[o.kind] + o.power;
       if (after <= total) continue;
-      const bool raises = levelFor(*power, after) > level;
+      const bool raises = SpaceshipPower::levelFor(power->powerList, after) > level;
       if (!best || (raises && !bestRaises) || (raises == bestRaises && o.price < best->price)) {
         best = o;
         bestRaises = raises;
@@ -309,7 +306,7 @@ void Autopilot::flight() {
   const float heading = rocket->eulerAngles().z;
   const float course = target ? LookAt::AngleTowards(rocket->position(), target->position()) : heading;
   // A coin close by and roughly on the way is worth the detour.
-  if (engine::SceneObject* coin = coinAhead(game_, *rocket, course)) target = coin;
+  if (engine::SceneObject* coin = coinAhead(coins_, *rocket, course)) target = coin;
   if (target) {
     const float d = LookAt::HeadingDifference(
         heading, LookAt::AngleTowards(rocket->position(), target->position()) + steerNoise_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/object.h"
 #include "platform/random.h"
 
 namespace engine {
@@ -75,9 +76,9 @@ class Autopilot {
   float steerNoise_ = 0;
   std::string scene_;
   double sceneSince_ = 0;
-  double settleUntil_ = 0;
+  double settleUntil_ = 0;  // the workshop's panels move after a tap: the pilot waits for them
   std::optional<Offer> plan_;  // the part the pilot set out to buy
-  int openKind_ = 0;        // the workshop panel on show: 0 hulls, 1 colours, 2 side rockets, 3 tanks  // the workshop's panels move after a tap: the pilot waits for them
+  int openKind_ = 0;  // the workshop panel on show: 0 hulls, 1 colours, 2 side rockets, 3 tanks
 
   // The campaign as the pilot has seen it.
   std::vector<Mission> missions_;
@@ -92,6 +93,7 @@ class Autopilot {
   float lastRange_ = 1;     // the radio gauge as last seen in flight
   bool done_ = false;
   int flightMission_ = 0;  // the mission the current flight set out for
+  std::vector<engine::Ref<engine::SceneObject>> coins_;  // every coin of the flight under way
 };
 
 }  // namespace spacegame

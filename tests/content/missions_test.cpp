@@ -24,6 +24,7 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "save/data_manager.h"
 #include "tests/support/fixtures.h"
 #include "world/check_object_in_view.h"
@@ -407,6 +408,35 @@ TEST_F(MissionsTest, OpeningAndClosingTheMapKeepsTheArmedTarget) {
   EXPECT_TRUE(trigger(kTargets[1]).activeSelf());
   EXPECT_FALSE(SpaceObjects::mars->activeSelf()) << "what was hidden is hidden again";
   EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[1]));
+}
+
+TEST_F(MissionsTest, ADoubleTapOnTheMapsCloseButtonClosesItOnce) {
+  start(1, 2);
+  // A child's finger on the button wherever it is at that moment, down for one frame.
+  auto tap = [&](const char* name) {
+    SceneObject* button = game.find(name);
+    ASSERT_NE(button, nullptr) << name;
+    const auto* rect = button->getComponent<engine::RectTransform>();
+    const engine::Vec2 c = rect->localCenter();
+    const auto place = engine::Canvas::of(*button)->worldToScreen(button->transformPoint({c.x, c.y, 0}));
+    ASSERT_TRUE(place);
+    game.input().touchDown(7, *place);
+    game.runFrame(kFrame);
+    game.input().touchUp(7, *place);
+    game.runFrame(kFrame);
+  };
+  map().ChangeStatusOfMiniMap();
+  run(7);  // zoomed out, the close button has slid in
+  tap("MiniMapCloseButton");
+  ASSERT_FALSE(map().miniMapActive);
+  run(0.25);
+  tap("MiniMapCloseButton");  // still sliding away
+  EXPECT_FALSE(map().miniMapActive) << "the second tap must not open the map again";
+  run(2.5);
+  EXPECT_FALSE(map().miniMapActive);
+  EXPECT_FLOAT_EQ(game.time().timeScale(), 1) << "back in flight";
+  map().ChangeStatusOfMiniMap();
+  EXPECT_TRUE(map().miniMapActive) << "once the zoom is over the map opens again";
 }
 
 TEST_F(MissionsTest, AfterASpaceCentreMissionTheWorkshopWaitsForTheBadge) {
