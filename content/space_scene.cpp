@@ -55,6 +55,9 @@ constexpr float kStarDistance = 40;      // objects appear just beyond the edge 
 constexpr float kSpawnInterval = 0.7f;   // seconds between random objects: coins often
 constexpr int kCoinPool = 40, kRockPool = 14, kFlyingRocketPool = 6;
 constexpr float kSlotAreaRadius = 48;    // slots fill before they come into view
+// The coin strings along the missions' ways: runs of coins, then a gap with two rocks.
+constexpr float kTrailStep = 3.5f;       // world units between two slots of a string
+constexpr int kTrailCoins = 8, kTrailRun = 12;
 
 struct Body {
   const char* name;   // object name and sprite name
@@ -93,6 +96,11 @@ Vec3 bodyPosition(int index) {
   return orbitPosition(kBodies[static_cast<size_t>(index)]);
 }
 
+const char* bodySprite(int index) {
+  const bool centre = index == SolarSystemChild::SpaceCenter1 || index == SolarSystemChild::SpaceCenter2;
+  return centre ? "SpaceCenter" : kBodies[static_cast<size_t>(index)].name;
+}
+
 // ---- the world ----
 
 void buildSpaceObjects(SceneObject& solar, const FlightPointer& pointer) {
@@ -100,8 +108,7 @@ void buildSpaceObjects(SceneObject& solar, const FlightPointer& pointer) {
   solar.addComponent<SpaceObjects>();
   for (int i = 0; i < static_cast<int>(kBodies.size()); ++i) {
     const Body& b = kBodies[static_cast<size_t>(i)];
-    const bool centre = i == SolarSystemChild::SpaceCenter1 || i == SolarSystemChild::SpaceCenter2;
-    auto spr = spriteNamed(e, centre ? "SpaceCenter" : b.name);
+    auto spr = spriteNamed(e, bodySprite(i));
     auto& body = placedAt(i, child(solar, b.name, bodyPosition(i)));
     auto& renderer = body.addComponent<engine::SpriteRenderer>();
     renderer.setSprite(spr);
@@ -226,9 +233,9 @@ void buildSlotPools(SceneObject& pools, ObstacleActivater& activater) {
     int id;
     int count;
   };
-  const PoolSpec specs[] = {{"SlotCoins", "Coin", ID::Coin, 24},         {"SlotRocks", "Rock1", ID::Obstacle, 12},
-                            {"SlotBigRocks", "Rock3", ID::Obstacle, 6}, {"SlotCoins2", "Coin", ID::SlotCoin, 12},
-                            {"SlotRocks2", "Rock2", ID::Obstacle, 8},   {"SlotFuel", "Fuel", ID::Fuel, 6}};
+  const PoolSpec specs[] = {{"SlotCoins", "Coin", ID::Coin, 80},         {"SlotRocks", "Rock1", ID::Obstacle, 24},
+                            {"SlotBigRocks", "Rock3", ID::Obstacle, 12}, {"SlotCoins2", "Coin", ID::SlotCoin, 24},
+                            {"SlotRocks2", "Rock2", ID::Obstacle, 16},  {"SlotFuel", "Fuel", ID::Fuel, 6}};
   for (const auto& spec : specs) {
     auto& pool = child(pools, spec.name);
     for (int i = 0; i < spec.count; ++i) {
@@ -252,32 +259,51 @@ SceneObject& slot(SceneObject& parent, Vec3 position, int type, bool touched = t
   return s;
 }
 
-// Hand-placed slots: a trail of coins out of Earth, rocks to steer around, fuel on the way.
+// Hand-placed slots: a string of coins along every way the missions fly, from the base to the
+// target, with rocks to steer around and fuel on the way. They fill again on each pass.
 void buildSlots(SceneObject& root) {
   auto& slots = child(root, "Slots");
-  const Vec3 earth = bodyPosition(SolarSystemChild::Earth), centre = bodyPosition(SolarSystemChild::SpaceCenter1),
-             venus = bodyPosition(SolarSystemChild::Venus), mars = bodyPosition(SolarSystemChild::Mars);
-  auto trail = [&](Vec3 from, Vec3 to, int every, int rockType) {
-    const Vec3 d = to - from;
+  namespace S = SolarSystemChild;
+  struct Route {
+    int from, to;
+    int rockType;  // the slot pool of the rocks beside the way
+  };
+  constexpr Route kRoutes[] = {
+      {S::Earth, S::SpaceCenter1, 1},  {S::SpaceCenter1, S::Venus, 4}, {S::SpaceCenter1, S::Mars, 2},
+      {S::Earth, S::Mars, 2},          {S::Earth, S::Mercury, 1},      {S::Earth, S::Jupiter, 4},
+      {S::Earth, S::SpaceCenter2, 2},  {S::SpaceCenter2, S::Saturn, 1}, {S::SpaceCenter2, S::Uranus, 4},
+      {S::SpaceCenter2, S::Neptune, 2},
+  };
+  // A coin never sits on a planet or the Sun the way crosses.
+  std::array<float, S::Count> clearance{};
+  for (int i = 0; i < S::Count; ++i)
+    clearance[static_cast<size_t>(i)] = spriteNamed(root.engine(), bodySprite(i))->size.x / 2 + 6;
+  auto clearOfBodies = [&](Vec3 p) {
+    for (int i = 0; i < S::Count; ++i)
+      if ((p - bodyPosition(i)).length() < clearance[static_cast<size_t>(i)]) return false;
+    return true;
+  };
+  for (const Route& r : kRoutes) {
+    const Vec3 from = bodyPosition(r.from), d = bodyPosition(r.to) - from;
     const float len = d.length();
     const Vec3 dir = d / len, side{-dir.y, dir.x, 0};
     int n = 0;
-    for (float t = 18; t < len - 14; t += 3.5f, ++n) {
+    for (float t = 18; t < len - 14; t += kTrailStep, ++n) {
       const Vec3 p = from + dir * t;
-      if (n % every == every - 1) {
-        slot(slots, p + side * 7, rockType);
-        slot(slots, p - side * 7, rockType);
-      } else {
+      const int place = n % kTrailRun;
+      if (!clearOfBodies(p)) continue;
+      if (place == kTrailCoins + 1) {  // in each gap two rocks, one on either side
+        slot(slots, p + side * 7, r.rockType);
+        slot(slots, p - side * 7, r.rockType);
+      } else if (place < kTrailCoins) {
         slot(slots, p, n % 9 == 4 ? 3 : 0);
       }
     }
     slot(slots, from + dir * (len * 0.5f) + side * 3, 5);
-  };
-  trail(earth, centre, 5, 1);
-  trail(earth, venus, 4, 4);
-  trail(earth, mars, 4, 2);
+  }
 
   // Slots near Mars that swing back and forth while the rocket is near.
+  const Vec3 mars = bodyPosition(S::Mars);
   auto& swinging = child(root, "MarsSlots");
   for (int i = 0; i < 4; ++i) {
     auto& s = slot(swinging, mars + Vec3{-30.0f + 15.0f * static_cast<float>(i), 25, 0}, 1, false);

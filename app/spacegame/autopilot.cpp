@@ -220,12 +220,13 @@ void Autopilot::workshop() {
   // (A part on show counts in the power already, so the plan made before it showed holds.)
   if (engine::SceneObject* buy = game_.find("BuyButton"); buy && buy->activeInHierarchy()) {
     best = plan_;
-    const bool planned = best && market->selectedItem && static_cast<int>(market->selectedItem->index()) == best->kind &&
-                         itemId(*market->selectedItem) == best->id;
-    if (planned && tap("BuyButton")) {
+    const bool planKind = best && market->selectedItem && static_cast<int>(market->selectedItem->index()) == best->kind;
+    if (planKind && itemId(*market->selectedItem) == best->id && tap("BuyButton")) {
       if (waitingFor_.empty()) current().partsBought.push_back(best->name);
       return;
     }
+    // Another part of that kind is on show (a panel opens on its first part): the planned one is in the same list.
+    if (planKind && itemId(*market->selectedItem) != best->id && tap(best->button)) return;
     plan_.reset();
     tap("CancelButton");
     return;
