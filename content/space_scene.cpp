@@ -55,7 +55,7 @@ constexpr float kStarDistance = 40;      // objects appear just beyond the edge 
 constexpr float kSpawnInterval = 0.7f;   // seconds between random objects: coins often
 constexpr int kCoinPool = 40, kRockPool = 14, kFlyingRocketPool = 6;
 constexpr float kSlotAreaRadius = 48;    // slots fill before they come into view
-// The coin strings along the missions' ways: runs of coins, then a gap with two rocks.
+// The coin strings along the missions' ways: runs of coins, then a gap with a rock beside the way.
 constexpr float kTrailStep = 3.5f;       // world units between two slots of a string
 constexpr int kTrailCoins = 8, kTrailRun = 12;
 
@@ -91,8 +91,8 @@ Vec3 orbitPosition(const Body& b) {
 Vec3 bodyPosition(int index) {
   if (index == SolarSystemChild::SpaceCenter1)  // a short hop from Earth
     return orbitPosition(kBodies[SolarSystemChild::Earth]) + Vec3{70, 45, 0};
-  if (index == SolarSystemChild::SpaceCenter2)  // out by Saturn
-    return orbitPosition(kBodies[SolarSystemChild::Saturn]) + Vec3{60, -70, 0};
+  if (index == SolarSystemChild::SpaceCenter2)  // high above the Sun, a long way from each outer planet
+    return kSun + Vec3{-100, 500, 0};
   return orbitPosition(kBodies[static_cast<size_t>(index)]);
 }
 
@@ -260,7 +260,7 @@ SceneObject& slot(SceneObject& parent, Vec3 position, int type, bool touched = t
 }
 
 // Hand-placed slots: a string of coins along every way the missions fly, from the base to the
-// target, with rocks to steer around and fuel on the way. They fill again on each pass.
+// target, with rocks beside it and fuel on the way. They fill again on each pass.
 void buildSlots(SceneObject& root) {
   auto& slots = child(root, "Slots");
   namespace S = SolarSystemChild;
@@ -292,9 +292,8 @@ void buildSlots(SceneObject& root) {
       const Vec3 p = from + dir * t;
       const int place = n % kTrailRun;
       if (!clearOfBodies(p)) continue;
-      if (place == kTrailCoins + 1) {  // in each gap two rocks, one on either side
-        slot(slots, p + side * 7, r.rockType);
-        slot(slots, p - side * 7, r.rockType);
+      if (place == kTrailCoins + 1) {  // in each gap a rock, on one side and then the other
+        slot(slots, p + side * ((n / kTrailRun) % 2 ? 8.0f : -8.0f), r.rockType);
       } else if (place < kTrailCoins) {
         slot(slots, p, n % 9 == 4 ? 3 : 0);
       }

@@ -10,9 +10,9 @@
 namespace content::catalogue {
 namespace {
 
-// A start of power 5 is level 1. Each next level is one or two purchases away, and the full set
-// reaches the top level, which every mission asks for at most. Prices rise with power so that a
-// few ordinary flights pay for the next level; the first side rockets (20 coins) reach level 2.
+// A start of power 5 is level 1. Each next level is one or two purchases away, paid for by the
+// flight before it (or one or two more): the first side rockets (10 coins, what the short first
+// flight brings) reach level 2. Prices rise with power, and the full set tops the last bar.
 constexpr Part kParts[] = {
     {Kind::Hull, 1, "Little Star", 0, 4, rgb(245, 245, 250), rgb(255, 90, 70), 1},
     {Kind::Hull, 2, "Sky Dolphin", 40, 8, rgb(120, 200, 255), rgb(255, 220, 60), 2},
@@ -28,20 +28,21 @@ constexpr Part kParts[] = {
     {Kind::Colour, 5, "Purple Fire", 80, 6, rgb(170, 90, 255), rgb(235, 215, 255), 0},
     {Kind::Colour, 6, "Rainbow Fire", 120, 8, rgb(255, 240, 60), rgb(255, 255, 255), 0},
 
-    {Kind::SideRockets, 1, "Little Boosters", 20, 5, rgb(230, 230, 240), rgb(255, 90, 70), 0},
+    {Kind::SideRockets, 1, "Little Boosters", 10, 5, rgb(230, 230, 240), rgb(255, 90, 70), 0},
     {Kind::SideRockets, 2, "Blue Boosters", 70, 10, rgb(120, 190, 255), rgb(255, 255, 255), 0},
     {Kind::SideRockets, 3, "Gold Boosters", 140, 16, rgb(255, 205, 60), rgb(230, 80, 60), 0},
-    {Kind::SideRockets, 4, "Star Boosters", 230, 24, rgb(200, 120, 255), rgb(255, 240, 120), 0},
+    {Kind::SideRockets, 4, "Star Boosters", 150, 24, rgb(200, 120, 255), rgb(255, 240, 120), 0},
 
     {Kind::Tank, 1, "Small Tank", 20, 4, rgb(90, 160, 240), rgb(255, 255, 255), 1},
     {Kind::Tank, 2, "Green Tank", 60, 9, rgb(90, 210, 120), rgb(255, 255, 200), 2},
-    {Kind::Tank, 3, "Red Tank", 120, 15, rgb(240, 90, 80), rgb(255, 230, 120), 3},
+    {Kind::Tank, 3, "Red Tank", 80, 15, rgb(240, 90, 80), rgb(255, 230, 120), 3},
     {Kind::Tank, 4, "Super Tank", 200, 22, rgb(255, 170, 40), rgb(120, 60, 200), 4},
 };
 
-// Nine levels for nine missions; the full set (34 + 8 + 24 + 22 = 88) tops the last threshold.
+// Nine levels for nine missions. Levels 7 and 8 follow the short flights to the second centre
+// and Saturn, so they are small steps; level 9 (72) follows the long way to Uranus; 88 is the full set.
 constexpr Level kLevels[] = {{10, 0, 0}, {18, 0, 0}, {27, 0, 0}, {36, 0, 0}, {46, 0, 0},
-                             {56, 0, 0}, {66, 0, 0}, {76, 0, 0}, {88, 0, 0}};
+                             {52, 0, 0}, {60, 0, 0}, {72, 0, 0}, {88, 0, 0}};
 
 }  // namespace
 

@@ -72,7 +72,13 @@ engine::SceneObject* coinAhead(const std::vector<engine::Ref<engine::SceneObject
 }  // namespace
 
 Autopilot::Autopilot(engine::Engine& game, double skill, uint64_t seed)
-    : game_(game), skill_(std::clamp(skill, 0.0, 1.0)), random_(seed ^ 0x5EEDF00Dull) {}
+    : game_(game), skill_(std::clamp(skill, 0.0, 1.0)), random_(seed ^ 0x5EEDF00Dull) {
+  listener_ = game_.onSceneLoaded([this](const std::string& scene) {
+    if (scene == "Space Scene") ++flightLoads_;
+  });
+}
+
+Autopilot::~Autopilot() { game_.offSceneLoaded(listener_); }
 
 Autopilot::Mission& Autopilot::current() {
   const size_t i = static_cast<size_t>(std::max(missionIndex_, 0));
@@ -135,7 +141,8 @@ void Autopilot::beforeFrame(double t) {
   liftNextFrame_.clear();
 
   const std::string scene = game_.activeSceneName();
-  if (scene != scene_) {
+  if (scene != scene_ || flightLoads_ != flightsSeen_) {
+    flightsSeen_ = flightLoads_;
     hold(nullptr);
     waitingFor_.clear();
     coins_.clear();

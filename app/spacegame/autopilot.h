@@ -23,6 +23,9 @@ class Autopilot {
  public:
   /// A pilot of `skill` 0 (slow, shaky) to 1 (quick, steady) on `game`, with its own random source.
   Autopilot(engine::Engine& game, double skill, uint64_t seed);
+  ~Autopilot();
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
 
   /// Looks at the screen and queues this frame's touches; `t` is the game time in seconds.
   void beforeFrame(double t);
@@ -94,6 +97,9 @@ class Autopilot {
   bool done_ = false;
   int flightMission_ = 0;  // the mission the current flight set out for
   std::vector<engine::Ref<engine::SceneObject>> coins_;  // every coin of the flight under way
+  int flightLoads_ = 0;    // flight scenes loaded so far: a restart after a game over is a flight too
+  int flightsSeen_ = 0;
+  int listener_ = 0;
 };
 
 }  // namespace spacegame
