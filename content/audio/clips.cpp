@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/art.h"
@@ -62,35 +61,51 @@ std::filesystem::path clipsDirectory() {
   return SPACEGAME_CLIPS_DIR;
 }
 
-std::optional<float> wavLength(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 12 || !tagIs(bytes, 0, "RIFF") || !tagIs(bytes, 8, "WAVE")) return std::nullopt;
+namespace {
+
+// Walks the chunks in `head`, the first bytes of a file of `total` bytes, so that a file's sound
+// need not be read to learn its length.
+std::optional<float> wavLengthOf(std::span<const uint8_t> head, uint64_t total) {
+  if (head.size() < 12 || !tagIs(head, 0, "RIFF") || !tagIs(head, 8, "WAVE")) return std::nullopt;
   uint32_t byteRate = 0;
   // Chunks follow one another, each padded to an even size; "fmt " must come before "data".
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = le32(bytes, at + 4);
-    const size_t body = at + 8;
-    if (tagIs(bytes, at, "fmt ")) {
-      if (size < 16 || body + 16 > bytes.size()) return std::nullopt;
-      if (le16(bytes, body) != 1 && le16(bytes, body) != 0xFFFE) return std::nullopt;  // PCM only
-      byteRate = le32(bytes, body + 8);
+  for (uint64_t at = 12; at + 8 <= head.size();) {
+    const uint32_t size = le32(head, at + 4);
+    const uint64_t body = at + 8;
+    if (tagIs(head, at, "fmt ")) {
+      if (size < 16 || body + 16 > head.size()) return std::nullopt;
+      if (le16(head, body) != 1 && le16(head, body) != 0xFFFE) return std::nullopt;  // PCM only
+      byteRate = le32(head, body + 8);
       if (byteRate == 0) return std::nullopt;
-    } else if (tagIs(bytes, at, "data")) {
+    } else if (tagIs(head, at, "data")) {
       if (byteRate == 0) return std::nullopt;
       // A writer that streamed the file may leave the size too large: count what is there.
-      const size_t available = std::min<size_t>(size, bytes.size() - body);
+      const uint64_t available = std::min<uint64_t>(size, total - body);
       return static_cast<float>(static_cast<double>(available) / byteRate);
     }
-    if (size > bytes.size() - body) return std::nullopt;
+    if (size > total - body) return std::nullopt;
     at = body + size + (size & 1u);
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<float> wavLength(std::span<const uint8_t> bytes) { return wavLengthOf(bytes, bytes.size()); }
+
 std::optional<float> wavFileLength(const std::filesystem::path& file) {
+  // The headers sit in the first few kilobytes; the sound itself is never read here.
+  constexpr uint64_t kHeadBytes = 64 * 1024;
+  std::error_code error;
+  const uint64_t total = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return wavLength(bytes);
+  std::vector<uint8_t> head(static_cast<size_t>(std::min(total, kHeadBytes)));
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  // A file that shrank since it was measured counts only what was read.
+  return wavLengthOf(head, head.size() < kHeadBytes ? head.size() : total);
 }
 
 void registerClips(engine::Engine& engine) {

@@ -97,12 +97,16 @@ TEST(Clips, AnotherFolderOrMissingFilesStillRegisterSilentClips) {
   const auto bytes = wav(0.75);
   std::ofstream(dir.path() / "coin.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                                    static_cast<std::streamsize>(bytes.size()));
+  const auto longer = wav(4.0, 44100, true);  // longer than the head read for its length
+  std::ofstream(dir.path() / "thruster.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(longer.data()), static_cast<std::streamsize>(longer.size()));
   ::setenv("SPACEGAME_CLIPS_DIR", dir.path().c_str(), 1);
   testing_support::LogCapture log;
   engine::Engine game;
   content::registerClips(game);
   ::unsetenv("SPACEGAME_CLIPS_DIR");
   EXPECT_NEAR(game.assets().get<AudioClip>("Audio/coin")->length, 0.75f, 1e-3f);
+  EXPECT_NEAR(game.assets().get<AudioClip>("Audio/thruster")->length, 4.0f, 1e-3f);
   const auto music = game.assets().get<AudioClip>("Audio/music");
   ASSERT_NE(music, nullptr);
   EXPECT_EQ(music->length, 0.0f);
