@@ -1,7 +1,7 @@
 #pragma once
-// A component's reference fields, listed once in its listFields(). The one list drives the
-// remapping of references after a hierarchy is copied, the wiring check after a scene is
-// built, and anything else that walks fields (dumps, inspectors):
+// A component's reference fields, listed once in its listFields(), and the values it shows.
+// The one list drives the remapping of references after a hierarchy is copied, the wiring
+// check after a scene is built, and anything else that walks fields (dumps, inspectors):
 //
 //   void GameManager::listFields(engine::Fields& f) {  // in the .cpp: the targets are complete there
 //     f.ref("cam", cam, engine::Wiring::Required)
@@ -11,13 +11,18 @@
 //
 // Required: the scene data must fill it, and the wiring check names it when it is empty.
 // Optional (the default): found at run time, filled only in some scenes, or not read.
+// show("text", text_) lists a value a dump or an inspector reads; remapping and the wiring
+// check pass over it.
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace engine {
@@ -35,6 +40,9 @@ struct FieldInfo {
   const Object* target = nullptr;  // a single reference's target, null when empty
 };
 
+/// A value a component shows; a colour is shown as its "#RRGGBBAA" text.
+using ShownValue = std::variant<bool, float, std::string>;
+
 namespace detail {
 // Through a template, so this header may be read before RefRemap is complete.
 template <class Remap, class T>
@@ -49,6 +57,8 @@ class Fields {
   explicit Fields(const RefRemap& remap) : remap_(&remap) {}
   /// Shows each listed field to `inspect`.
   explicit Fields(std::function<void(const FieldInfo&)> inspect) : inspect_(std::move(inspect)) {}
+  /// Shows each value listed with show() to `values`.
+  explicit Fields(std::function<void(std::string_view, const ShownValue&)> values) : values_(std::move(values)) {}
 
   template <class T>
   Fields& ref(std::string_view name, Ref<T>& r, Wiring wiring = Wiring::Optional) {
@@ -73,9 +83,26 @@ class Fields {
     return *this;
   }
 
+  /// A value the component shows (built only when something reads it).
+  Fields& show(std::string_view name, bool value) { return shown(name, value); }
+  Fields& show(std::string_view name, float value) { return shown(name, value); }
+  Fields& show(std::string_view name, const std::string& value) { return shown(name, value); }
+  Fields& show(std::string_view name, Rgba colour) {
+    if (values_) values_(name, ShownValue(colour.toHex()));
+    return *this;
+  }
+  Fields& show(std::string_view name, const char* value) = delete;  // would be shown as a bool
+
  private:
+  template <class T>
+  Fields& shown(std::string_view name, const T& value) {
+    if (values_) values_(name, ShownValue(value));
+    return *this;
+  }
+
   const RefRemap* remap_ = nullptr;
   std::function<void(const FieldInfo&)> inspect_;
+  std::function<void(std::string_view, const ShownValue&)> values_;
 };
 
 }  // namespace engine

@@ -51,6 +51,8 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
   Rgba color() const { return color_; }
   /// Sets the tint.
   void setColor(Rgba c) { color_ = c; }
+  /// Shows the tint as "spriteColor".
+  void listFields(Fields& fields) override;
   /// Drawing size in world units: the size set, else the sprite's natural size, else (1, 1).
   Vec2 size() const;
   /// Sets the drawing size in world units (negative values count as 0).

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+void SpriteRenderer::listFields(Fields& fields) { fields.show("spriteColor", color_); }
+
 Vec2 SpriteRenderer::size() const {
   if (customSize_) return size_;
   return sprite_ ? sprite_->size : Vec2{1, 1};

@@ -125,6 +125,12 @@ bool Graphic::shown() const {
 
 void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : clamp01(amount); }
 
+void Image::listFields(Fields& fields) { fields.show("fill", fillAmount_).show("color", color()); }
+
+void Text::listFields(Fields& fields) { fields.show("text", text_); }
+
+void Button::listFields(Fields& fields) { fields.show("interactable", interactable_); }
+
 // ---- buttons ----
 
 void UiEvent::invoke() const {

@@ -194,6 +194,8 @@ class Image : public ComponentOf<Image, Graphic> {
   float fillAmount() const { return fillAmount_; }
   /// Sets the part shown, clamped to 0..1 (NaN counts as 0).
   void setFillAmount(float amount);
+  /// Shows "fill" and "color".
+  void listFields(Fields& fields) override;
   /// Simple or filled.
   ImageType type() const { return type_; }
   /// Sets how the image is drawn.
@@ -244,6 +246,8 @@ class Text : public ComponentOf<Text, Graphic> {
   const std::string& text() const { return text_; }
   /// Sets the text shown (UTF-8, for example "Dünya'ya Dön").
   void setText(std::string text) { text_ = std::move(text); }
+  /// Shows "text".
+  void listFields(Fields& fields) override;
   /// Letter height in canvas units.
   float fontSize() const { return fontSize_; }
   /// Sets the letter height in canvas units (negative counts as 0).
@@ -304,6 +308,8 @@ class Button : public ComponentOf<Button> {
   bool interactable() const { return interactable_; }
   /// Switches taking touches on or off (a held press is released without a click).
   void setInteractable(bool on) { interactable_ = on; }
+  /// Shows "interactable".
+  void listFields(Fields& fields) override;
   /// True while at least one finger or scripted press holds the button.
   bool pressed() const { return holders_ > 0; }
   /// True when a pointer may press it now: interactable, active, enabled, not being destroyed, on a shown canvas.

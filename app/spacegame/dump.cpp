@@ -1,13 +1,17 @@
 #include "app/spacegame/dump.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
 #include <nlohmann/json.hpp>
 
 #include "missions/look_at.h"
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "platform/media.h"
-#include "platform/ui.h"
 
 namespace spacegame {
 
@@ -28,14 +32,15 @@ json describe(const engine::SceneObject& o) {
             {"eulerZ", o.eulerAngles().z},
             {"scale", vec(o.localScale())}};
   if (o.tag() != "Untagged") j["tag"] = o.tag();
+  // What the components' field lists show; where two show the same name, the first one's.
   json shows = json::object();
-  if (auto* t = o.getComponent<engine::Text>()) shows["text"] = t->text();
-  if (auto* i = o.getComponent<engine::Image>()) {
-    shows["fill"] = i->fillAmount();
-    shows["color"] = i->color().toHex();
-  }
-  if (auto* b = o.getComponent<engine::Button>()) shows["interactable"] = b->interactable();
-  if (auto* s = o.getComponent<engine::SpriteRenderer>()) shows["spriteColor"] = s->color().toHex();
+  engine::Fields values(std::function<void(std::string_view, const engine::ShownValue&)>(
+      [&](std::string_view name, const engine::ShownValue& value) {
+        if (shows.contains(name)) return;
+        std::visit([&](const auto& v) { shows[std::string(name)] = v; }, value);
+      }));
+  for (const auto& c : o.components())
+    if (!c->destroyPending()) c->listFields(values);
   if (!shows.empty()) j["shows"] = shows;
   return j;
 }
