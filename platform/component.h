@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -16,6 +18,9 @@ class Collider;
 struct Collision;
 class RefRemap;
 class Fields;
+
+/// The hooks the engine calls over and over; it lists each component only under those it overrides.
+enum RepeatingHook : unsigned { kFrameHook = 1u, kPhysicsStepHook = 2u, kEveryRepeatingHook = 3u };
 
 class Component : public Object {
  public:
@@ -68,6 +73,8 @@ class Component : public Object {
 
   /// A copy of this component for a copied object.
   virtual std::unique_ptr<Component> clone() const = 0;
+  /// The repeating hooks (RepeatingHook bits) this component overrides; all of them unless known.
+  virtual unsigned repeatingHooks() const { return kEveryRepeatingHook; }
   /// Lists the component's reference fields (platform/fields.h): what a copy remaps and the
   /// wiring check looks at. Components with references override this rather than remapRefs.
   virtual void listFields(Fields& /*fields*/) {}
@@ -114,6 +121,14 @@ class ComponentOf : public Base {
   using Base::Base;
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  unsigned repeatingHooks() const override {
+    // A class derived from Derived without a ComponentOf of its own may override more.
+    if (typeid(*this) != typeid(Derived)) return kEveryRepeatingHook;
+    unsigned hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&Derived::onFrame), void (Component::*)()>) hooks |= kFrameHook;
+    if constexpr (!std::is_same_v<decltype(&Derived::onPhysicsStep), void (Component::*)()>) hooks |= kPhysicsStepHook;
+    return hooks;
   }
 };
 

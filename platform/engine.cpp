@@ -205,6 +205,9 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 void Engine::registerComponent(Component& c) {
   components_.emplace_back(&c);
+  const unsigned hooks = c.repeatingHooks();
+  if (hooks & kFrameHook) frameHooks_.emplace_back(&c);
+  if (hooks & kPhysicsStepHook) physicsStepHooks_.emplace_back(&c);
   if (!building()) refreshComponent(c);
 }
 
@@ -239,12 +242,12 @@ void Engine::activateBuilt(SceneObject& root) {
   }
 }
 
-void Engine::runHook(void (Component::*hook)()) {
+void Engine::runHook(const std::vector<Ref<Component>>& listed, void (Component::*hook)()) {
   // Hooks may add components (appended, not yet started) but nothing leaves the list while we
   // walk it, so an index walk over the entries present at the start is safe and copies nothing.
-  const size_t count = components_.size();
+  const size_t count = listed.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i].get();
+    Component* c = listed[i].get();
     if (c && c->effective_ && c->started_ && !c->destroyedHookRun_) (c->*hook)();
   }
 }
@@ -276,13 +279,13 @@ void Engine::runPhysics() {
     ++steps;
     time_.inPhysicsStep_ = true;
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onBeforePhysicsStep();
-    runHook(&Component::onPhysicsStep);
+    runHook(physicsStepHooks_, &Component::onPhysicsStep);
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onPhysicsStep(time_.fixedDeltaTime_);
     time_.inPhysicsStep_ = false;
   }
 }
 
-void Engine::runFrameHooks() { runHook(&Component::onFrame); }
+void Engine::runFrameHooks() { runHook(frameHooks_, &Component::onFrame); }
 
 // ---- routines ----
 
@@ -626,7 +629,8 @@ void Engine::advanceAsyncLoads() {
 void Engine::endOfFrame() {
   processDestroyQueue();
   if (componentsPruned_ != componentsDestroyed_) {
-    std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
+    for (auto* list : {&components_, &frameHooks_, &physicsStepHooks_})
+      std::erase_if(*list, [](const Ref<Component>& r) { return !r; });
     componentsPruned_ = componentsDestroyed_;
   }
   advanceAsyncLoads();

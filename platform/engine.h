@@ -265,7 +265,7 @@ class Engine {
   /// Build index of a registered scene; none (with a log line) for an unknown name.
   std::optional<size_t> sceneIndex(std::string_view name) const;
   void advanceAsyncLoads();
-  void runHook(void (Component::*hook)());
+  void runHook(const std::vector<Ref<Component>>& listed, void (Component::*hook)());
   void resumeRoutine(uint64_t id, Routine running);
 
   // Services are declared first so they are destroyed after every object.
@@ -295,6 +295,9 @@ class Engine {
   int nextListener_ = 1;
 
   std::vector<Ref<Component>> components_;  // every live component, in order of addition
+  // The components that override onFrame / onPhysicsStep, in the same order.
+  std::vector<Ref<Component>> frameHooks_;
+  std::vector<Ref<Component>> physicsStepHooks_;
   std::vector<Ref<Component>> pendingFirstActive_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<RoutineSlot> routines_;

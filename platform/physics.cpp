@@ -125,6 +125,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   std::vector<Event> events;        // contacts in the order they happened, delivered after the step
   bool refilter = false;            // the layer matrix changed
   uint64_t bodyGeneration = 1;      // moves on whenever a body is made or removed
+  uint64_t pruned = 0;              // the engine's count of freed components when the lists were pruned
 };
 
 // ---- Rigidbody ----
@@ -258,7 +259,10 @@ Collider::~Collider() {
     if (auto* w = engine().findService<PhysicsWorld>()) w->destroyFixtures(*this);
 }
 
-void Collider::setTrigger(bool trigger) { trigger_ = trigger; }
+void Collider::setTrigger(bool trigger) {
+  trigger_ = trigger;
+  settingsChanged();
+}
 
 void Collider::setFriction(float friction) {
   friction_ = friction;
@@ -480,6 +484,13 @@ void PhysicsWorld::syncCollider(Collider& c) {
     if (c.fixtureCount_ > 0) destroyFixtures(c);
     return;
   }
+  // Most colliders stand still: when nothing their shapes are made from changed, neither would they.
+  if (c.fixtureCount_ > 0 && c.syncedPlacement_ == o.transformVersion() && c.syncedSettings_ == c.settingsVersion_ &&
+      c.syncedBodies_ == impl_->bodyGeneration && c.builtLayer_ == clampLayer(o.layer()) && !impl_->refilter)
+    return;
+  c.syncedPlacement_ = o.transformVersion();
+  c.syncedSettings_ = c.settingsVersion_;
+  c.syncedBodies_ = impl_->bodyGeneration;
   // Finding the body means casts over the whole parent chain: redo it only when the chain or
   // the set of bodies changed (instance ids are never reused, so the key cannot be fooled).
   uint64_t key = impl_->bodyGeneration * 0x9E3779B97F4A7C15ull;
@@ -589,8 +600,11 @@ void PhysicsWorld::syncCollider(Collider& c) {
 }
 
 void PhysicsWorld::onBeforePhysicsStep() {
-  std::erase_if(impl_->bodies, [](const Ref<Rigidbody>& r) { return !r; });
-  std::erase_if(impl_->colliders, [](const Ref<Collider>& r) { return !r; });
+  if (impl_->pruned != engine().componentsDestroyed()) {
+    std::erase_if(impl_->bodies, [](const Ref<Rigidbody>& r) { return !r; });
+    std::erase_if(impl_->colliders, [](const Ref<Collider>& r) { return !r; });
+    impl_->pruned = engine().componentsDestroyed();
+  }
   // Bodies first: colliders are placed in their body's frame.
   for (size_t i = 0; i < impl_->bodies.size(); ++i) {
     Rigidbody* rb = impl_->bodies[i].get();

@@ -168,7 +168,10 @@ class Collider : public Component {
   /// Shape centre in the object's local units (scaled with the object).
   Vec2 offset() const { return offset_; }
   /// Moves the shape centre relative to the object.
-  void setOffset(Vec2 offset) { offset_ = offset; }
+  void setOffset(Vec2 offset) {
+    offset_ = offset;
+    settingsChanged();
+  }
   /// Friction coefficient of solid contacts (default 0.4).
   float friction() const { return friction_; }
   /// Sets the friction coefficient.
@@ -204,6 +207,8 @@ class Collider : public Component {
   using Parts = std::array<Part, 3>;
   /// The collider's pieces for the object's lossy scale; returns how many were written.
   virtual int parts(Vec2 scale, Parts& out) const = 0;
+  /// Called by every setter of what the shapes are made from, so an unchanged collider is not re-synced.
+  void settingsChanged() { ++settingsVersion_; }
 
  private:
   friend class PhysicsWorld;
@@ -227,6 +232,11 @@ class Collider : public Component {
   bool registered_ = false;
   uint64_t bodyKey_ = 0;       // hierarchy and body set when nearestBody_ was looked up
   Ref<Rigidbody> nearestBody_;
+  // What the shapes were last synced from; while all of it stands, syncing would change nothing.
+  uint64_t settingsVersion_ = 0;
+  uint64_t syncedSettings_ = 0;
+  uint64_t syncedPlacement_ = 0;  // the object's transform version
+  uint64_t syncedBodies_ = 0;     // the world's body generation
 };
 
 /// A box of `size` (local units) centred on the offset.
@@ -235,7 +245,10 @@ class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
   /// Width and height in the object's local units.
   Vec2 size() const { return size_; }
   /// Sets width and height; the shape follows on the next step.
-  void setSize(Vec2 size) { size_ = size; }
+  void setSize(Vec2 size) {
+    size_ = size;
+    settingsChanged();
+  }
 
  protected:
   /// One box piece.
@@ -251,7 +264,10 @@ class CircleCollider final : public ComponentOf<CircleCollider, Collider> {
   /// Radius in the object's local units.
   float radius() const { return radius_; }
   /// Sets the radius; the shape follows on the next step.
-  void setRadius(float radius) { radius_ = radius; }
+  void setRadius(float radius) {
+    radius_ = radius;
+    settingsChanged();
+  }
 
  protected:
   /// One circle piece.
@@ -269,11 +285,17 @@ class CapsuleCollider final : public ComponentOf<CapsuleCollider, Collider> {
   /// Overall width and height in the object's local units.
   Vec2 size() const { return size_; }
   /// Sets overall width and height; the shape follows on the next step.
-  void setSize(Vec2 size) { size_ = size; }
+  void setSize(Vec2 size) {
+    size_ = size;
+    settingsChanged();
+  }
   /// The axis along which the ends are rounded.
   CapsuleDirection direction() const { return direction_; }
   /// Sets the axis of the rounded ends.
-  void setDirection(CapsuleDirection direction) { direction_ = direction; }
+  void setDirection(CapsuleDirection direction) {
+    direction_ = direction;
+    settingsChanged();
+  }
 
  protected:
   /// A box between two end circles.

@@ -94,13 +94,14 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
   Scene* target = newParent ? newParent->scene_ : (persistent_ ? &engine_->persistentScene() : scene_);
   (newParent ? newParent->children_ : target->roots_).push_back(std::move(self));
   forEachInHierarchy([target](SceneObject& o) { o.scene_ = target; });
+  placementChanged();  // a new chain of parents above
   if (keepWorldPlacement) {
     setPosition(worldPos);
     setEulerAngles(worldEuler);
     const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    localScale_ = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
-                   div(worldScale.z, parentScale.z)};
+    setLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
+                   div(worldScale.z, parentScale.z)});
   }
   refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -122,25 +123,33 @@ void SceneObject::refreshActiveInHierarchy(bool parentActive) {
 
 // ---- transform ----
 
-Vec3 SceneObject::position() const {
-  if (!parent_) return localPosition_;
-  return parent_->transformPoint(localPosition_);
+void SceneObject::placementChanged() {
+  if (worldStale_) return;  // nobody read it since the last change: everything under it is stale too
+  worldStale_ = true;
+  ++transformVersion_;
+  for (const auto& c : children_) c->placementChanged();
+}
+
+void SceneObject::recomputeWorld() const {
+  if (parent_) {
+    parent_->refreshWorld();
+    worldScale_ = parent_->worldScale_.scaled(localScale_);
+    worldEuler_ = parent_->worldEuler_ + localEuler_;
+    worldPosition_ = parent_->transformPoint(localPosition_);
+  } else {
+    worldScale_ = localScale_;
+    worldEuler_ = localEuler_;
+    worldPosition_ = localPosition_;
+  }
+  worldStale_ = false;
 }
 
 void SceneObject::setPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
-
-Vec3 SceneObject::eulerAngles() const {
-  return parent_ ? parent_->eulerAngles() + localEuler_ : localEuler_;
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void SceneObject::setEulerAngles(Vec3 world) {
-  localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
-}
-
-Vec3 SceneObject::lossyScale() const {
-  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+  setLocalEulerAngles(parent_ ? world - parent_->eulerAngles() : world);
 }
 
 Vec3 SceneObject::transformPoint(Vec3 local) const {

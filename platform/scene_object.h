@@ -4,6 +4,7 @@
 // Rotations in this 2D engine compose about z: a child's world angle is its parent's
 // plus its own, and its position is turned and scaled by its parents.
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,23 +75,55 @@ class SceneObject final : public Object {
   void forEachInHierarchy(Fn&& fn);
 
   // ---- transform ----
+  // The world placement is worked out from the local values up the parent chain when first read
+  // after a change, and kept until the object, a parent or the chain itself changes again.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    if (!sameBits(p, localPosition_)) {
+      localPosition_ = p;
+      placementChanged();
+    }
+  }
   /// Local Euler angles in degrees (z turns in the plane).
   Vec3 localEulerAngles() const { return localEuler_; }
-  void setLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+  void setLocalEulerAngles(Vec3 e) {
+    if (!sameBits(e, localEuler_)) {
+      localEuler_ = e;
+      placementChanged();
+    }
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    if (!sameBits(s, localScale_)) {
+      localScale_ = s;
+      placementChanged();
+    }
+  }
   /// World position.
-  Vec3 position() const;
+  Vec3 position() const {
+    refreshWorld();
+    return worldPosition_;
+  }
   void setPosition(Vec3 world);
   /// World Euler angles: parents' angles added to the object's own.
-  Vec3 eulerAngles() const;
+  Vec3 eulerAngles() const {
+    refreshWorld();
+    return worldEuler_;
+  }
   void setEulerAngles(Vec3 world);
   /// Product of the object's and its parents' scales.
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    refreshWorld();
+    return worldScale_;
+  }
   /// Rotates about the object's own axes by Euler angles in degrees.
-  void rotate(Vec3 euler) { localEuler_ += euler; }
+  void rotate(Vec3 euler) { setLocalEulerAngles(localEuler_ + euler); }
+  /// Changes whenever the world placement may have changed: a setter of this object or of a
+  /// parent, or re-parenting. Equal values mean nothing moved in between.
+  uint64_t transformVersion() const {
+    refreshWorld();  // a fresh placement is what the next change marks stale, moving the version
+    return transformVersion_;
+  }
   /// The object's up axis (local +y) in world space.
   Vec3 up() const;
   /// The object's right axis (local +x) in world space.
@@ -131,6 +164,13 @@ class SceneObject final : public Object {
   Children& siblings() const;
   std::unique_ptr<SceneObject> detachFromSiblings();
   void refreshActiveInHierarchy(bool parentActive);
+  static bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+  /// Marks the world placement of this object and everything under it stale.
+  void placementChanged();
+  void refreshWorld() const {
+    if (worldStale_) recomputeWorld();
+  }
+  void recomputeWorld() const;
 
   Engine* engine_;  // the engine owns every object and outlives it
   Scene* scene_ = nullptr;
@@ -148,6 +188,12 @@ class SceneObject final : public Object {
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
+  // The world placement as last worked out; stale ones have stale descendants too.
+  mutable Vec3 worldPosition_{};
+  mutable Vec3 worldEuler_{};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool worldStale_ = true;
+  uint64_t transformVersion_ = 0;
 };
 
 /// Maps objects and components of a copied hierarchy to their copies.

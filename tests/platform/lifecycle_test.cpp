@@ -124,6 +124,32 @@ TEST_F(LifecycleTest, DestroyedComponentLeavesItsObject) {
   EXPECT_TRUE(obj.components().empty());
 }
 
+// Each overrides one repeating hook; the engine calls a component only for the hooks it overrides.
+class FrameOnly : public ComponentOf<FrameOnly> {
+ public:
+  void onFrame() override { gEvents.push_back(object().name() + ":frame"); }
+};
+class StepOnly : public ComponentOf<StepOnly> {
+ public:
+  void onPhysicsStep() override { gEvents.push_back(object().name() + ":step"); }
+};
+// Derived without a ComponentOf of its own: its added hook must still be called.
+class FrameAndStep : public FrameOnly {
+ public:
+  void onPhysicsStep() override { gEvents.push_back(object().name() + ":step"); }
+};
+
+TEST_F(LifecycleTest, RepeatingHooksReachEveryOverrideInTheOrderComponentsWereAdded) {
+  engine.createObject("a").addComponent<FrameOnly>();
+  engine.createObject("b").addComponent<StepOnly>();
+  engine.createObject("c").addComponent<FrameAndStep>();
+  auto& d = engine.createObject("d");
+  d.addComponent<StepOnly>();
+  d.addComponent<FrameOnly>();
+  engine.runFrame(engine.time().fixedDeltaTime());  // one physics step, then the frame
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"b:step", "c:step", "d:step", "a:frame", "c:frame", "d:frame"}));
+}
+
 TEST_F(LifecycleTest, ReferenceToAReusedSlotStaysEmpty) {
   Ref<SceneObject> old;
   {

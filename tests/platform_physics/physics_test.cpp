@@ -408,6 +408,37 @@ TEST_F(PhysicsTest, TransformsAndBodiesStayInStep) {
   EXPECT_EQ(wingCol.attachedRigidbody(), &rb);
 }
 
+TEST_F(PhysicsTest, StandingColliderIsReshapedWhenAParentMovesOrASettingChanges) {
+  // A still body at the origin and body-less triggers that stood still for a step before each change.
+  SceneObject& ship = mover("ship", {0, 0}, {0, 0});
+  ship.getComponent<Rigidbody>()->setSleepingAllowed(false);
+  SceneObject& row = engine.createObject("row");
+  row.setPosition({20, 0, 0});
+  SceneObject& coin = engine.createObject("coin", &row);
+  coin.addComponent<CircleCollider>().setTrigger(true);
+  SceneObject& rock = box("rock", {0, 5}, true);
+  steps(2);
+  ASSERT_TRUE(probe(ship).log.empty());
+
+  row.setPosition({0, 0, 0});  // the coin's parent moves it onto the ship
+  steps(1);
+  EXPECT_EQ(probe(ship).log, std::vector<std::string>{"enter:coin"});
+  row.setLocalScale({0.1f, 0.1f, 1});  // the parent's scale shrinks the coin and what it stands off by
+  coin.setLocalPosition({30, 0, 0});   // 3 units off, 0.05 across
+  steps(1);
+  EXPECT_EQ(probe(ship).log.back(), "exit:coin");
+  coin.getComponent<CircleCollider>()->setRadius(40);  // 4 units: reaches the ship again
+  steps(1);
+  EXPECT_EQ(probe(ship).log.back(), "enter:coin");
+
+  rock.getComponent<BoxCollider>()->setSize({1, 9});  // reaches down to the ship
+  steps(1);
+  EXPECT_EQ(probe(ship).log.back(), "enter:rock");
+  rock.getComponent<BoxCollider>()->setOffset({5, 0});
+  steps(1);
+  EXPECT_EQ(probe(ship).log.back(), "exit:rock");
+}
+
 TEST_F(PhysicsTest, ColliderBoundsFollowOffsetScaleAndRotation) {
   struct Case {
     const char* name;
