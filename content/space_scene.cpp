@@ -52,7 +52,7 @@ using engine::Vec3;
 constexpr float kCruiseSpeed = 9;        // world units per second
 constexpr float kCameraSize = kFlightCameraSize;  // half the view height in world units: a big rocket
 constexpr float kStarDistance = 40;      // objects appear just beyond the edge of the view
-constexpr float kSpawnInterval = 0.7f;   // seconds between random objects: coins often
+constexpr float kSpawnInterval = 0.55f;  // seconds between random objects: coins often
 constexpr int kCoinPool = 40, kRockPool = 14, kFlyingRocketPool = 6;
 constexpr float kSlotAreaRadius = 48;    // slots fill before they come into view
 // The coin strings along the missions' ways: runs of coins, then a gap with a rock beside the way.

@@ -25,12 +25,12 @@ constexpr Part kParts[] = {
     {Kind::Colour, 2, "Blue Fire", 10, 2, rgb(60, 150, 255), rgb(200, 240, 255), 0},
     {Kind::Colour, 3, "Green Fire", 30, 3, rgb(70, 230, 90), rgb(220, 255, 200), 0},
     {Kind::Colour, 4, "Pink Fire", 50, 4, rgb(255, 90, 200), rgb(255, 220, 245), 0},
-    {Kind::Colour, 5, "Purple Fire", 80, 6, rgb(170, 90, 255), rgb(235, 215, 255), 0},
-    {Kind::Colour, 6, "Rainbow Fire", 120, 8, rgb(255, 240, 60), rgb(255, 255, 255), 0},
+    {Kind::Colour, 5, "Purple Fire", 70, 6, rgb(170, 90, 255), rgb(235, 215, 255), 0},
+    {Kind::Colour, 6, "Rainbow Fire", 100, 8, rgb(255, 240, 60), rgb(255, 255, 255), 0},
 
     {Kind::SideRockets, 1, "Little Boosters", 10, 5, rgb(230, 230, 240), rgb(255, 90, 70), 0},
     {Kind::SideRockets, 2, "Blue Boosters", 70, 10, rgb(120, 190, 255), rgb(255, 255, 255), 0},
-    {Kind::SideRockets, 3, "Gold Boosters", 140, 16, rgb(255, 205, 60), rgb(230, 80, 60), 0},
+    {Kind::SideRockets, 3, "Gold Boosters", 120, 16, rgb(255, 205, 60), rgb(230, 80, 60), 0},
     {Kind::SideRockets, 4, "Star Boosters", 150, 24, rgb(200, 120, 255), rgb(255, 240, 120), 0},
 
     {Kind::Tank, 1, "Small Tank", 20, 4, rgb(90, 160, 240), rgb(255, 255, 255), 1},
@@ -39,10 +39,11 @@ constexpr Part kParts[] = {
     {Kind::Tank, 4, "Super Tank", 200, 22, rgb(255, 170, 40), rgb(120, 60, 200), 4},
 };
 
-// Nine levels for nine missions. Levels 7 and 8 follow the short flights to the second centre
-// and Saturn, so they are small steps; level 9 (72) follows the long way to Uranus; 88 is the full set.
+// Nine levels for nine missions (mission i needs level i + 1). From level 6 on each level is
+// one part away, since the flights from the second centre are paid for one at a time; 88, the
+// full set, fills the last bar.
 constexpr Level kLevels[] = {{10, 0, 0}, {18, 0, 0}, {27, 0, 0}, {36, 0, 0}, {46, 0, 0},
-                             {52, 0, 0}, {60, 0, 0}, {72, 0, 0}, {88, 0, 0}};
+                             {52, 0, 0}, {60, 0, 0}, {66, 0, 0}, {88, 0, 0}};
 
 }  // namespace
 
