@@ -1,15 +1,21 @@
-// Cost of one physics step (sync, Box2D step, write-back, contact delivery) with 500 colliders.
+// Cost of one physics step (sync, Box2D step, write-back, contact delivery) with 500 colliders,
+// and the same field stepped by raw Box2D 2.4 in the same run for scale.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "bench/anchor.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 
 using namespace engine;
 
 namespace {
+
+constexpr float kStep = 0.02f;
 
 // Counts trigger enters so delivery has a receiver, as game components do.
 class Counter : public ComponentOf<Counter> {
@@ -19,12 +25,28 @@ class Counter : public ComponentOf<Counter> {
   int enters = 0, exits = 0;
 };
 
+// Where the i-th of the field's colliders stands, and whether it is a solid box (else a trigger
+// coin); both fields below draw the same sequence.
+struct Placement {
+  Vec2 at;
+  bool box;
+};
+std::vector<Placement> fieldPlacements(Random& rng, int statics) {
+  std::vector<Placement> out;
+  for (int i = 0; i < statics; ++i) {
+    const float x = rng.range(-50.0f, 50.0f);
+    const float y = rng.range(-50.0f, 50.0f);
+    out.push_back({{x, y}, i % 3 == 0});
+  }
+  return out;
+}
+
 // A flight-like field: one dynamic ship with a child trigger area flying through `statics`
 // body-less colliders (coins as triggers, rocks as solid boxes), plus `movers` drifting bodies.
-std::vector<Ref<SceneObject>> buildField(Engine& e, int statics, int movers, bool moveStatics) {
+std::vector<Ref<SceneObject>> buildField(Engine& e, int statics, int movers, bool moveStatics, Vec2 shipAt = {}) {
   std::vector<Ref<SceneObject>> sliding;
-  Random rng(7);
   SceneObject& ship = e.createObject("ship");
+  ship.setPosition(Vec3(shipAt));
   auto& rb = ship.addComponent<Rigidbody>();
   rb.setVelocity({8, 0});
   ship.addComponent<CapsuleCollider>();
@@ -32,10 +54,12 @@ std::vector<Ref<SceneObject>> buildField(Engine& e, int statics, int movers, boo
   SceneObject& area = e.createObject("area", &ship);
   area.addComponent<CircleCollider>().setTrigger(true);
   area.getComponent<CircleCollider>()->setRadius(3);
+  Random rng(7);
+  const auto placements = fieldPlacements(rng, statics);
   for (int i = 0; i < statics; ++i) {
     SceneObject& o = e.createObject("obj" + std::to_string(i));
-    o.setPosition({rng.range(-50.0f, 50.0f), rng.range(-50.0f, 50.0f), 0});
-    if (i % 3 == 0) {
+    o.setPosition(Vec3(placements[static_cast<size_t>(i)].at));
+    if (placements[static_cast<size_t>(i)].box) {
       o.addComponent<BoxCollider>();
     } else {
       o.addComponent<CircleCollider>().setTrigger(true);
@@ -45,9 +69,13 @@ std::vector<Ref<SceneObject>> buildField(Engine& e, int statics, int movers, boo
   }
   for (int i = 0; i < movers; ++i) {
     SceneObject& o = e.createObject("mover" + std::to_string(i));
-    o.setPosition({rng.range(-50.0f, 50.0f), rng.range(-50.0f, 50.0f), 0});
+    const float x = rng.range(-50.0f, 50.0f);
+    const float y = rng.range(-50.0f, 50.0f);
+    o.setPosition({x, y, 0});
     auto& body = o.addComponent<Rigidbody>();
-    body.setVelocity({rng.range(-2.0f, 2.0f), rng.range(-2.0f, 2.0f)});
+    const float vx = rng.range(-2.0f, 2.0f);
+    const float vy = rng.range(-2.0f, 2.0f);
+    body.setVelocity({vx, vy});
     o.addComponent<CircleCollider>().setRadius(0.4f);
   }
   return sliding;
@@ -60,12 +88,12 @@ void runSteps(benchmark::State& state, int statics, int movers, bool moveStatics
   const auto sliding = buildField(e, statics, movers, moveStatics);
   auto& world = e.service<PhysicsWorld>();
   world.onBeforePhysicsStep();
-  world.onPhysicsStep(0.02f);  // shapes are built on the first step: keep that out of the timing
+  world.onPhysicsStep(kStep);  // shapes are built on the first step: keep that out of the timing
   for (auto _ : state) {
     for (const auto& r : sliding)
       if (SceneObject* o = r.get()) o->setPosition(o->position() + Vec3{0.01f, 0, 0});
     world.onBeforePhysicsStep();
-    world.onPhysicsStep(0.02f);
+    world.onPhysicsStep(kStep);
   }
   state.counters["colliders"] = static_cast<double>(statics + movers + 2);
 }
@@ -74,8 +102,112 @@ void BM_PhysicsStep500Static(benchmark::State& state) { runSteps(state, 498, 0, 
 void BM_PhysicsStep500Mixed(benchmark::State& state) { runSteps(state, 400, 98, false); }
 void BM_PhysicsStep500MovingStatics(benchmark::State& state) { runSteps(state, 498, 0, true); }
 
+// The same field in raw Box2D: a static body per collider, as the engine makes them, the ship's
+// capsule as a box and two circles, its area a sensor on the same body, and a listener that counts
+// contacts as the engine's delivery does.
+class RawField final : b2ContactListener {
+ public:
+  RawField(int statics, Vec2 shipAt) : world_(b2Vec2(0, 0)) {
+    world_.SetContactListener(this);
+    b2BodyDef shipDef;
+    shipDef.type = b2_dynamicBody;
+    shipDef.position.Set(shipAt.x, shipAt.y);
+    shipDef.angularDamping = 0.05f;
+    ship_ = world_.CreateBody(&shipDef);
+    b2PolygonShape middle;
+    middle.SetAsBox(0.25f, 0.25f);
+    addFixture(ship_, middle, false);
+    for (float end : {0.25f, -0.25f}) {
+      b2CircleShape cap;
+      cap.m_p.Set(0, end);
+      cap.m_radius = 0.25f;
+      addFixture(ship_, cap, false);
+    }
+    b2CircleShape area;
+    area.m_radius = 3;
+    addFixture(ship_, area, true);
+    b2MassData mass;  // mass 1 whatever the shapes, as the engine's bodies
+    ship_->GetMassData(&mass);
+    mass.I /= mass.mass;
+    mass.mass = 1;
+    ship_->SetMassData(&mass);
+    Random rng(7);
+    for (const Placement& p : fieldPlacements(rng, statics)) {
+      b2BodyDef def;
+      def.position.Set(p.at.x, p.at.y);
+      b2Body* body = world_.CreateBody(&def);
+      if (p.box) {
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        addFixture(body, box, false);
+      } else {
+        b2CircleShape coin;
+        coin.m_radius = 0.5f;
+        addFixture(body, coin, true);
+      }
+    }
+  }
+  void step(Vec2 shipVelocity) {
+    ship_->SetLinearVelocity(b2Vec2(shipVelocity.x, shipVelocity.y));
+    world_.Step(kStep, 8, 3);
+  }
+
+ private:
+  static void addFixture(b2Body* body, const b2Shape& shape, bool sensor) {
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1;
+    fd.friction = 0.4f;
+    fd.isSensor = sensor;
+    body->CreateFixture(&fd);
+  }
+  void BeginContact(b2Contact*) override { ++contacts_; }
+  void EndContact(b2Contact*) override { ++contacts_; }
+
+  b2World world_;
+  b2Body* ship_ = nullptr;
+  int contacts_ = 0;
+};
+
+// The ship's velocity at step `n`: 8 units/s round a circle of radius 30 about the field's middle,
+// so it keeps crossing coins and rocks.
+Vec2 shipVelocity(int n) {
+  constexpr float kRadius = 30, kSpeed = 8;
+  const float angle = static_cast<float>(n) * kStep * kSpeed / kRadius;
+  return {kSpeed * std::cos(angle), kSpeed * std::sin(angle)};
+}
+
+// The figure: a physics step of 498 standing colliders plus the ship's two, against raw Box2D
+// stepping the same bodies, interleaved; ratio = project / Box2D.
+void BM_PhysicsStep500StaticVsBox2D(benchmark::State& state) {
+  constexpr int kStatics = 498, kBatch = 10;
+  const Vec2 shipAt{0, -30};
+  Engine e;
+  buildField(e, kStatics, 0, false, shipAt);
+  Rigidbody& ship = *e.find("ship")->getComponent<Rigidbody>();
+  auto& world = e.service<PhysicsWorld>();
+  RawField raw(kStatics, shipAt);
+  int ours = 0, theirs = 0;
+  auto projectStep = [&] {
+    world.onBeforePhysicsStep();
+    ship.setVelocity(shipVelocity(ours++));  // where a component's physics-step hook would set it
+    world.onPhysicsStep(kStep);
+  };
+  projectStep();  // shapes are built on the first step: keep that out of the timing
+  raw.step(shipVelocity(theirs++));
+  bench::compareWithAnchor(
+      state, kBatch,
+      [&] {
+        for (int i = 0; i < kBatch; ++i) projectStep();
+      },
+      [&] {
+        for (int i = 0; i < kBatch; ++i) raw.step(shipVelocity(theirs++));
+      });
+}
+
 }  // namespace
 
 BENCHMARK(BM_PhysicsStep500Static)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep500Mixed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep500MovingStatics)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep500StaticVsBox2D)->Unit(benchmark::kMicrosecond);

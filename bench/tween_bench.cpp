@@ -1,6 +1,12 @@
-// Per-frame cost of many running tweens.
+// Per-frame cost of many running tweens, and raw tweeny stepping the same tweens in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>  // tweeny's header uses fixed-width types without including this
+#include <tweeny/tweeny.h>
+
+#include <vector>
+
+#include "bench/anchor.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
 
@@ -10,12 +16,16 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// The i-th tween of a benchmark: a move to (f, -f) and back, f = i % 100, taking 1 + f / 100 s a way.
+float targetOf(int i) { return static_cast<float>(i % 100); }
+float secondsOf(int i) { return 1.0f + targetOf(i) * 0.01f; }
+
 // `count` objects, each with an endless ping-pong move (the pulsing gauges and swinging hazards).
 void populate(Engine& e, int count, bool withCallback) {
   for (int i = 0; i < count; ++i) {
     SceneObject& o = e.createObject("tweened");
-    const float f = static_cast<float>(i % 100);
-    TweenParams params{.time = 1.0f + f * 0.01f, .ease = Ease::InOutQuad, .loop = TweenLoop::PingPong};
+    const float f = targetOf(i);
+    TweenParams params{.time = secondsOf(i), .ease = Ease::InOutQuad, .loop = TweenLoop::PingPong};
     if (withCallback) params.onUpdate = {o, [](float) {}};
     tween::moveTo(o, {.x = f, .y = -f}, std::move(params));
   }
@@ -31,6 +41,52 @@ void BM_TweenStage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TweenStage)->Args({10000, 0})->Args({10000, 1})->ArgNames({"tweens", "onUpdate"})->Unit(benchmark::kMicrosecond);
+
+// The same tweens in raw tweeny: each steps by a frame, writes its values into a position as the
+// engine's write into their objects, and turns round at either end.
+class RawTweens {
+ public:
+  explicit RawTweens(int count) {
+    for (int i = 0; i < count; ++i) {
+      const float f = targetOf(i);
+      tweens_.push_back(tweeny::from(0.0f, 0.0f)
+                            .to(f, -f)
+                            .during(static_cast<uint32_t>(secondsOf(i) * 1e6f))
+                            .via(tweeny::easing::quadraticInOut));
+    }
+    positions_.resize(tweens_.size());
+  }
+  void step() {
+    constexpr auto kFrameMicroseconds = static_cast<int32_t>(kFrame * 1e6);
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+      auto& t = tweens_[i];
+      const auto& v = t.step(kFrameMicroseconds);
+      positions_[i] = {v[0], v[1], positions_[i].z};
+      if (t.direction() > 0 ? t.progress() >= 1.0f : t.progress() <= 0.0f) {
+        if (t.direction() > 0) t.backward();
+        else t.forward();
+      }
+    }
+    benchmark::DoNotOptimize(positions_.data());
+  }
+
+ private:
+  std::vector<tweeny::tween<float, float>> tweens_;
+  std::vector<Vec3> positions_;
+};
+
+// The figure: one frame of 10,000 running ping-pong moves against raw tweeny stepping the same
+// tweens, interleaved; ratio = project / tweeny.
+void BM_TweenStage10000VsTweeny(benchmark::State& state) {
+  constexpr int kCount = 10000;
+  Engine e;
+  populate(e, kCount, false);
+  TweenSystem& system = e.service<TweenSystem>();
+  RawTweens raw(kCount);
+  raw.step();  // as populate's frame began the engine's
+  bench::compareWithAnchor(state, 1, [&] { system.onAfterFrame(); }, [&] { raw.step(); });
+}
+BENCHMARK(BM_TweenStage10000VsTweeny)->Unit(benchmark::kMicrosecond);
 
 // A whole engine frame with the same tweens, for scale against the rest of the frame.
 void BM_FrameWithTweens(benchmark::State& state) {
