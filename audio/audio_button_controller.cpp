@@ -9,12 +9,11 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "save/preference_keys.h"
 #include "scenes/scene_names.h"
 
 namespace {
 
-constexpr const char* kSoundKey = "Sound";
-constexpr const char* kMusicKey = "Music";
 constexpr int32_t kGreeting = 7;
 constexpr int32_t kMusic = 0;
 
@@ -33,7 +32,7 @@ void AudioButtonController::onFirstActive() {
   if (soundButton) {
     soundManager = audio_players::sound(e);
     otherSounds = audio_players::other(e);
-    const int32_t stored = e.prefs().getInt(kSoundKey, 1);
+    const int32_t stored = e.prefs().getInt(preference_keys::kSound, 1);
     engine::log::info("audio: stored Sound switch " + std::to_string(stored));
     const bool on = stored == 1;  // anything but 1 counts as off
     if (SoundManager* sound = soundManager.get()) sound->isSoundActive = on;
@@ -45,7 +44,7 @@ void AudioButtonController::onFirstActive() {
 
   musicButton = e.find("MusicButton");
   if (musicButton) {
-    const bool on = e.prefs().getInt(kMusicKey, 1) == 1;
+    const bool on = e.prefs().getInt(preference_keys::kMusic, 1) == 1;
     musicManager = audio_players::music(e);
     if (MusicManager* music = musicManager.get()) music->isMusicActive = on;
     showOffMark(musicButton, !on);
@@ -66,7 +65,7 @@ void AudioButtonController::ChangeSound() {
   if (OtherSounds* other = otherSounds.get()) other->isSoundActive = on;
   showOffMark(soundButton, !on);
   if (!on) sound->StopSound();
-  e.prefs().setInt(kSoundKey, on ? 1 : 0);
+  e.prefs().setInt(preference_keys::kSound, on ? 1 : 0);
 }
 
 void AudioButtonController::ChangeMusic() {
@@ -82,7 +81,7 @@ void AudioButtonController::ChangeMusic() {
     music->PlaySound(kMusic);
   else
     music->StopSound();
-  e.prefs().setInt(kMusicKey, on ? 1 : 0);
+  e.prefs().setInt(preference_keys::kMusic, on ? 1 : 0);
 }
 
 void AudioButtonController::listFields(engine::Fields& fields) {

@@ -20,6 +20,7 @@
 #include "platform/media.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "save/preference_keys.h"
 #include "scenes/scene_names.h"
 #include "world/random_object_generater.h"
 
@@ -34,7 +35,6 @@ float GameManager::durabilityLevel = 0;
 
 namespace {
 
-constexpr const char* kCoinKey = "collectedCoin";
 
 constexpr int kCoinSound = 1;
 constexpr int kObstacleSound = 2;
@@ -75,7 +75,7 @@ void GameManager::onFirstActive() {
   durability = 1;
   fuelLevel = 200;
   durabilityLevel = 1;
-  coinCount = engine().prefs().getInt(kCoinKey, coinCount);
+  coinCount = engine().prefs().getInt(preference_keys::kCollectedCoin, coinCount);
   if (auto* label = coinText.get()) label->setText(std::to_string(coinCount));
 }
 
@@ -152,7 +152,7 @@ void GameManager::CoinCollected() {
   ++coinCount;
   if (auto* label = coinText.get()) label->setText(std::to_string(coinCount));
   // Every coin is stored at once: a child's coins must survive any way the game ends.
-  engine().prefs().setInt(kCoinKey, coinCount);
+  engine().prefs().setInt(preference_keys::kCollectedCoin, coinCount);
 }
 
 void GameManager::ObstacleHit() {

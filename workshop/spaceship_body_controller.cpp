@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "save/preference_keys.h"
 #include "workshop/spaceship_items.h"
 #include "workshop/spaceship_loader.h"
 #include "workshop/spaceship_market_controller.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kColorKey = "colorID";
 constexpr const char* kDefaultColor = "#FF611AFF";
 constexpr float kTurnSeconds = 0.75f;
 constexpr int32_t kFreeHull = 1;
@@ -24,7 +24,7 @@ std::string prefabPath(int32_t id) { return "Spaceships/Spaceship" + std::to_str
 }  // namespace
 
 void SpaceshipBodyController::onFirstActive() {
-  if (!engine().prefs().hasKey(kColorKey)) engine().prefs().setString(kColorKey, kDefaultColor);
+  if (!engine().prefs().hasKey(preference_keys::kColorID)) engine().prefs().setString(preference_keys::kColorID, kDefaultColor);
   if (engine::SceneObject* mount = currentPoint.get()) {
     engine::SceneObject* spaceship = buildSpaceship(selectedIndex, *mount);
     if (!spaceship && selectedIndex != kFreeHull) {

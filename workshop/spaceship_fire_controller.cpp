@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/media.h"
+#include "save/preference_keys.h"
 #include "workshop/spaceship_body_controller.h"
 #include "workshop/spaceship_items.h"
 #include "workshop/spaceship_loader.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kColorKey = "colorID";
 constexpr int32_t kFreeColour = 1;
 
 // The two exhaust effects of a spaceship.
@@ -101,7 +101,7 @@ void SpaceshipFireController::colourExhaust(const std::string& color) {
 
 void SpaceshipFireController::chooseColour(const std::string& color) {
   selectedColor = color;
-  engine().prefs().setString(kColorKey, color);
+  engine().prefs().setString(preference_keys::kColorID, color);
 }
 
 void SpaceshipFireController::listFields(engine::Fields& fields) {

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "save/preference_keys.h"
 #include "save/workshop_files.h"
 #include "workshop/spaceship_body_controller.h"
 #include "workshop/spaceship_fire_controller.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kCoinKey = "collectedCoin";
-constexpr const char* kColorKey = "colorID";
 constexpr const char* kCoinCounter = "coinCounter";
 constexpr int kRefusedSound = 0;
 constexpr int kBoughtSound = 3;
@@ -44,7 +43,7 @@ void unlock(engine::SceneObject* panel, int32_t id) {
 }  // namespace
 
 void SpaceshipMarketController::onCreated() {
-  collectedCoin = engine().prefs().getInt(kCoinKey, 0);
+  collectedCoin = engine().prefs().getInt(preference_keys::kCollectedCoin, 0);
   if (auto* label = coinText.get()) label->setText(std::to_string(collectedCoin));
   marketList = loadItemsFromList().value_or(ItemList{});
 }
@@ -68,7 +67,7 @@ void SpaceshipMarketController::saveMarket() {
                          std::to_string(collectedCoin) + " is not stored either");
     return;
   }
-  engine().prefs().setInt(kCoinKey, collectedCoin);
+  engine().prefs().setInt(preference_keys::kCollectedCoin, collectedCoin);
   if (onDisk && !engine().prefs().flush())
     engine::log::warning("market: the balance of " + std::to_string(collectedCoin) + " could not be stored");
 }
@@ -127,7 +126,7 @@ void SpaceshipMarketController::processTransaction() {
           unlock<_FireItem>(firePanel.get(), record.itemID);
           const std::string color = record.itemColorID.value_or("");
           if (SpaceshipFireController* fire = fireController.get()) fire->selectedColor = color;
-          engine().prefs().setString(kColorKey, color);
+          engine().prefs().setString(preference_keys::kColorID, color);
         } else if constexpr (std::is_same_v<Record, RocketItem>) {
           if (loader) loader->rocketID = record.itemID;
           unlock<_RocketItem>(rocketPanel.get(), record.itemID);

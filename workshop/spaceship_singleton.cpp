@@ -4,12 +4,12 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/media.h"
+#include "save/preference_keys.h"
 #include "scenes/scene_names.h"
 #include "workshop/spaceship_layout.h"
 
 namespace {
 
-constexpr const char* kColorKey = "colorID";
 constexpr const char* kDefaultColor = "#FF611AFF";
 
 }  // namespace
@@ -39,7 +39,7 @@ void SpaceshipSingleton::OnSceneLoaded(const std::string& scene) {
     return;
   }
   if (scene != scenes::kSpaceScene) return;
-  const std::string text = engine().prefs().getString(kColorKey, "");
+  const std::string text = engine().prefs().getString(preference_keys::kColorID, "");
   auto colour = engine::Rgba::fromHex(text);
   if (!colour) {
     engine::log::warning("spaceship: \"" + text + "\" under colorID is not a colour; the exhaust keeps " +

@@ -14,10 +14,11 @@
 #include "platform/preferences.h"
 #include "platform/ui.h"
 #include "save/data_manager.h"
-#include "world/id.h"
+#include "save/preference_keys.h"
 #include "workshop/spaceship_items.h"
 #include "workshop/spaceship_market_controller.h"
 #include "workshop/spaceship_power.h"
+#include "world/id.h"
 
 namespace spacegame {
 
@@ -126,7 +127,7 @@ void Autopilot::hold(const char* button) {
 }
 
 void Autopilot::noteProgress() {
-  const int coins = game_.prefs().getInt("collectedCoin", 0);
+  const int coins = game_.prefs().getInt(preference_keys::kCollectedCoin, 0);
   if (lastCoins_ >= 0 && coins != lastCoins_) {
     if (coins > lastCoins_) current().coinsEarned += coins - lastCoins_;
     else current().coinsSpent += lastCoins_ - coins;
