@@ -14,12 +14,12 @@
 #include <optional>
 
 #include "content/game_content.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/media.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/media.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_handles.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace {
 

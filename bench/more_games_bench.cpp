@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "content/grown_up_gate.h"
-#include "extras/more_games_checker.h"
-#include "platform/engine.h"
+#include "game/extras/more_games_checker.h"
+#include "engine/engine.h"
 #include "platform/http.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "engine/log.h"
+#include "engine/ui.h"
 #include "tests/support/local_server.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/anchor.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
 
 using namespace engine;
 

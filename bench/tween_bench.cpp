@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/anchor.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "engine/tween.h"
 
 using namespace engine;
 

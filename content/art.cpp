@@ -1,5 +1,5 @@
 // The game's pictures: every sprite's drawing, painted with the engine's primitives
-// (platform/pixel_canvas.h: shapes, gradients, outlines, glows). The engine knows none of them.
+// (engine/pixel_canvas.h: shapes, gradients, outlines, glows). The engine knows none of them.
 //
 // To add a picture:
 //   1. write `void paintThing(PixelCanvas& cv, const Sprite& s)` below, filling the canvas
@@ -58,7 +58,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/pixel_canvas.h"
+#include "engine/pixel_canvas.h"
 
 namespace content {
 

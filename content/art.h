@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/art.h"
+#include "engine/art.h"
 
 namespace content {
 

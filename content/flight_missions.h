@@ -3,8 +3,8 @@
 // target pointer, the celebration, the badge award screen, the warning panel for a spaceship
 // too weak, the guide character and the mini-map.
 
-#include "platform/object.h"
-#include "platform/scene_object.h"
+#include "engine/object.h"
+#include "engine/scene_object.h"
 
 class MissionManager;
 

@@ -9,7 +9,7 @@
 #include "content/splash_scene.h"
 #include "content/spaceships.h"
 #include "content/sprites.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "save/preference_keys.h"
 
 namespace content {

@@ -5,13 +5,13 @@
 
 #include "content/kit.h"
 #include "content/sprites.h"
-#include "extras/more_games_checker.h"
-#include "extras/push_bootstrap.h"
-#include "extras/question_manager.h"
-#include "platform/art.h"
-#include "platform/engine.h"
-#include "platform/pixel_canvas.h"
-#include "platform/ui.h"
+#include "game/extras/more_games_checker.h"
+#include "game/extras/push_bootstrap.h"
+#include "game/extras/question_manager.h"
+#include "engine/art.h"
+#include "engine/engine.h"
+#include "engine/pixel_canvas.h"
+#include "engine/ui.h"
 
 namespace content {
 

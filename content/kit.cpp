@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/art.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace content {
 

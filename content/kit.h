@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/art.h"
-#include "platform/engine.h"
-#include "platform/media.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
+#include "engine/art.h"
+#include "engine/engine.h"
+#include "engine/media.h"
+#include "engine/physics.h"
+#include "engine/ui.h"
 
 namespace content {
 
@@ -27,7 +27,7 @@ constexpr engine::Rgba rgb(int r, int g, int b, int a = 255) {
 engine::SceneObject& child(engine::SceneObject& parent, const std::string& name, engine::Vec3 local = {});
 
 /// `object`, checked to sit at `index` among its parent's children: the layouts its readers
-/// reach by position (flight/child_layout.h and the like). A builder out of step stops here.
+/// reach by position (game/flight/child_layout.h and the like). A builder out of step stops here.
 engine::SceneObject& placedAt(int index, engine::SceneObject& object);
 
 /// A child object drawn with `spr` at its natural size.

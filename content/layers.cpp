@@ -1,7 +1,7 @@
 #include "content/layers.h"
 
-#include "platform/engine.h"
-#include "platform/physics.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
 
 namespace content::layers {
 

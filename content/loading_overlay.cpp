@@ -2,12 +2,12 @@
 
 #include "content/kit.h"
 #include "content/sprites.h"
-#include "platform/engine.h"
-#include "platform/media.h"
-#include "platform/tween.h"
-#include "scenes/child_layout.h"
-#include "scenes/loading_script.h"
-#include "scenes/scene_names.h"
+#include "engine/engine.h"
+#include "engine/media.h"
+#include "engine/tween.h"
+#include "game/scenes/child_layout.h"
+#include "game/scenes/loading_script.h"
+#include "game/scenes/scene_names.h"
 
 namespace content::loading {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "save/data_manager.h"
 #include "save/records.h"
 

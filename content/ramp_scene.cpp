@@ -5,14 +5,14 @@
 #include "content/sky.h"
 #include "content/sprites.h"
 #include "content/sound_and_music.h"
-#include "platform/engine.h"
-#include "platform/media.h"
-#include "flight/child_layout.h"
-#include "platform/tween.h"
-#include "scenes/child_layout.h"
-#include "scenes/scene_loader.h"
-#include "scenes/scene_names.h"
-#include "scenes/space_ramp_controller.h"
+#include "engine/engine.h"
+#include "engine/media.h"
+#include "game/flight/child_layout.h"
+#include "engine/tween.h"
+#include "game/scenes/child_layout.h"
+#include "game/scenes/scene_loader.h"
+#include "game/scenes/scene_names.h"
+#include "game/scenes/space_ramp_controller.h"
 
 namespace content {
 

@@ -4,9 +4,9 @@
 
 #include "content/kit.h"
 #include "content/sprites.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/media.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/media.h"
 
 namespace content::sky {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace engine {
 class SceneObject;

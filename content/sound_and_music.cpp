@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "audio/audio_button_controller.h"
-#include "audio/audio_players.h"
-#include "audio/music_manager.h"
-#include "audio/narration_caption.h"
-#include "audio/other_sounds.h"
-#include "audio/sound_and_music.h"
-#include "audio/sound_manager.h"
+#include "game/audio/audio_button_controller.h"
+#include "game/audio/audio_players.h"
+#include "game/audio/music_manager.h"
+#include "game/audio/narration_caption.h"
+#include "game/audio/other_sounds.h"
+#include "game/audio/sound_and_music.h"
+#include "game/audio/sound_manager.h"
 #include "content/audio/clips.h"
 #include "content/kit.h"
-#include "platform/engine.h"
-#include "platform/media.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "engine/media.h"
+#include "engine/ui.h"
 
 namespace content {
 

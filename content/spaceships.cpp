@@ -5,7 +5,7 @@
 #include "content/kit.h"
 #include "content/sprites.h"
 #include "content/workshop_catalogue.h"
-#include "flight/child_layout.h"
+#include "game/flight/child_layout.h"
 
 namespace content {
 

@@ -5,9 +5,9 @@
 #include "content/kit.h"
 #include "content/sky.h"
 #include "content/sprites.h"
-#include "platform/engine.h"
-#include "platform/media.h"
-#include "scenes/splash.h"
+#include "engine/engine.h"
+#include "engine/media.h"
+#include "game/scenes/splash.h"
 
 namespace content {
 

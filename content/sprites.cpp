@@ -1,8 +1,8 @@
 #include "content/sprites.h"
 
 #include "content/kit.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace content {
 

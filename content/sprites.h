@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/art.h"
+#include "engine/art.h"
 
 namespace engine {
 class Engine;

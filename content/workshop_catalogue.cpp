@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/kit.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace content::catalogue {
 namespace {

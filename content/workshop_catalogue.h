@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace engine {
 class Engine;

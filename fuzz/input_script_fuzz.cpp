@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/input_script.h"
+#include "engine/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "extras/more_games_list.h"
+#include "game/extras/more_games_list.h"
 #include "platform/device.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace {
 constexpr int kOwnId = 25;

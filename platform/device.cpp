@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/log.h"
-#include "platform/printable.h"
+#include "engine/log.h"
+#include "engine/printable.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "engine/files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

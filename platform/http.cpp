@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "platform/art.h"
+#include "engine/art.h"
 #include "platform/device.h"
 #include "platform/image_decoder.h"
 

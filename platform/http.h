@@ -23,8 +23,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/engine.h"
-#include "platform/routine.h"
+#include "engine/engine.h"
+#include "engine/routine.h"
 
 namespace engine {
 

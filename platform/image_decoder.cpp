@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/art.h"
+#include "engine/art.h"
 
 namespace engine {
 

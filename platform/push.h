@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace engine {
 

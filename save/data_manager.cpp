@@ -1,7 +1,7 @@
 #include "save/data_manager.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 #include "save/save_file.h"
 
 namespace {

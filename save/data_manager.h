@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/component.h"
+#include "engine/component.h"
 #include "save/records.h"
 
 // Registry path of the default mission list, used when scene data wires no database.

@@ -1,7 +1,7 @@
 #pragma once
 // The preference store keys the game uses, and what a value under each must be to count.
 
-#include "platform/preferences.h"
+#include "engine/preferences.h"
 
 namespace preference_keys {
 

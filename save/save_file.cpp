@@ -3,8 +3,8 @@
 #include <mutex>
 #include <set>
 
-#include "platform/files.h"
-#include "platform/log.h"
+#include "engine/files.h"
+#include "engine/log.h"
 
 namespace save_file {
 

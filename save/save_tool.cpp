@@ -3,7 +3,7 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/files.h"
+#include "engine/files.h"
 #include "save/object_stream.h"
 #include "save/save_file.h"
 #include "save/save_json.h"

@@ -1,6 +1,6 @@
 #include "save/workshop_files.h"
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "save/save_file.h"
 
 namespace workshop_files {

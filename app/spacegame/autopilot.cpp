@@ -5,20 +5,20 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "flight/game_manager.h"
-#include "flight/registries.h"
-#include "missions/look_at.h"
-#include "missions/mission_manager.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/preferences.h"
-#include "platform/ui.h"
+#include "game/flight/game_manager.h"
+#include "game/flight/registries.h"
+#include "game/missions/look_at.h"
+#include "game/missions/mission_manager.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/preferences.h"
+#include "engine/ui.h"
 #include "save/data_manager.h"
 #include "save/preference_keys.h"
-#include "workshop/spaceship_items.h"
-#include "workshop/spaceship_market_controller.h"
-#include "workshop/spaceship_power.h"
-#include "world/id.h"
+#include "game/workshop/spaceship_items.h"
+#include "game/workshop/spaceship_market_controller.h"
+#include "game/workshop/spaceship_power.h"
+#include "game/world/id.h"
 
 namespace spacegame {
 

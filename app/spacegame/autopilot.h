@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/random.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/random.h"
 
 namespace engine {
 class Engine;

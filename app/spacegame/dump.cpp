@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "missions/look_at.h"
-#include "platform/engine.h"
-#include "platform/fields.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "game/missions/look_at.h"
+#include "engine/engine.h"
+#include "engine/fields.h"
+#include "engine/files.h"
+#include "engine/log.h"
 
 namespace spacegame {
 

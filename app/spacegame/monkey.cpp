@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "engine/scene_object.h"
+#include "engine/ui.h"
 
 namespace spacegame {
 

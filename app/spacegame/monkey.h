@@ -7,8 +7,8 @@
 #include <optional>
 #include <random>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "engine/engine.h"
+#include "engine/input.h"
 
 namespace spacegame {
 

@@ -1,6 +1,6 @@
 #include "app/spacegame/scene_shots.h"
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace spacegame {
 

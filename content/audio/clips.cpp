@@ -5,9 +5,9 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/art.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/art.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace content {
 

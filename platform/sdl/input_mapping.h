@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/input.h"
+#include "engine/input.h"
 
 namespace engine::sdl {
 

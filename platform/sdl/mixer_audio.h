@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
+#include "engine/media.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace engine::sdl {

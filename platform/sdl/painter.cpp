@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/sdl/scaled_copies.h"
 
 namespace engine::sdl {

@@ -1,6 +1,6 @@
 #pragma once
 // Turns sprites into textures: paints each sprite's drawing (a recipe of the game's content,
-// see platform/art.h) once per look and size with the primitives of platform/pixel_canvas.h,
+// see engine/art.h) once per look and size with the primitives of engine/pixel_canvas.h,
 // and keeps the texture. It knows no drawing of its own.
 
 #include <SDL.h>
@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/art.h"
-#include "platform/pixel_canvas.h"
+#include "engine/art.h"
+#include "engine/pixel_canvas.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace engine::sdl {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/media.h"
-#include "platform/ui.h"
+#include "engine/camera.h"
+#include "engine/media.h"
+#include "engine/ui.h"
 
 namespace engine::sdl {
 

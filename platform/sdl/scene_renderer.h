@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/art.h"
-#include "platform/engine.h"
+#include "engine/art.h"
+#include "engine/engine.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/scaled_copies.h"
 #include "platform/sdl/sdl_handles.h"

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace engine::sdl {
 

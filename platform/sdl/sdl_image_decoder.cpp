@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/art.h"
+#include "engine/art.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace engine::sdl {

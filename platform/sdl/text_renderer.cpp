@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/sdl/painter.h"
 
 namespace engine::sdl {

@@ -16,8 +16,8 @@
 #include <unistd.h>
 #endif
 
-#include "platform/log.h"
-#include "platform/pixel_canvas.h"
+#include "engine/log.h"
+#include "engine/pixel_canvas.h"
 #include "platform/sdl/renderer_choice.h"
 
 namespace engine::sdl {

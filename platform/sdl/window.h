@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/art.h"
+#include "engine/art.h"
 #include "platform/sdl/input_mapping.h"
 #include "platform/sdl/sdl_handles.h"
 

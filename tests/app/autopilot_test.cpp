@@ -6,8 +6,8 @@
 
 #include "app/spacegame/autopilot.h"
 #include "content/game_content.h"
-#include "missions/mission_manager.h"
-#include "platform/engine.h"
+#include "game/missions/mission_manager.h"
+#include "engine/engine.h"
 #include "tests/support/fixtures.h"
 
 namespace {

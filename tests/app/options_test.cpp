@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/spacegame/options.h"
-#include "platform/input_script.h"
+#include "engine/input_script.h"
 
 namespace {
 

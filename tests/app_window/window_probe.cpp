@@ -5,11 +5,11 @@
 
 #include "app/spacegame/window_run.h"
 #include "content/kit.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/input_script.h"
-#include "platform/media.h"
-#include "platform/ui.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/input_script.h"
+#include "engine/media.h"
+#include "engine/ui.h"
 
 namespace {
 

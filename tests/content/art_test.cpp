@@ -9,7 +9,7 @@
 
 #include "content/art.h"
 #include "content/kit.h"
-#include "platform/pixel_canvas.h"
+#include "engine/pixel_canvas.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "content/game_content.h"
-#include "extras/more_games_checker.h"
-#include "extras/question_manager.h"
-#include "platform/engine.h"
+#include "game/extras/more_games_checker.h"
+#include "game/extras/question_manager.h"
+#include "engine/engine.h"
 #include "platform/http.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "tests/support/fixtures.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "content/kit.h"
-#include "flight/child_layout.h"
-#include "platform/engine.h"
+#include "game/flight/child_layout.h"
+#include "engine/engine.h"
 #include "tests/support/fixtures.h"
 
 namespace {

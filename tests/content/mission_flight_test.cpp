@@ -5,16 +5,16 @@
 #include <cmath>
 #include <string>
 
-#include "audio/sound_manager.h"
+#include "game/audio/sound_manager.h"
 #include "content/game_content.h"
-#include "flight/player_controller.h"
-#include "flight/registries.h"
-#include "missions/look_at.h"
-#include "missions/mini_map_manager.h"
-#include "missions/mission_manager.h"
-#include "platform/engine.h"
-#include "platform/input_script.h"
-#include "platform/ui.h"
+#include "game/flight/player_controller.h"
+#include "game/flight/registries.h"
+#include "game/missions/look_at.h"
+#include "game/missions/mini_map_manager.h"
+#include "game/missions/mission_manager.h"
+#include "engine/engine.h"
+#include "engine/input_script.h"
+#include "engine/ui.h"
 #include "save/data_manager.h"
 #include "tests/support/fixtures.h"
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "content/game_content.h"
-#include "scenes/child_layout.h"
+#include "game/scenes/child_layout.h"
 #include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/media.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "engine/media.h"
+#include "engine/ui.h"
 #include "save/data_manager.h"
-#include "scenes/loading_script.h"
-#include "scenes/scene_names.h"
+#include "game/scenes/loading_script.h"
+#include "game/scenes/scene_names.h"
 #include "tests/support/fixtures.h"
 
 namespace {

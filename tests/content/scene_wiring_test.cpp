@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/game_content.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "tests/support/fixtures.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/other_sounds.h"
-#include "audio/sound_manager.h"
+#include "game/audio/other_sounds.h"
+#include "game/audio/sound_manager.h"
 #include "content/audio/clips.h"
 #include "content/game_content.h"
 #include "content/sound_and_music.h"
-#include "platform/engine.h"
-#include "platform/media.h"
+#include "engine/engine.h"
+#include "engine/media.h"
 #include "tests/support/fixtures.h"
 
 namespace {

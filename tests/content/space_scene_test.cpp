@@ -4,22 +4,22 @@
 #include <array>
 #include <sstream>
 
-#include "audio/sound_manager.h"
+#include "game/audio/sound_manager.h"
 #include "content/game_content.h"
-#include "flight/camera.h"
-#include "flight/game_manager.h"
-#include "flight/hud.h"
-#include "flight/player_controller.h"
-#include "flight/registries.h"
-#include "missions/mini_map_manager.h"
-#include "missions/mission_manager.h"
-#include "missions/orbo_animation_manager.h"
-#include "platform/engine.h"
-#include "platform/input_script.h"
-#include "platform/ui.h"
+#include "game/flight/camera.h"
+#include "game/flight/game_manager.h"
+#include "game/flight/hud.h"
+#include "game/flight/player_controller.h"
+#include "game/flight/registries.h"
+#include "game/missions/mini_map_manager.h"
+#include "game/missions/mission_manager.h"
+#include "game/missions/orbo_animation_manager.h"
+#include "engine/engine.h"
+#include "engine/input_script.h"
+#include "engine/ui.h"
 #include "save/data_manager.h"
 #include "tests/support/fixtures.h"
-#include "world/obstacle_activater.h"
+#include "game/world/obstacle_activater.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "content/game_content.h"
-#include "flight/child_layout.h"
-#include "flight/registries.h"
-#include "missions/look_at.h"
-#include "missions/mission_manager.h"
-#include "platform/engine.h"
-#include "platform/input_script.h"
-#include "platform/media.h"
-#include "platform/ui.h"
+#include "game/flight/child_layout.h"
+#include "game/flight/registries.h"
+#include "game/missions/look_at.h"
+#include "game/missions/mission_manager.h"
+#include "engine/engine.h"
+#include "engine/input_script.h"
+#include "engine/media.h"
+#include "engine/ui.h"
 #include "save/data_manager.h"
-#include "scenes/scene_names.h"
+#include "game/scenes/scene_names.h"
 #include "tests/support/fixtures.h"
 
 namespace {

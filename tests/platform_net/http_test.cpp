@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/art.h"
-#include "platform/engine.h"
+#include "engine/art.h"
+#include "engine/engine.h"
 #include "platform/http.h"
 #include "platform/image_decoder.h"
 #include "tests/support/local_server.h"

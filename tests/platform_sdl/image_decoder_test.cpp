@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/art.h"
+#include "engine/art.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_image_decoder.h"
 #include "tests/support/pictures.h"

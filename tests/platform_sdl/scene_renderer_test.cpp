@@ -3,10 +3,10 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/media.h"
+#include "engine/camera.h"
+#include "engine/media.h"
 #include "platform/sdl/scene_renderer.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/audio/clips.h"
-#include "platform/media.h"
+#include "engine/media.h"
 #include "platform/sdl/mixer_audio.h"
 #include "tests/support/fixtures.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine.h"
-#include "platform/files.h"
+#include "engine/engine.h"
+#include "engine/files.h"
 #include "save/data_manager.h"
 #include "save/object_stream.h"
 #include "tests/save/samples.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files.h"
+#include "engine/files.h"
 #include "save/object_stream.h"
 #include "save/save_json.h"
 #include "save/save_tool.h"

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "platform/files.h"
+#include "engine/files.h"
 #include "save/object_stream.h"
 #include "save/workshop_files.h"
 #include "tests/save/samples.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/media.h"
+#include "engine/media.h"
 
 namespace testing_support {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/art.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/art.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace testing_support {
 

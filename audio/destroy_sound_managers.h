@@ -1,9 +1,0 @@
-#pragma once
-// Kept for scenes that carry it; its destruction does nothing.
-
-#include "platform/component.h"
-
-class DestroySoundManagers : public engine::ComponentOf<DestroySoundManagers> {
- public:
-  void onDestroyed() override {}
-};

@@ -1,0 +1,666 @@
+#include "engine/engine.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+constexpr int kMaxInvocationCatchUp = 16;
+constexpr float kAsyncLoadStep = 0.3f;  // progress gained per frame of an asynchronous load
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : random_(config.seed),
+      screen_(config.screen),
+      dataDirectory_(std::move(config.dataDirectory)),
+      checkWiring_(config.checkWiring) {
+  if (!dataDirectory_.empty()) {
+    // A host that found the directory unusable has said so once already; files saved there
+    // report their own failures.
+    std::error_code ec;
+    std::filesystem::create_directories(dataDirectory_, ec);
+  }
+  prefs_ = std::make_unique<PreferenceStore>(dataDirectory_.empty() ? std::filesystem::path{}
+                                                                     : dataDirectory_ / "preferences.json");
+  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  tearingDown_ = true;
+  if (active_) tearDown(*active_);
+  tearDown(*persistent_);
+  routines_.clear();
+  invocations_.clear();
+  active_.reset();
+  persistent_->roots_.clear();
+  prefs_->flush();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Engine* Engine::current() { return gCurrent; }
+
+std::string Engine::persistentDataPath() const {
+  std::string s = dataDirectory_.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// ---- objects ----
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+  if (!active_) active_ = std::make_unique<Scene>("", -1);
+  auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& obj = *owned;
+  if (parent) {
+    obj.parent_ = parent;
+    obj.scene_ = parent->scene_;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    obj.scene_ = active_.get();
+    active_->roots_.push_back(std::move(owned));
+  }
+  obj.refreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+  return obj;
+}
+
+namespace {
+// Copies one object's own state and components, then its children, recording each pair.
+void copyInto(const SceneObject& from, SceneObject& to, Engine& engine, RefRemap& remap,
+              std::vector<std::pair<Component*, Component*>>& copies) {
+  remap.add(from, to);
+  to.setTag(from.tag());
+  to.setLayer(from.layer());
+  to.setLocalPosition(from.localPosition());
+  to.setLocalEulerAngles(from.localEulerAngles());
+  to.setLocalScale(from.localScale());
+  to.setActive(from.activeSelf());
+  for (const auto& c : from.components()) {
+    if (c->destroyPending()) continue;
+    Component& copy = to.addComponentInstance(c->clone());
+    remap.add(*c, copy);
+    copies.emplace_back(c.get(), &copy);
+  }
+  for (int i = 0; i < from.childCount(); ++i) {
+    const SceneObject& ch = *from.child(i);
+    SceneObject& chCopy = engine.createObject(ch.name(), &to);
+    copyInto(ch, chCopy, engine, remap, copies);
+  }
+}
+}  // namespace
+
+SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+  ++buildDepth_;
+  SceneObject& root = createObject(original.name() + "(Clone)", parent);
+  RefRemap remap;
+  std::vector<std::pair<Component*, Component*>> copies;
+  copyInto(original, root, *this, remap, copies);
+  for (auto& [from, to] : copies) to->remapRefs(remap);
+  --buildDepth_;
+  if (buildDepth_ == 0) activateBuilt(root);
+  return root;
+}
+
+SceneObject& Engine::instantiate(const Prefab& prefab, SceneObject* parent) {
+  ++buildDepth_;
+  SceneObject& root = createObject(prefab.name + "(Clone)", parent);
+  if (prefab.build) prefab.build(root);
+  --buildDepth_;
+  if (buildDepth_ == 0) activateBuilt(root);
+  return root;
+}
+
+void Engine::destroy(SceneObject& object) {
+  if (object.destroyPending_) return;
+  object.forEachInHierarchy([](SceneObject& o) { o.destroyPending_ = true; });
+  destroyQueue_.emplace_back(&object);
+}
+
+void Engine::destroy(Component& component) {
+  if (component.destroyPending_) return;
+  component.destroyPending_ = true;
+  destroyQueue_.emplace_back(&component);
+}
+
+void Engine::dontDestroyOnLoad(SceneObject& object) {
+  if (object.parent_) object.setParent(nullptr, true);
+  object.persistent_ = true;
+  if (object.scene_ == persistent_.get()) return;
+  std::unique_ptr<SceneObject> self = object.detachFromSiblings();
+  persistent_->roots_.push_back(std::move(self));
+  object.forEachInHierarchy([this](SceneObject& o) { o.scene_ = persistent_.get(); });
+}
+
+void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
+  for (Scene* s : {active_.get(), persistent_.get()}) {
+    if (!s) continue;
+    for (size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->forEachInHierarchy(fn);
+  }
+}
+
+void Engine::indexName(SceneObject& o) { byName_[o.name()].push_back(&o); }
+
+void Engine::unindexName(SceneObject& o) {
+  auto it = byName_.find(o.name());
+  if (it == byName_.end()) return;
+  std::erase(it->second, &o);
+  if (it->second.empty()) byName_.erase(it);
+}
+
+namespace {
+// Sibling indices from the root down: the object's place in its scene's order.
+std::vector<int> placeInScene(const SceneObject& o) {
+  std::vector<int> place;
+  for (const SceneObject* at = &o; at; at = at->parent()) place.push_back(at->siblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+}  // namespace
+
+bool Engine::comesBefore(const SceneObject& a, const SceneObject& b) const {
+  const bool aActive = a.scene_ == active_.get(), bActive = b.scene_ == active_.get();
+  if (aActive != bActive) return aActive;  // the loaded scene, then the objects kept across loads
+  // A parent comes before its children, so a shorter place that is a prefix comes first.
+  return placeInScene(a) < placeInScene(b);
+}
+
+SceneObject* Engine::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
+  SceneObject* found = nullptr;
+  for (SceneObject* o : it->second) {
+    const bool loaded = o->scene_ && (o->scene_ == active_.get() || o->scene_ == persistent_.get());
+    if (!loaded || !o->activeInHierarchy() || o->destroyPending_) continue;
+    if (!found || comesBefore(*o, *found)) found = o;
+  }
+  return found;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  forEachObject([&](SceneObject& o) {
+    if (!found && o.activeInHierarchy() && !o.destroyPending_ && o.tag() == tag) found = &o;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  forEachObject([&](SceneObject& o) {
+    if (o.activeInHierarchy() && !o.destroyPending_ && o.tag() == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+// ---- component life cycle ----
+
+void Engine::registerComponent(Component& c) {
+  components_.emplace_back(&c);
+  const unsigned hooks = c.repeatingHooks();
+  if (hooks & kFrameHook) frameHooks_.emplace_back(&c);
+  if (hooks & kPhysicsStepHook) physicsStepHooks_.emplace_back(&c);
+  if (!building()) refreshComponent(c);
+}
+
+void Engine::refreshComponent(Component& c) {
+  if (building() || tearingDown_ || c.destroyedHookRun_) return;
+  SceneObject& owner = c.object();
+  const bool objectActive = owner.activeInHierarchy();
+  if (objectActive && !c.created_) {
+    c.created_ = true;
+    c.onCreated();
+  }
+  const bool want = owner.activeInHierarchy() && c.enabled_ && c.created_ && !c.destroyedHookRun_;
+  if (want && !c.effective_) {
+    c.effective_ = true;
+    c.onEnabled();
+    if (!c.started_) pendingFirstActive_.emplace_back(&c);
+  } else if (!want && c.effective_) {
+    c.effective_ = false;
+    c.onDisabled();
+  }
+  if (!owner.activeInHierarchy()) stopRoutines(c);
+}
+
+void Engine::activateBuilt(SceneObject& root) {
+  // Parents before children, each object's components in order: created, then enabled.
+  std::vector<Ref<SceneObject>> order;
+  root.forEachInHierarchy([&](SceneObject& o) { order.emplace_back(&o); });
+  for (auto& r : order) {
+    SceneObject* o = r.get();
+    if (!o) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) refreshComponent(*o->components_[i]);
+  }
+}
+
+void Engine::runHook(const std::vector<Ref<Component>>& listed, void (Component::*hook)()) {
+  // Hooks may add components (appended, not yet started) but nothing leaves the list while we
+  // walk it, so an index walk over the entries present at the start is safe and copies nothing.
+  const size_t count = listed.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = listed[i].get();
+    if (c && c->effective_ && c->started_ && !c->destroyedHookRun_) (c->*hook)();
+  }
+}
+
+void Engine::runPendingFirstActive() {
+  // Components enabled by a first-active hook are started in the same pass.
+  while (!pendingFirstActive_.empty()) {
+    auto batch = std::move(pendingFirstActive_);
+    pendingFirstActive_.clear();
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c || c->started_ || !c->effective_) continue;
+      c->started_ = true;
+      c->onFirstActive();
+    }
+  }
+}
+
+void Engine::runPhysics() {
+  const double step = time_.fixedDeltaTime_;
+  physicsAccumulator_ += time_.deltaTime_;
+  int steps = 0;
+  while (physicsAccumulator_ + 1e-7 >= step) {
+    if (steps == kMaxPhysicsStepsPerFrame) {
+      physicsAccumulator_ = 0;  // drop the backlog rather than fall ever further behind
+      break;
+    }
+    physicsAccumulator_ -= step;
+    ++steps;
+    time_.inPhysicsStep_ = true;
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onBeforePhysicsStep();
+    runHook(physicsStepHooks_, &Component::onPhysicsStep);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onPhysicsStep(time_.fixedDeltaTime_);
+    time_.inPhysicsStep_ = false;
+  }
+}
+
+void Engine::runFrameHooks() { runHook(frameHooks_, &Component::onFrame); }
+
+// ---- routines ----
+
+RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
+  if (routine.done()) return {};
+  if (!owner.object().activeInHierarchy()) {
+    log::warning("engine: a routine of \"" + owner.object().name() + "\" was not started: the object is inactive");
+    return {};
+  }
+  routine.promise().time = &time_;
+  routine.promise().wait.suspendedOnFrame = time_.frameCount();
+  const uint64_t id = nextRoutineId_++;
+  routines_.push_back(RoutineSlot{id, Ref<Component>(&owner), {}});
+  // Runs at once up to its first wait.
+  resumeRoutine(id, std::move(routine));
+  return RoutineHandle{id};
+}
+
+void Engine::stopRoutine(RoutineHandle& handle) {
+  for (auto& s : routines_)
+    if (s.id == handle.id) s.stopped = true;
+  handle = {};
+}
+
+void Engine::stopRoutines(const Component& owner) {
+  for (auto& s : routines_)
+    if (s.owner.get() == &owner) s.stopped = true;
+}
+
+void Engine::resumeRoutine(uint64_t id, Routine running) {
+  running.resume();
+  // Resuming may have started other routines and moved the slots: find ours again.
+  for (auto& s : routines_)
+    if (s.id == id) {
+      if (running.done()) {
+        s.stopped = true;
+        if (running.promise().error) {
+          const std::string who = s.owner ? s.owner->object().name() : std::string("?");
+          try {
+            std::rethrow_exception(running.promise().error);
+          } catch (const std::exception& e) {
+            log::error("engine: a routine of \"" + who + "\" failed: " + e.what());
+          } catch (...) {
+            log::error("engine: a routine of \"" + who + "\" failed");
+          }
+        }
+      }
+      s.routine = std::move(running);
+      return;
+    }
+}
+
+void Engine::runRoutines() {
+  // Only the routines that existed when this pass began; new ones wait for the next frame.
+  const size_t count = routines_.size();
+  for (size_t i = 0; i < count && i < routines_.size(); ++i) {
+    RoutineSlot& slot = routines_[i];
+    if (slot.stopped) continue;
+    Component* owner = slot.owner.get();
+    if (!owner || owner->destroyedHookRun_ || !owner->object().activeInHierarchy()) {
+      slot.stopped = true;
+      continue;
+    }
+    const RoutineWait& w = slot.routine.promise().wait;
+    if (w.suspendedOnFrame >= time_.frameCount()) continue;
+    bool due = false;
+    switch (w.kind) {
+      case RoutineWait::Kind::NextFrame: due = true; break;
+      case RoutineWait::Kind::ScaledTime: due = time_.time() >= w.until; break;
+      case RoutineWait::Kind::RealTime: due = time_.unscaledTime() >= w.until; break;
+      case RoutineWait::Kind::Condition: due = !w.condition || w.condition(); break;
+    }
+    if (due) resumeRoutine(slot.id, std::move(slot.routine));
+  }
+  std::erase_if(routines_, [](const RoutineSlot& s) { return s.stopped; });
+}
+
+// ---- invocations ----
+
+void Engine::addInvocation(Component& owner, const std::string& name, float delay, float interval,
+                           std::function<void()> fn) {
+  invocations_.push_back(Invocation{Ref<Component>(&owner), name, std::move(fn), time_.time() + std::max(0.0f, delay),
+                                    interval < 0 ? -1.0f : interval});
+}
+
+void Engine::cancelInvocations(const Component& owner, const std::string* name) {
+  for (auto& inv : invocations_)
+    if (inv.owner.get() == &owner && (!name || inv.name == *name)) inv.cancelled = true;
+}
+
+bool Engine::isInvoking(const Component& owner, const std::string& name) const {
+  for (const auto& inv : invocations_)
+    if (!inv.cancelled && inv.owner.get() == &owner && inv.name == name) return true;
+  return false;
+}
+
+void Engine::runInvocations() {
+  const size_t count = invocations_.size();
+  for (size_t i = 0; i < count && i < invocations_.size(); ++i) {
+    for (int n = 0; n < kMaxInvocationCatchUp; ++n) {
+      Invocation& inv = invocations_[i];
+      Component* owner = inv.owner.get();
+      if (!owner || owner->destroyPending_ || owner->destroyedHookRun_) inv.cancelled = true;
+      if (inv.cancelled || time_.time() < inv.nextTime) break;
+      if (inv.interval < 0) inv.cancelled = true;
+      else inv.nextTime += inv.interval > 0 ? inv.interval : time_.fixedDeltaTime();
+      auto fn = inv.fn;  // the call may add invocations and move this one
+      fn();
+      if (i >= invocations_.size() || invocations_[i].cancelled || invocations_[i].interval < 0) break;
+    }
+  }
+  std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+// ---- destruction ----
+
+void Engine::tearDownComponents(const std::vector<SceneObject*>& objects) {
+  // Each object's components are disabled, then destroyed, before the next object's.
+  for (SceneObject* o : objects) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.effective_) {
+        c.effective_ = false;
+        c.onDisabled();
+      }
+    }
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      stopRoutines(c);
+      cancelInvocations(c, nullptr);
+      if (c.created_ && !c.destroyedHookRun_) {
+        c.destroyedHookRun_ = true;
+        c.onDestroyed();
+      }
+      c.destroyedHookRun_ = true;
+    }
+    o->tornDown_ = true;
+  }
+}
+
+namespace {
+// Walks a hierarchy that hooks may change while we walk it: each object is visited once,
+// and objects moved out of `root` meanwhile are left alone.
+void tearDownWalk(SceneObject& root, const std::function<void(SceneObject&)>& visit) {
+  const Ref<SceneObject> self(&root);
+  visit(root);
+  if (!self) return;
+  std::vector<Ref<SceneObject>> kids;
+  for (int i = 0; i < root.childCount(); ++i) kids.emplace_back(root.child(i));
+  for (auto& k : kids)
+    if (SceneObject* ch = k.get(); ch && ch->parent() == &root) tearDownWalk(*ch, visit);
+}
+}  // namespace
+
+void Engine::processDestroyQueue() {
+  for (int round = 0; round < 64 && !destroyQueue_.empty(); ++round) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& r : queue) {
+      Object* target = r.get();
+      if (!target) continue;
+      if (auto* obj = dynamic_cast<SceneObject*>(target)) {
+        tearDownWalk(*obj, [this](SceneObject& o) {
+          if (!o.tornDown_) tearDownComponents({&o});
+        });
+        if (SceneObject* still = Ref<SceneObject>(obj).get()) still->detachFromSiblings().reset();
+      } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->effective_) {
+          c->effective_ = false;
+          c->onDisabled();
+        }
+        stopRoutines(*c);
+        cancelInvocations(*c, nullptr);
+        if (c->created_ && !c->destroyedHookRun_) {
+          c->destroyedHookRun_ = true;
+          c->onDestroyed();
+        }
+        c->destroyedHookRun_ = true;
+        if (Component* alive = Ref<Component>(c).get()) {
+          auto& list = alive->owner_->components_;
+          std::erase_if(list, [alive](const auto& p) { return p.get() == alive; });
+        }
+      }
+    }
+  }
+}
+
+void Engine::tearDown(Scene& scene) {
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onSceneUnloading();
+  // Hooks may move objects into or out of the scene: repeat until every object left was visited.
+  for (int round = 0; round < 16; ++round) {
+    std::vector<Ref<SceneObject>> roots;
+    for (auto& r : scene.roots_) roots.emplace_back(r.get());
+    bool visitedAny = false;
+    for (auto& r : roots) {
+      SceneObject* o = r.get();
+      if (!o || o->scene_ != &scene) continue;
+      tearDownWalk(*o, [&](SceneObject& x) {
+        if (!x.tornDown_) {
+          visitedAny = true;
+          tearDownComponents({&x});
+        }
+      });
+    }
+    if (!visitedAny) break;
+  }
+  scene.roots_.clear();
+}
+
+// ---- scenes ----
+
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+  for (auto& e : sceneEntries_)
+    if (e.name == name) {
+      e.builder = std::move(builder);
+      return;
+    }
+  sceneEntries_.push_back({std::move(name), std::move(builder)});
+}
+
+std::vector<std::string> Engine::sceneNames() const {
+  std::vector<std::string> out;
+  for (const auto& e : sceneEntries_) out.push_back(e.name);
+  return out;
+}
+
+std::optional<size_t> Engine::sceneIndex(std::string_view name) const {
+  for (size_t i = 0; i < sceneEntries_.size(); ++i)
+    if (sceneEntries_[i].name == name) return i;
+  log::error("engine: there is no scene named \"" + std::string(name) + "\"");
+  return std::nullopt;
+}
+
+bool Engine::hasScene(std::string_view name) const {
+  return std::any_of(sceneEntries_.begin(), sceneEntries_.end(), [&](const auto& e) { return e.name == name; });
+}
+
+bool Engine::loadScene(std::string_view name) {
+  const auto index = sceneIndex(name);
+  if (index) pendingScene_ = *index;
+  return index.has_value();
+}
+
+bool Engine::loadScene(int buildIndex) {
+  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= sceneEntries_.size()) {
+    log::error("engine: there is no scene at build index " + std::to_string(buildIndex));
+    return false;
+  }
+  pendingScene_ = static_cast<size_t>(buildIndex);
+  return true;
+}
+
+std::shared_ptr<SceneLoadOperation> Engine::loadSceneAsync(std::string_view name) {
+  if (!sceneIndex(name)) return nullptr;
+  auto op = std::make_shared<SceneLoadOperation>();
+  op->scene_ = std::string(name);
+  asyncLoads_.push_back(op);
+  return op;
+}
+
+std::string Engine::activeSceneName() const { return active_ ? active_->name() : std::string{}; }
+
+int Engine::onSceneLoaded(std::function<void(const std::string&)> fn) {
+  const int token = nextListener_++;
+  sceneLoadedListeners_.emplace(token, std::move(fn));
+  return token;
+}
+
+void Engine::offSceneLoaded(int token) { sceneLoadedListeners_.erase(token); }
+
+bool Engine::startWithScene(std::string_view name) {
+  const auto index = sceneIndex(name);
+  if (index) switchToScene(*index);
+  return index.has_value();
+}
+
+void Engine::switchToScene(size_t index) {
+  processDestroyQueue();
+  if (active_) {
+    tearDown(*active_);
+    active_.reset();
+  }
+  const SceneEntry& entry = sceneEntries_[index];
+  active_ = std::make_unique<Scene>(entry.name, static_cast<int>(index));
+  ++buildDepth_;
+  if (entry.builder) entry.builder(*this);
+  --buildDepth_;
+  if (checkWiring_) checkWiring(*active_);
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& r : active_->roots_) roots.emplace_back(r.get());
+  for (auto& r : roots)
+    if (SceneObject* o = r.get(); o && o->scene_ == active_.get()) activateBuilt(*o);
+  const std::string name = entry.name;
+  auto listeners = sceneLoadedListeners_;
+  for (auto& [token, fn] : listeners)
+    if (sceneLoadedListeners_.count(token)) fn(name);
+}
+
+namespace {
+std::string pathOf(const SceneObject& o) {
+  return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name();
+}
+
+std::string typeNameOf(const Component& c) {
+  const char* mangled = typeid(c).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && readable ? readable.get() : mangled;
+}
+}  // namespace
+
+void Engine::checkWiring(Scene& scene) const {
+  for (auto& root : scene.roots_)
+    root->forEachInHierarchy([](SceneObject& o) {
+      for (const auto& c : o.components()) {
+        Fields inspect([&](const FieldInfo& f) {
+          if (f.wiring == Wiring::Required && f.count == 0)
+            log::debug("wiring: " + typeNameOf(*c) + "." + std::string(f.name) + " on \"" + pathOf(o) +
+                       "\" is empty after the scene was built");
+        });
+        c->listFields(inspect);
+      }
+    });
+}
+
+void Engine::advanceAsyncLoads() {
+  for (auto& op : asyncLoads_) {
+    if (op->done_) continue;
+    op->progress_ = std::min(0.9f, op->progress_ + kAsyncLoadStep);
+    if (op->progress_ >= 0.9f && op->allowSceneActivation && !pendingScene_) {
+      loadScene(op->scene_);
+      op->progress_ = 1.0f;
+      op->done_ = true;
+    }
+  }
+  std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
+}
+
+// ---- frames ----
+
+void Engine::endOfFrame() {
+  processDestroyQueue();
+  if (componentsPruned_ != componentsDestroyed_) {
+    for (auto* list : {&components_, &frameHooks_, &physicsStepHooks_})
+      std::erase_if(*list, [](const Ref<Component>& r) { return !r; });
+    componentsPruned_ = componentsDestroyed_;
+  }
+  advanceAsyncLoads();
+  if (pendingScene_) {
+    const size_t index = *pendingScene_;
+    pendingScene_.reset();
+    switchToScene(index);
+  }
+  prefs_->flushWhenDue(time_.unscaledTime());
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onEndOfFrame();
+}
+
+void Engine::runFrame(double realSeconds) {
+  gCurrent = this;
+  time_.beginFrame(realSeconds);
+  log::setClock(time_.unscaledTime(), time_.frameCount());
+  input_.beginFrame();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onFrameStart();
+  runPendingFirstActive();
+  runPhysics();
+  runPendingFirstActive();
+  runFrameHooks();
+  runRoutines();
+  runInvocations();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onAfterFrame();
+  endOfFrame();
+}
+
+void Engine::runFor(double seconds, double step) {
+  for (double t = 0; t + step * 0.5 < seconds && !quitRequested_; t += step) runFrame(step);
+}
+
+}  // namespace engine

@@ -1,0 +1,342 @@
+#pragma once
+// The engine: owns scenes, objects, time, input, storage and the services, and runs frames.
+//
+// One frame: input → first-active hooks → physics steps for the scaled time that has
+// passed (each: physics-step hooks, then the services' step, which delivers contacts)
+// → first-active hooks of components added meanwhile → frame hooks → routines and
+// invocations that are due → services' after-frame work (tweens) → end of frame:
+// destruction, a pending scene change, the preference flush.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/component.h"
+#include "engine/input.h"
+#include "engine/preferences.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/scene_object.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class Engine;
+
+/// A loaded scene: the owner of its top-level objects.
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  /// Top-level objects in order.
+  int rootCount() const { return static_cast<int>(roots_.size()); }
+  SceneObject* root(int i) const { return i >= 0 && i < rootCount() ? roots_[static_cast<size_t>(i)].get() : nullptr; }
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+  std::string name_;
+  int buildIndex_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+};
+
+/// Progress of an asynchronous scene load. It stops at 0.9 until activation is allowed.
+class SceneLoadOperation {
+ public:
+  /// 0..0.9 while loading, 1 once the scene has replaced the current one.
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  /// While false the load holds at 0.9 and the current scene stays.
+  bool allowSceneActivation = true;
+  const std::string& sceneName() const { return scene_; }
+
+ private:
+  friend class Engine;
+  std::string scene_;
+  float progress_ = 0;
+  bool done_ = false;
+};
+
+/// A part of the engine that takes part in the frame (physics, tweens, interface, media).
+class Service {
+ public:
+  explicit Service(Engine& engine) : engine_(engine) {}
+  virtual ~Service() = default;
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+  Engine& engine() const { return engine_; }
+
+  /// After input was applied, before anything else runs (pointer routing).
+  virtual void onFrameStart() {}
+  /// Before the physics-step hooks of each step.
+  virtual void onBeforePhysicsStep() {}
+  /// After the physics-step hooks of each step: advance the world and deliver contacts.
+  virtual void onPhysicsStep(float /*fixedDeltaTime*/) {}
+  /// After frame hooks, routines and invocations (tweens advance here).
+  virtual void onAfterFrame() {}
+  /// Last thing in the frame, after destruction and scene changes.
+  virtual void onEndOfFrame() {}
+  /// Before the old scene's objects are torn down on a scene change.
+  virtual void onSceneUnloading() {}
+
+ private:
+  Engine& engine_;
+};
+
+/// The screen the game is shown on, in pixels.
+struct Screen {
+  int width = 1280;
+  int height = 720;
+};
+
+#ifdef NDEBUG
+inline constexpr bool kCheckWiringByDefault = false;
+#else
+inline constexpr bool kCheckWiringByDefault = true;
+#endif
+
+struct EngineConfig {
+  std::filesystem::path dataDirectory;  // empty: no files are written (tests)
+  uint64_t seed = 1;
+  Screen screen;
+  // After each scene is built, log (at debug level) every required reference field the scene
+  // data left empty. On in debug builds; tests turn it on where they check scenes.
+  bool checkWiring = kCheckWiringByDefault;
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  /// Tears everything down as on quitting: every component is disabled and destroyed (so files
+  /// written on destruction are complete), then the preferences are flushed.
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine currently alive, if any (one at a time).
+  static Engine* current();
+
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  Assets& assets() { return assets_; }
+  Screen& screen() { return screen_; }
+  /// The persistent data directory ("" when none).
+  const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
+  /// The data directory as text without a trailing separator, for appending "/file" names.
+  std::string persistentDataPath() const;
+
+  // ---- services ----
+  /// The service of type S, created on first use with S(Engine&).
+  template <class S>
+  S& service();
+  /// The service of type S if it was created, else null.
+  template <class S>
+  S* findService() const;
+
+  // ---- objects ----
+  /// A new active object at the top level of the active scene, or under `parent`.
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+  /// Copies `original` with its hierarchy and components, under `parent` (or at the top level).
+  SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  /// Builds a prefab, under `parent` (or at the top level), at its built local placement.
+  SceneObject& instantiate(const Prefab& prefab, SceneObject* parent = nullptr);
+  /// Destroys an object and its hierarchy at the end of the frame.
+  void destroy(SceneObject& object);
+  /// Destroys a component at the end of the frame.
+  void destroy(Component& component);
+  /// Keeps a top-level object (moved to the top level first) alive across scene loads.
+  void dontDestroyOnLoad(SceneObject& object);
+  /// The first active object with that name, in any loaded scene, or null. It reads an index the
+  /// engine keeps as objects are made, renamed and destroyed: no walk of the scene.
+  SceneObject* find(std::string_view name) const;
+  /// The first active object with that tag, or null.
+  SceneObject* findWithTag(std::string_view tag) const;
+  /// Every active object with that tag.
+  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+  /// The first live component of type T on an active object, or null.
+  template <class T>
+  T* findComponent() const;
+  /// Calls `fn` for every object of every loaded scene, parents before children.
+  void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+
+  // ---- scenes ----
+  /// Registers a scene built by code; build indices follow registration order.
+  void registerScene(std::string name, SceneBuilder builder);
+  /// Registered scene names in build order.
+  std::vector<std::string> sceneNames() const;
+  /// True when a scene of that name is registered.
+  bool hasScene(std::string_view name) const;
+  /// Replaces the current scene at the end of this frame; false (with a log line) for an unknown scene.
+  bool loadScene(std::string_view name);
+  /// The same by build index.
+  bool loadScene(int buildIndex);
+  /// Loads over a few frames; holds at 0.9 until activation is allowed. Null for an unknown scene.
+  std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name);
+  /// Name of the active scene ("" before the first load).
+  std::string activeSceneName() const;
+  /// The active scene, or null before the first load.
+  Scene* activeScene() const { return active_.get(); }
+  /// The scene of objects that survive loads.
+  Scene& persistentScene() const { return *persistent_; }
+  /// Called after a new scene's objects were created and enabled, before their first-active hooks.
+  int onSceneLoaded(std::function<void(const std::string& sceneName)> fn);
+  /// Removes a subscription made with onSceneLoaded.
+  void offSceneLoaded(int token);
+  /// Loads the first scene now (outside a frame): used at start-up and by tests.
+  bool startWithScene(std::string_view name);
+
+  // ---- frames ----
+  /// Runs one frame of `realSeconds` of real time.
+  void runFrame(double realSeconds);
+  /// Runs frames of `step` real seconds until `seconds` have passed.
+  void runFor(double seconds, double step = 1.0 / 60.0);
+  /// Asks the program to end after this frame.
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- used by components and services ----
+  RoutineHandle startRoutine(Component& owner, Routine routine);
+  void stopRoutine(RoutineHandle& handle);
+  void stopRoutines(const Component& owner);
+  void addInvocation(Component& owner, const std::string& name, float delay, float interval,
+                     std::function<void()> fn);
+  void cancelInvocations(const Component& owner, const std::string* name);
+  bool isInvoking(const Component& owner, const std::string& name) const;
+  /// Called by objects and components when a component's effective state may have changed.
+  void refreshComponent(Component& c);
+  /// True while a scene's objects are being built (their hooks wait until the build ends).
+  bool building() const { return buildDepth_ > 0; }
+  /// Counts components freed so far: lists holding references to them need pruning only when it moved.
+  uint64_t componentsDestroyed() const { return componentsDestroyed_; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  struct RoutineSlot {
+    uint64_t id;
+    Ref<Component> owner;
+    Routine routine;
+    bool stopped = false;
+  };
+  struct Invocation {
+    Ref<Component> owner;
+    std::string name;
+    std::function<void()> fn;
+    double nextTime;
+    float interval;  // < 0: once
+    bool cancelled = false;
+  };
+  struct SceneEntry {
+    std::string name;
+    SceneBuilder builder;
+  };
+
+  void registerComponent(Component& c);
+  void indexName(SceneObject& o);
+  void unindexName(SceneObject& o);
+  /// True when `a` comes before `b` in the order forEachObject visits them.
+  bool comesBefore(const SceneObject& a, const SceneObject& b) const;
+  void activateBuilt(SceneObject& root);
+  void runPendingFirstActive();
+  void runPhysics();
+  void runFrameHooks();
+  void runRoutines();
+  void runInvocations();
+  void endOfFrame();
+  void processDestroyQueue();
+  void tearDown(Scene& scene);
+  void tearDownComponents(const std::vector<SceneObject*>& objects);
+  void switchToScene(size_t index);
+  void checkWiring(Scene& scene) const;
+  /// Build index of a registered scene; none (with a log line) for an unknown name.
+  std::optional<size_t> sceneIndex(std::string_view name) const;
+  void advanceAsyncLoads();
+  void runHook(const std::vector<Ref<Component>>& listed, void (Component::*hook)());
+  void resumeRoutine(uint64_t id, Routine running);
+
+  // Services are declared first so they are destroyed after every object.
+  std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  Time time_;
+  Input input_;
+  Random random_;
+  Assets assets_;
+  Screen screen_;
+  std::filesystem::path dataDirectory_;
+  std::unique_ptr<PreferenceStore> prefs_;
+
+  // Every object under its name, so find() walks no tree. Declared before the scenes, so it
+  // outlives every object that unregisters itself.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> byName_;
+
+  std::vector<SceneEntry> sceneEntries_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::optional<size_t> pendingScene_;
+  std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;
+  std::map<int, std::function<void(const std::string&)>> sceneLoadedListeners_;
+  int nextListener_ = 1;
+
+  std::vector<Ref<Component>> components_;  // every live component, in order of addition
+  // The components that override onFrame / onPhysicsStep, in the same order.
+  std::vector<Ref<Component>> frameHooks_;
+  std::vector<Ref<Component>> physicsStepHooks_;
+  std::vector<Ref<Component>> pendingFirstActive_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<RoutineSlot> routines_;
+  std::vector<Invocation> invocations_;
+  uint64_t nextRoutineId_ = 1;
+  uint64_t componentsDestroyed_ = 0;
+  uint64_t componentsPruned_ = 0;  // componentsDestroyed_ when components_ was last pruned
+  double physicsAccumulator_ = 0;
+  int buildDepth_ = 0;
+  bool quitRequested_ = false;
+  bool tearingDown_ = false;
+  bool checkWiring_ = false;
+};
+
+// ---- template implementations ----
+
+template <class S>
+S& Engine::service() {
+  if (S* s = findService<S>()) return *s;
+  auto owned = std::make_unique<S>(*this);
+  S& ref = *owned;
+  services_.emplace_back(std::type_index(typeid(S)), std::move(owned));
+  return ref;
+}
+
+template <class S>
+S* Engine::findService() const {
+  for (const auto& [type, s] : services_)
+    if (type == std::type_index(typeid(S))) return static_cast<S*>(s.get());
+  return nullptr;
+}
+
+template <class T>
+T* Engine::findComponent() const {
+  for (const auto& r : components_)
+    if (Component* c = r.get())
+      if (c->object().activeInHierarchy() && !c->destroyPending_)
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+
+}  // namespace engine

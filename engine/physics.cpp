@@ -1,0 +1,725 @@
+#include "engine/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Box2D cannot take shapes without area (an object scaled to nothing): keep a sliver.
+constexpr float kMinExtent = 0.0005f;
+
+b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+b2BodyType toB2(BodyType t) {
+  switch (t) {
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Static: return b2_staticBody;
+    case BodyType::Dynamic: break;
+  }
+  return b2_dynamicBody;
+}
+
+Collider* colliderOf(b2Fixture* f) {
+  return f ? reinterpret_cast<Collider*>(f->GetUserData().pointer) : nullptr;
+}
+
+int clampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+
+using PairKey = std::pair<int32_t, int32_t>;
+PairKey pairKey(int32_t a, int32_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+
+bool nearlyEqual(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
+
+// Where a collider sits in its body's frame: the object's origin and angle relative to the body.
+struct Frame {
+  Vec2 origin;
+  float angle = 0;  // radians
+};
+
+// The nearest Rigidbody up the hierarchy that takes part in the simulation.
+Rigidbody* nearestBody(const SceneObject& from) {
+  for (const SceneObject* o = &from; o; o = o->parent())
+    for (const auto& comp : o->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->simulated() && !rb->destroyPending()) return rb;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- the world's private state ----
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
+  enum class Kind { TriggerEnter, TriggerExit, Collision };
+  struct Event {
+    Kind kind;
+    Ref<Collider> a, b;
+    int32_t idA, idB;
+    Vec2 point, normal;  // normal from a to b
+    Vec2 velocityA, velocityB;
+  };
+
+  explicit Impl(PhysicsWorld& o) : owner(o), world(b2Vec2(0, 0)) {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+  }
+
+  void BeginContact(b2Contact* contact) override {
+    Collider* a = colliderOf(contact->GetFixtureA());
+    Collider* b = colliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b) return;
+    // A capsule is several fixtures: a collider pair meets once however many of them touch.
+    if (touching[pairKey(a->instanceId(), b->instanceId())]++ > 0) return;
+    Event e{contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor() ? Kind::TriggerEnter
+                                                                                        : Kind::Collision,
+            Ref<Collider>(a), Ref<Collider>(b), a->instanceId(), b->instanceId(), {}, {}, {}, {}};
+    b2Body* ba = contact->GetFixtureA()->GetBody();
+    b2Body* bb = contact->GetFixtureB()->GetBody();
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    b2Vec2 p = contact->GetManifold()->pointCount > 0 ? wm.points[0] : 0.5f * (ba->GetPosition() + bb->GetPosition());
+    e.point = fromB2(p);
+    e.normal = fromB2(wm.normal);
+    e.velocityA = fromB2(ba->GetLinearVelocityFromWorldPoint(p));
+    e.velocityB = fromB2(bb->GetLinearVelocityFromWorldPoint(p));
+    events.push_back(std::move(e));
+  }
+
+  void EndContact(b2Contact* contact) override {
+    Collider* a = colliderOf(contact->GetFixtureA());
+    Collider* b = colliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b) return;
+    auto it = touching.find(pairKey(a->instanceId(), b->instanceId()));
+    if (it == touching.end() || --it->second > 0) return;
+    touching.erase(it);
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor())
+      events.push_back({Kind::TriggerExit, Ref<Collider>(a), Ref<Collider>(b), a->instanceId(), b->instanceId(),
+                        {}, {}, {}, {}});
+  }
+
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+    Collider* a = colliderOf(fa);
+    Collider* b = colliderOf(fb);
+    if (!a || !b) return false;
+    return owner.layersCollide(a->builtLayer_, b->builtLayer_);
+  }
+
+  PhysicsWorld& owner;
+  b2World world;
+  std::vector<Ref<Rigidbody>> bodies;
+  std::vector<Ref<Collider>> colliders;
+  std::map<PairKey, int> touching;  // touching fixture contacts per collider pair
+  std::set<PairKey> entered;        // trigger pairs whose enter was delivered and whose exit is due
+  std::vector<Event> events;        // contacts in the order they happened, delivered after the step
+  bool refilter = false;            // the layer matrix changed
+  uint64_t bodyGeneration = 1;      // moves on whenever a body is made or removed
+  uint64_t pruned = 0;              // the engine's count of freed components when the lists were pruned
+};
+
+// ---- Rigidbody ----
+
+Rigidbody::Rigidbody(const Rigidbody& o)
+    : ComponentOf<Rigidbody>(o),
+      type_(o.type_),
+      mass_(o.mass_),
+      linearDrag_(o.linearDrag_),
+      angularDrag_(o.angularDrag_),
+      freezeRotation_(o.freezeRotation_),
+      asleep_(o.isSleeping()),
+      sleepingAllowed_(o.sleepingAllowed_),
+      velocity_(o.velocity()),
+      angularVelocity_(o.angularVelocity()) {}
+
+Rigidbody::~Rigidbody() {
+  if (body_)
+    if (auto* w = engine().findService<PhysicsWorld>()) w->destroyBody(*this);
+}
+
+void Rigidbody::setBodyType(BodyType type) {
+  type_ = type;
+  if (!body_) return;
+  body_->SetType(toB2(type));
+  applyMass();
+}
+
+Vec2 Rigidbody::velocity() const { return body_ ? fromB2(body_->GetLinearVelocity()) : velocity_; }
+
+void Rigidbody::setVelocity(Vec2 v) {
+  velocity_ = v;
+  if (body_) body_->SetLinearVelocity(toB2(v));
+}
+
+float Rigidbody::angularVelocity() const {
+  return body_ ? body_->GetAngularVelocity() * kRadToDeg : angularVelocity_;
+}
+
+void Rigidbody::setAngularVelocity(float degreesPerSecond) {
+  angularVelocity_ = degreesPerSecond;
+  if (body_) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
+}
+
+void Rigidbody::setMass(float mass) {
+  if (!(mass > 0)) return;
+  mass_ = mass;
+  applyMass();
+}
+
+void Rigidbody::setLinearDrag(float drag) {
+  linearDrag_ = drag;
+  if (body_) body_->SetLinearDamping(drag);
+}
+
+void Rigidbody::setAngularDrag(float drag) {
+  angularDrag_ = drag;
+  if (body_) body_->SetAngularDamping(drag);
+}
+
+void Rigidbody::setSleepingAllowed(bool allowed) {
+  sleepingAllowed_ = allowed;
+  if (body_) body_->SetSleepingAllowed(allowed);
+}
+
+void Rigidbody::setFreezeRotation(bool freeze) {
+  freezeRotation_ = freeze;
+  if (!body_) return;
+  body_->SetFixedRotation(freeze);
+  applyMass();
+}
+
+void Rigidbody::addForce(Vec2 force) { pendingForce_ += force; }
+
+void Rigidbody::addImpulse(Vec2 impulse) {
+  if (type_ != BodyType::Dynamic) return;
+  if (body_) {
+    body_->ApplyLinearImpulseToCenter(toB2(impulse), true);
+  } else {
+    velocity_ += impulse / mass_;
+  }
+}
+
+void Rigidbody::sleep() {
+  asleep_ = true;
+  if (body_) body_->SetAwake(false);
+}
+
+void Rigidbody::wakeUp() {
+  asleep_ = false;
+  if (body_) body_->SetAwake(true);
+}
+
+bool Rigidbody::isSleeping() const { return body_ ? !body_->IsAwake() : asleep_; }
+
+Vec2 Rigidbody::position() const { return body_ ? fromB2(body_->GetPosition()) : object().position().xy(); }
+
+float Rigidbody::rotation() const { return body_ ? body_->GetAngle() * kRadToDeg : object().eulerAngles().z; }
+
+void Rigidbody::onEnabled() { engine().service<PhysicsWorld>().createBody(*this); }
+
+void Rigidbody::onDisabled() {
+  if (auto* w = engine().findService<PhysicsWorld>()) w->destroyBody(*this);
+}
+
+void Rigidbody::onDestroyed() { onDisabled(); }
+
+void Rigidbody::applyMass() {
+  if (!body_ || type_ != BodyType::Dynamic) return;
+  body_->ResetMassData();
+  b2MassData md;
+  body_->GetMassData(&md);
+  // Keep the shape's mass distribution but the body's own total mass.
+  if (md.mass > 0) {
+    md.I *= mass_ / md.mass;
+  } else {
+    md.I = 0;
+    md.center.SetZero();
+  }
+  md.mass = mass_;
+  body_->SetMassData(&md);
+}
+
+// ---- Collider ----
+
+Collider::Collider(const Collider& o)
+    : Component(o), trigger_(o.trigger_), offset_(o.offset_), friction_(o.friction_), bounciness_(o.bounciness_) {}
+
+Collider::~Collider() {
+  if (fixtureCount_ > 0 || body_)
+    if (auto* w = engine().findService<PhysicsWorld>()) w->destroyFixtures(*this);
+}
+
+void Collider::setTrigger(bool trigger) {
+  trigger_ = trigger;
+  settingsChanged();
+}
+
+void Collider::setFriction(float friction) {
+  friction_ = friction;
+  for (int i = 0; i < fixtureCount_; ++i) fixtures_[static_cast<size_t>(i)]->SetFriction(friction);
+}
+
+void Collider::setBounciness(float bounciness) {
+  bounciness_ = bounciness;
+  for (int i = 0; i < fixtureCount_; ++i) fixtures_[static_cast<size_t>(i)]->SetRestitution(bounciness);
+}
+
+Aabb Collider::bounds() const {
+  Parts ps;
+  const Vec3 s = object().lossyScale();
+  const int n = parts({s.x, s.y}, ps);
+  const Vec2 origin = object().position().xy();
+  const float angle = object().eulerAngles().z;
+  Aabb box{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+  auto add = [&](Vec2 p) {
+    box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+    box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+  };
+  for (int i = 0; i < n; ++i) {
+    const Part& p = ps[static_cast<size_t>(i)];
+    const Vec2 c = origin + rotated(p.center, angle);
+    if (p.circle) {
+      add(c - Vec2{p.radius, p.radius});
+      add(c + Vec2{p.radius, p.radius});
+    } else {
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) add(c + rotated({p.halfExtents.x * sx, p.halfExtents.y * sy}, angle));
+    }
+  }
+  if (n == 0) box = {origin, origin};
+  return box;
+}
+
+bool Collider::overlapPoint(Vec2 worldPoint) const {
+  Parts ps;
+  const Vec3 s = object().lossyScale();
+  const int n = parts({s.x, s.y}, ps);
+  const Vec2 local = rotated(worldPoint - object().position().xy(), -object().eulerAngles().z);
+  for (int i = 0; i < n; ++i) {
+    const Part& p = ps[static_cast<size_t>(i)];
+    const Vec2 d = local - p.center;
+    if (p.circle ? d.length() <= p.radius
+                 : std::fabs(d.x) <= p.halfExtents.x && std::fabs(d.y) <= p.halfExtents.y)
+      return true;
+  }
+  return false;
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  if (fixtureCount_ > 0) return ownsBody_ ? nullptr : rigidbody_.get();
+  return nearestBody(object());
+}
+
+void Collider::onEnabled() { engine().service<PhysicsWorld>().registerCollider(*this); }
+
+void Collider::onDisabled() {
+  if (auto* w = engine().findService<PhysicsWorld>()) w->destroyFixtures(*this);
+}
+
+void Collider::onDestroyed() { onDisabled(); }
+
+int BoxCollider::parts(Vec2 scale, Parts& out) const {
+  out[0].circle = false;
+  out[0].center = {offset().x * scale.x, offset().y * scale.y};
+  out[0].halfExtents = {std::max(std::fabs(size_.x * scale.x) * 0.5f, kMinExtent),
+                        std::max(std::fabs(size_.y * scale.y) * 0.5f, kMinExtent)};
+  return 1;
+}
+
+int CircleCollider::parts(Vec2 scale, Parts& out) const {
+  out[0].circle = true;
+  out[0].center = {offset().x * scale.x, offset().y * scale.y};
+  out[0].radius = std::max(std::fabs(radius_) * std::max(std::fabs(scale.x), std::fabs(scale.y)), kMinExtent);
+  return 1;
+}
+
+int CapsuleCollider::parts(Vec2 scale, Parts& out) const {
+  const Vec2 center{offset().x * scale.x, offset().y * scale.y};
+  const Vec2 s{std::fabs(size_.x * scale.x), std::fabs(size_.y * scale.y)};
+  const bool vertical = direction_ == CapsuleDirection::Vertical;
+  const float across = vertical ? s.x : s.y, along = vertical ? s.y : s.x;
+  const float radius = std::max(across * 0.5f, kMinExtent);
+  const float halfStraight = std::max(along * 0.5f - radius, 0.0f);  // centre to each end's circle
+  const Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
+  // Three pieces always, so a size change can reshape them in place without ending contacts.
+  out[0].circle = false;
+  out[0].center = center;
+  out[0].halfExtents = vertical ? Vec2{radius, std::max(halfStraight, kMinExtent)}
+                                : Vec2{std::max(halfStraight, kMinExtent), radius};
+  for (size_t i = 1; i <= 2; ++i) {
+    out[i].circle = true;
+    out[i].radius = radius;
+    out[i].center = center + axis * (i == 1 ? halfStraight : -halfStraight);
+  }
+  return 3;
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : Service(engine), impl_(std::make_unique<Impl>(*this)) {
+  layerMasks_.fill(0xFFFFFFFFu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Normally every object is gone by now; anything left must not keep pointers into the world.
+  for (auto& r : impl_->colliders)
+    if (Collider* c = r.get()) {
+      c->fixtures_.fill(nullptr);
+      c->fixtureCount_ = 0;
+      c->body_ = nullptr;
+      c->registered_ = false;
+    }
+  for (auto& r : impl_->bodies)
+    if (Rigidbody* rb = r.get()) {
+      rb->body_ = nullptr;
+      rb->registered_ = false;
+    }
+}
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+    log::warning("physics: layers must be 0..31, got " + std::to_string(a) + " and " + std::to_string(b));
+    return;
+  }
+  const uint32_t bitA = 1u << a, bitB = 1u << b;
+  auto& ma = layerMasks_[static_cast<size_t>(a)];
+  auto& mb = layerMasks_[static_cast<size_t>(b)];
+  ma = collide ? (ma | bitB) : (ma & ~bitB);
+  mb = collide ? (mb | bitA) : (mb & ~bitA);
+  impl_->refilter = true;
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+  a = clampLayer(a);
+  b = clampLayer(b);
+  return (layerMasks_[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+Collider* PhysicsWorld::overlapPoint(Vec2 worldPoint) const {
+  for (const auto& r : impl_->colliders)
+    if (Collider* c = r.get(); c && c->simulated() && c->isActiveAndEnabled() && c->overlapPoint(worldPoint))
+      return c;
+  return nullptr;
+}
+
+void PhysicsWorld::registerCollider(Collider& c) {
+  if (c.registered_) return;
+  c.registered_ = true;
+  impl_->colliders.emplace_back(&c);
+}
+
+void PhysicsWorld::createBody(Rigidbody& rb) {
+  if (rb.body_) return;
+  if (!rb.registered_) {
+    rb.registered_ = true;
+    impl_->bodies.emplace_back(&rb);
+  }
+  const SceneObject& o = rb.object();
+  b2BodyDef def;
+  def.type = toB2(rb.type_);
+  def.position = toB2(o.position().xy());
+  def.angle = o.eulerAngles().z * kDegToRad;
+  def.linearVelocity = toB2(rb.velocity_);
+  def.angularVelocity = rb.angularVelocity_ * kDegToRad;
+  def.linearDamping = rb.linearDrag_;
+  def.angularDamping = rb.angularDrag_;
+  def.fixedRotation = rb.freezeRotation_;
+  def.allowSleep = rb.sleepingAllowed_;
+  def.awake = !rb.asleep_ || !rb.sleepingAllowed_;
+  def.bullet = false;
+  rb.body_ = impl_->world.CreateBody(&def);
+  ++impl_->bodyGeneration;
+  rb.writtenPosition_ = o.position().xy();
+  rb.writtenAngle_ = o.eulerAngles().z;
+  rb.bodyPosition_ = fromB2(rb.body_->GetPosition());
+  rb.bodyAngle_ = rb.body_->GetAngle();
+  rb.applyMass();
+}
+
+void PhysicsWorld::destroyBody(Rigidbody& rb) {
+  if (!rb.body_) return;
+  rb.velocity_ = fromB2(rb.body_->GetLinearVelocity());
+  rb.angularVelocity_ = rb.body_->GetAngularVelocity() * kRadToDeg;
+  rb.asleep_ = !rb.body_->IsAwake();
+  // Colliders moving with this body lose their shapes; the next step gives them another body.
+  std::vector<Collider*> attached;
+  for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext())
+    if (Collider* c = colliderOf(f); c && std::find(attached.begin(), attached.end(), c) == attached.end())
+      attached.push_back(c);
+  for (Collider* c : attached) destroyFixtures(*c);
+  impl_->world.DestroyBody(rb.body_);
+  rb.body_ = nullptr;
+  ++impl_->bodyGeneration;
+}
+
+void PhysicsWorld::destroyFixtures(Collider& c) {
+  if (c.body_) {
+    for (int i = 0; i < c.fixtureCount_; ++i) c.body_->DestroyFixture(c.fixtures_[static_cast<size_t>(i)]);
+    if (c.ownsBody_) {
+      impl_->world.DestroyBody(c.body_);
+    } else if (Rigidbody* rb = c.rigidbody_.get(); rb && rb->body_ == c.body_) {
+      rb->applyMass();
+    }
+  }
+  c.fixtures_.fill(nullptr);
+  c.fixtureCount_ = 0;
+  c.body_ = nullptr;
+  c.ownsBody_ = false;
+  c.rigidbody_.reset();
+}
+
+void PhysicsWorld::syncCollider(Collider& c) {
+  const SceneObject& o = c.object();
+  if (!c.isActiveAndEnabled() || o.destroyPending()) {
+    if (c.fixtureCount_ > 0) destroyFixtures(c);
+    return;
+  }
+  // Most colliders stand still: when nothing their shapes are made from changed, neither would they.
+  if (c.fixtureCount_ > 0 && c.syncedPlacement_ == o.transformVersion() && c.syncedSettings_ == c.settingsVersion_ &&
+      c.syncedBodies_ == impl_->bodyGeneration && c.builtLayer_ == clampLayer(o.layer()) && !impl_->refilter)
+    return;
+  c.syncedPlacement_ = o.transformVersion();
+  c.syncedSettings_ = c.settingsVersion_;
+  c.syncedBodies_ = impl_->bodyGeneration;
+  // Finding the body means casts over the whole parent chain: redo it only when the chain or
+  // the set of bodies changed (instance ids are never reused, so the key cannot be fooled).
+  uint64_t key = impl_->bodyGeneration * 0x9E3779B97F4A7C15ull;
+  for (const SceneObject* p = &o; p; p = p->parent())
+    key = (key ^ static_cast<uint32_t>(p->instanceId())) * 0x100000001B3ull;
+  Rigidbody* rb = c.nearestBody_.get();
+  if (key != c.bodyKey_ || (rb && !rb->simulated())) {
+    rb = nearestBody(o);
+    c.nearestBody_ = Ref<Rigidbody>(rb);
+    c.bodyKey_ = key;
+  }
+
+  // The shape in the frame of the body it goes on.
+  Collider::Parts ps;
+  const Vec3 scale = o.lossyScale();
+  const int n = c.parts({scale.x, scale.y}, ps);
+  const Vec2 pos = o.position().xy();
+  const float angle = o.eulerAngles().z * kDegToRad;
+  Frame frame;  // the collider object's placement in the body's frame
+  if (rb) {
+    const SceneObject& bo = rb->object();
+    const float bodyAngle = bo.eulerAngles().z * kDegToRad;
+    frame.origin = rotated(pos - bo.position().xy(), -bodyAngle * kRadToDeg);
+    frame.angle = angle - bodyAngle;
+  }
+  std::array<float, 16> shape{};
+  shape[0] = static_cast<float>(n);
+  shape[1] = frame.angle;
+  for (int i = 0; i < n; ++i) {
+    const auto& p = ps[static_cast<size_t>(i)];
+    const Vec2 ctr = frame.origin + rotated(p.center, frame.angle * kRadToDeg);
+    const size_t k = 2 + static_cast<size_t>(i) * 4;
+    shape[k] = ctr.x;
+    shape[k + 1] = ctr.y;
+    shape[k + 2] = p.circle ? p.radius : p.halfExtents.x;
+    shape[k + 3] = p.circle ? -1.0f : p.halfExtents.y;
+  }
+  auto fill = [&](b2Shape* target, size_t i) {
+    const auto& p = ps[i];
+    const size_t k = 2 + i * 4;
+    if (p.circle) {
+      auto* circle = static_cast<b2CircleShape*>(target);
+      circle->m_p.Set(shape[k], shape[k + 1]);
+      circle->m_radius = p.radius;
+    } else {
+      static_cast<b2PolygonShape*>(target)->SetAsBox(p.halfExtents.x, p.halfExtents.y, b2Vec2(shape[k], shape[k + 1]),
+                                                     frame.angle);
+    }
+  };
+
+  const bool wrongBody = c.fixtureCount_ == 0 || (rb ? (c.ownsBody_ || c.body_ != rb->body_) : !c.ownsBody_);
+  if (wrongBody || c.builtTrigger_ != c.trigger_ || c.fixtureCount_ != n) {
+    if (c.fixtureCount_ > 0) destroyFixtures(c);
+    c.builtLayer_ = clampLayer(o.layer());
+    c.builtTrigger_ = c.trigger_;
+    if (rb) {
+      c.body_ = rb->body_;
+      c.rigidbody_ = Ref<Rigidbody>(rb);
+      c.ownsBody_ = false;
+    } else {
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      def.position = toB2(pos);
+      def.angle = angle;
+      c.body_ = impl_->world.CreateBody(&def);
+      c.ownsBody_ = true;
+    }
+    for (int i = 0; i < n; ++i) {
+      b2PolygonShape box;
+      b2CircleShape circle;
+      b2Shape* s = ps[static_cast<size_t>(i)].circle ? static_cast<b2Shape*>(&circle) : &box;
+      fill(s, static_cast<size_t>(i));
+      b2FixtureDef fd;
+      fd.shape = s;
+      fd.density = 1;
+      fd.friction = c.friction_;
+      fd.restitution = c.bounciness_;
+      fd.isSensor = c.trigger_;
+      fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+      c.fixtures_[static_cast<size_t>(i)] = c.body_->CreateFixture(&fd);
+    }
+    c.fixtureCount_ = n;
+    c.builtShape_ = shape;
+    if (rb) rb->applyMass();
+    return;
+  }
+
+  if (c.ownsBody_) {
+    const b2Vec2 bp = c.body_->GetPosition();
+    if (bp.x != pos.x || bp.y != pos.y || c.body_->GetAngle() != angle) c.body_->SetTransform(toB2(pos), angle);
+  }
+  bool reshaped = false;
+  for (size_t i = 0; i < shape.size(); ++i)
+    if (!nearlyEqual(shape[i], c.builtShape_[i])) reshaped = true;
+  if (reshaped) {
+    // Reshape in place: ending and re-finding contacts would report false exits and enters.
+    for (int i = 0; i < n; ++i) fill(c.fixtures_[static_cast<size_t>(i)]->GetShape(), static_cast<size_t>(i));
+    c.builtShape_ = shape;
+    if (rb) rb->applyMass();
+    c.body_->SetTransform(c.body_->GetPosition(), c.body_->GetAngle());  // refreshes the broad-phase boxes
+  }
+  const int layer = clampLayer(o.layer());
+  if (layer != c.builtLayer_ || impl_->refilter) {
+    c.builtLayer_ = layer;
+    for (int i = 0; i < n; ++i) c.fixtures_[static_cast<size_t>(i)]->Refilter();
+  }
+}
+
+void PhysicsWorld::onBeforePhysicsStep() {
+  if (impl_->pruned != engine().componentsDestroyed()) {
+    std::erase_if(impl_->bodies, [](const Ref<Rigidbody>& r) { return !r; });
+    std::erase_if(impl_->colliders, [](const Ref<Collider>& r) { return !r; });
+    impl_->pruned = engine().componentsDestroyed();
+  }
+  // Bodies first: colliders are placed in their body's frame.
+  for (size_t i = 0; i < impl_->bodies.size(); ++i) {
+    Rigidbody* rb = impl_->bodies[i].get();
+    if (!rb || !rb->body_) continue;
+    if (rb->object().destroyPending() || rb->destroyPending()) {
+      destroyBody(*rb);
+      continue;
+    }
+    const SceneObject& o = rb->object();
+    const Vec2 p = o.position().xy();
+    const float a = o.eulerAngles().z;
+    if (p == rb->writtenPosition_ && a == rb->writtenAngle_) continue;
+    rb->body_->SetTransform(toB2(p), a * kDegToRad);
+    rb->writtenPosition_ = p;
+    rb->writtenAngle_ = a;
+    rb->bodyPosition_ = fromB2(rb->body_->GetPosition());
+    rb->bodyAngle_ = rb->body_->GetAngle();
+  }
+  for (size_t i = 0; i < impl_->colliders.size(); ++i)
+    if (Collider* c = impl_->colliders[i].get()) syncCollider(*c);
+  impl_->refilter = false;
+}
+
+void PhysicsWorld::onPhysicsStep(float dt) {
+  for (auto& r : impl_->bodies) {
+    Rigidbody* rb = r.get();
+    if (!rb) continue;
+    if (rb->body_ && rb->type_ == BodyType::Dynamic && (rb->pendingForce_.x != 0 || rb->pendingForce_.y != 0))
+      rb->body_->ApplyForceToCenter(toB2(rb->pendingForce_), true);
+    rb->pendingForce_ = {};
+  }
+  impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+  for (size_t i = 0; i < impl_->bodies.size(); ++i) {
+    Rigidbody* rb = impl_->bodies[i].get();
+    if (!rb || !rb->body_) continue;
+    const Vec2 p = fromB2(rb->body_->GetPosition());
+    const float a = rb->body_->GetAngle();
+    if (p == rb->bodyPosition_ && a == rb->bodyAngle_) continue;
+    SceneObject& o = rb->object();
+    const Vec3 e = o.eulerAngles();
+    o.setPosition({p.x, p.y, o.position().z});
+    o.setEulerAngles({e.x, e.y, a * kRadToDeg});
+    rb->bodyPosition_ = p;
+    rb->bodyAngle_ = a;
+    rb->writtenPosition_ = o.position().xy();
+    rb->writtenAngle_ = o.eulerAngles().z;
+  }
+  deliverContacts();
+}
+
+namespace {
+// Calls `fn` on every component of the collider's object that is still active and enabled.
+template <class Fn>
+void sendTo(Collider& self, Fn&& fn) {
+  std::vector<Ref<Component>> receivers;
+  for (const auto& comp : self.object().components()) receivers.emplace_back(comp.get());
+  for (auto& r : receivers)
+    if (Component* comp = r.get(); comp && comp->isActiveAndEnabled() && !comp->object().destroyPending()) fn(*comp);
+}
+
+// Destroyed, or about to be at the end of the frame.
+bool gone(const Collider* c) { return !c || c->destroyPending() || c->object().destroyPending(); }
+}  // namespace
+
+void PhysicsWorld::deliverContacts() {
+  auto& events = impl_->events;
+  // Handlers may end more contacts (by switching colliders off); those are appended and delivered here too.
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Impl::Event e = events[i];
+    const PairKey key = pairKey(e.idA, e.idB);
+    if (e.kind == Impl::Kind::TriggerExit) {
+      if (impl_->entered.erase(key) == 0) continue;  // its enter was never delivered
+      Collider* a = e.a.get();
+      Collider* b = e.b.get();
+      // A destroyed collider ends its contacts silently, whether or not a step ran before it went.
+      if (gone(a) || gone(b)) continue;
+      const Ref<Collider> ra(a), rb(b);
+      sendTo(*a, [&](Component& comp) { if (Collider* o = rb.get()) comp.onTriggerExit(*o); });
+      if (ra && rb) sendTo(*rb, [&](Component& comp) { if (Collider* o = ra.get()) comp.onTriggerExit(*o); });
+      continue;
+    }
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    // A contact whose collider was switched off before delivery never happened for the game.
+    if (gone(a) || gone(b) || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+    const Ref<Collider> ra(a), rb(b);
+    if (e.kind == Impl::Kind::TriggerEnter) {
+      impl_->entered.insert(key);
+      sendTo(*a, [&](Component& comp) { if (Collider* o = rb.get()) comp.onTriggerEnter(*o); });
+      if (ra && rb) sendTo(*rb, [&](Component& comp) { if (Collider* o = ra.get()) comp.onTriggerEnter(*o); });
+      continue;
+    }
+    auto collisionFor = [&](Collider& self, Collider& other, Vec2 selfVel, Vec2 otherVel, Vec2 normal) {
+      Collision col;
+      col.collider = &other;
+      col.ownCollider = &self;
+      col.otherObject = &other.object();
+      col.rigidbody = other.attachedRigidbody();
+      col.relativeVelocity = otherVel - selfVel;
+      col.point = e.point;
+      col.normal = normal;
+      return col;
+    };
+    sendTo(*a, [&](Component& comp) {
+      if (Collider* self = ra.get())
+        if (Collider* other = rb.get()) comp.onCollisionEnter(collisionFor(*self, *other, e.velocityA, e.velocityB, e.normal));
+    });
+    if (ra && rb)
+      sendTo(*rb, [&](Component& comp) {
+        if (Collider* self = rb.get())
+          if (Collider* other = ra.get())
+            comp.onCollisionEnter(collisionFor(*self, *other, e.velocityB, e.velocityA, -e.normal));
+      });
+  }
+  events.clear();
+}
+
+}  // namespace engine

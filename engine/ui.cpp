@@ -1,0 +1,225 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/camera.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 screenCentre(Engine& engine) {
+  const Screen& s = engine.screen();
+  return {static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2};
+}
+
+}  // namespace
+
+// ---- Canvas ----
+
+Canvas* Canvas::of(const SceneObject& object) { return object.getComponentInParent<Canvas>(); }
+
+std::vector<Canvas*> Canvas::inDrawOrder(Engine& engine) {
+  std::vector<Canvas*> out;  // collected in hierarchy order, which the stable sort keeps
+  engine.forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (Canvas* c : o.getComponents<Canvas>())
+      if (c->shown()) out.push_back(c);
+  });
+  auto key = [](const Canvas* c) { return std::tuple(c->mode() == CanvasMode::ScreenSpace ? 1 : 0, c->sortOrder()); };
+  std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+  return out;
+}
+
+void Canvas::setReferenceResolution(Vec2 resolution) {
+  referenceResolution_ = {resolution.x > 0 ? resolution.x : 1, resolution.y > 0 ? resolution.y : 1};
+}
+
+float Canvas::scaleFactor() const {
+  if (mode_ == CanvasMode::WorldSpace || !attached()) return 1;
+  const Screen& s = engine().screen();
+  const float byWidth = static_cast<float>(s.width) / referenceResolution_.x;
+  const float byHeight = static_cast<float>(s.height) / referenceResolution_.y;
+  switch (scaleMode_) {
+    case CanvasScale::MatchHeight:
+      return byHeight;
+    case CanvasScale::MatchWidth:
+      return byWidth;
+    case CanvasScale::Fit:
+      break;
+  }
+  return std::min(byWidth, byHeight);
+}
+
+Vec2 Canvas::worldToCanvas(Vec3 world) const { return object().inverseTransformPoint(world).xy() * kCanvasUnitsPerUnit; }
+
+Vec3 Canvas::canvasToWorld(Vec2 canvasPoint) const {
+  return object().transformPoint(Vec3(canvasPoint / kCanvasUnitsPerUnit));
+}
+
+std::optional<Vec2> Canvas::worldToScreen(Vec3 world) const {
+  if (mode_ == CanvasMode::ScreenSpace) return screenCentre(engine()) + worldToCanvas(world) * scaleFactor();
+  const Camera* camera = Camera::main(engine());
+  if (!camera) return std::nullopt;
+  return camera->worldToScreenPoint(world).xy();
+}
+
+std::optional<Vec3> Canvas::screenToWorld(Vec2 pixels) const {
+  if (mode_ == CanvasMode::ScreenSpace) {
+    const float scale = scaleFactor();
+    if (!(scale > 0)) return std::nullopt;
+    return canvasToWorld((pixels - screenCentre(engine())) / scale);
+  }
+  const Camera* camera = Camera::main(engine());
+  if (!camera || !(camera->pixelsPerUnit() > 0)) return std::nullopt;
+  const float depth = object().position().z - camera->object().position().z;
+  return camera->screenToWorldPoint({pixels.x, pixels.y, depth});
+}
+
+// ---- RectTransform ----
+
+RectTransform& RectTransform::on(SceneObject& object) {
+  if (auto* r = object.getComponent<RectTransform>()) return *r;
+  return object.addComponent<RectTransform>();
+}
+
+void RectTransform::setSize(Vec2 size) { size_ = {std::max(size.x, 0.0f), std::max(size.y, 0.0f)}; }
+
+Vec2 RectTransform::localMin() const {
+  return Vec2{-pivot_.x * size_.x, -pivot_.y * size_.y} / kCanvasUnitsPerUnit;
+}
+
+Vec2 RectTransform::localMax() const {
+  return Vec2{(1 - pivot_.x) * size_.x, (1 - pivot_.y) * size_.y} / kCanvasUnitsPerUnit;
+}
+
+std::array<Vec3, 4> RectTransform::worldCorners() const {
+  const Vec2 lo = localMin(), hi = localMax();
+  const SceneObject& o = object();
+  return {o.transformPoint({lo.x, lo.y}), o.transformPoint({lo.x, hi.y}), o.transformPoint({hi.x, hi.y}),
+          o.transformPoint({hi.x, lo.y})};
+}
+
+Vec2 RectTransform::worldSize() const {
+  const Vec3 s = object().lossyScale();
+  return Vec2{size_.x * std::fabs(s.x), size_.y * std::fabs(s.y)} / kCanvasUnitsPerUnit;
+}
+
+bool RectTransform::containsWorldPoint(Vec3 world) const {
+  const Vec3 s = object().lossyScale();
+  if (s.x == 0 || s.y == 0) return false;  // a collapsed element covers nothing
+  const Vec2 p = object().inverseTransformPoint(world).xy();
+  const Vec2 lo = localMin(), hi = localMax();
+  return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
+
+// ---- graphics ----
+
+bool Graphic::shown() const {
+  if (!isActiveAndEnabled()) return false;
+  const Canvas* c = canvas();
+  return !c || c->shown();
+}
+
+void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : clamp01(amount); }
+
+void Image::listFields(Fields& fields) { fields.show("fill", fillAmount_).show("color", color()); }
+
+void Text::listFields(Fields& fields) { fields.show("text", text_); }
+
+void Button::listFields(Fields& fields) { fields.show("interactable", interactable_); }
+
+// ---- buttons ----
+
+void UiEvent::invoke() const {
+  const std::vector<Listener> now = listeners_;  // a listener may rewire this very event
+  for (const Listener& l : now)
+    if (l) l();
+}
+
+Button::Button(const Button& o)
+    : ComponentOf<Button>(o), onClick(o.onClick), onPress(o.onPress), onRelease(o.onRelease),
+      interactable_(o.interactable_) {}
+
+void Button::onCreated() { engine().service<UiEvents>(); }
+
+bool Button::acceptsPointer() const {
+  if (!interactable_ || !isActiveAndEnabled() || object().destroyPending()) return false;
+  const Canvas* c = Canvas::of(object());
+  return c && c->shown();
+}
+
+// ---- layout ----
+
+void LayoutGroup::onCreated() { engine().service<UiEvents>().track(*this); }
+
+void ScreenAnchor::onCreated() { engine().service<UiEvents>().track(*this); }
+
+void ScreenAnchor::place() {
+  const Canvas* canvas = Canvas::of(object());
+  if (!canvas || canvas->mode() != CanvasMode::ScreenSpace || !isActiveAndEnabled()) return;
+  const float scale = canvas->scaleFactor();
+  if (!(scale > 0)) return;
+  const Screen& s = engine().screen();
+  const Vec2 shown{static_cast<float>(s.width) / scale, static_cast<float>(s.height) / scale};
+  const Vec2 reference = canvas->referenceResolution();
+  // How far the anchor point lies from where the reference layout has it, in canvas units.
+  const Vec2 shift{(anchor_.x - 0.5f) * (shown.x - reference.x), (anchor_.y - 0.5f) * (shown.y - reference.y)};
+  const Vec2 step = (shift - applied_) / kCanvasUnitsPerUnit;
+  if (step.x == 0 && step.y == 0) return;
+  object().setLocalPosition(object().localPosition() + Vec3{step.x, step.y, 0});
+  applied_ = shift;
+}
+
+void LayoutGroup::arrange() {
+  if (!isActiveAndEnabled()) return;
+  SceneObject& self = object();
+  const RectTransform* box = self.getComponent<RectTransform>();
+  const Vec2 lo = box ? box->localMin() : Vec2{}, hi = box ? box->localMax() : Vec2{};
+  const bool vertical = direction_ == LayoutDirection::Vertical;
+  // The cursor runs along the stacking axis in this object's local units.
+  float cursor = vertical ? hi.y - padding_ / kCanvasUnitsPerUnit : lo.x + padding_ / kCanvasUnitsPerUnit;
+  const Vec2 centre = (lo + hi) / 2;
+  if (centred_) {
+    // The row's whole length first, so it can start where it ends up in the middle.
+    float length = 0;
+    int shown = 0;
+    for (int i = 0; i < self.childCount(); ++i) {
+      const SceneObject* child = self.child(i);
+      if (!child->activeSelf() || child->destroyPending()) continue;
+      const RectTransform* r = child->getComponent<RectTransform>();
+      const Vec3 scale = child->localScale();
+      if (r) length += (vertical ? r->height() * std::fabs(scale.y) : r->width() * std::fabs(scale.x)) / kCanvasUnitsPerUnit;
+      ++shown;
+    }
+    if (shown > 1) length += static_cast<float>(shown - 1) * spacing_ / kCanvasUnitsPerUnit;
+    cursor = vertical ? centre.y + length / 2 : centre.x - length / 2;
+  }
+  bool first = true;
+  for (int i = 0; i < self.childCount(); ++i) {
+    SceneObject* child = self.child(i);
+    if (!child->activeSelf() || child->destroyPending()) continue;
+    const RectTransform* r = child->getComponent<RectTransform>();
+    const Vec3 scale = child->localScale();
+    const Vec2 size = r ? Vec2{r->width() * std::fabs(scale.x), r->height() * std::fabs(scale.y)} / kCanvasUnitsPerUnit
+                        : Vec2{};
+    const Vec2 pivot = r ? r->pivot() : Vec2{0.5f, 0.5f};
+    if (!first) cursor += (vertical ? -spacing_ : spacing_) / kCanvasUnitsPerUnit;
+    first = false;
+    Vec3 at = child->localPosition();
+    if (vertical) {
+      at.y = cursor - (1 - pivot.y) * size.y;
+      at.x = centre.x + (pivot.x - 0.5f) * size.x;
+      cursor -= size.y;
+    } else {
+      at.x = cursor + pivot.x * size.x;
+      at.y = centre.y + (pivot.y - 0.5f) * size.y;
+      cursor += size.x;
+    }
+    child->setLocalPosition(at);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "game/audio/music_manager.h"
+
+#include "game/audio/clip_by_id.h"
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "engine/media.h"
+#include "game/scenes/scene_names.h"
+
+namespace {
+
+float targetVolume(const std::string& scene) {
+  if (scene == scenes::kMenu) return 0.05f;
+  if (scene == scenes::kRamp) return 0.0f;
+  return 0.12f;
+}
+
+}  // namespace
+
+void MusicManager::PlaySound(int32_t soundId) {
+  if (!isMusicActive) return;
+  engine::AudioSource* source = getComponent<engine::AudioSource>();
+  auto clip = clipById(musics, soundId, missingReported_, object().name());
+  if (!clip || !source) return;
+  playFromStart(*source, std::move(clip));
+}
+
+void MusicManager::StopSound() {
+  if (engine::AudioSource* source = getComponent<engine::AudioSource>()) source->stop();
+}
+
+void MusicManager::onPhysicsStep() {
+  engine::AudioSource* source = getComponent<engine::AudioSource>();
+  if (!source) return;
+  const float t = engine::clamp01(engine().time().deltaTime());
+  const float v = source->volume();
+  const float next = v + (targetVolume(engine().activeSceneName()) - v) * t;
+  if (next != v) source->setVolume(next);  // a settled volume sends the speakers nothing new
+}
+
+void MusicManager::listFields(engine::Fields& fields) {
+  fields.ref("button", button);  // not read
+}

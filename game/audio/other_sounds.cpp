@@ -1,0 +1,24 @@
+#include "game/audio/other_sounds.h"
+
+#include "game/audio/clip_by_id.h"
+#include "engine/media.h"
+#include "engine/scene_object.h"
+
+namespace {
+
+float volumeFor(int32_t soundId) {
+  if (soundId == 16 || soundId == 17) return 1.0f;
+  if (soundId == 8) return 0.8f;
+  return 0.171f;
+}
+
+}  // namespace
+
+void OtherSounds::PlaySound(int32_t soundId) {
+  if (!isSoundActive) return;
+  engine::AudioSource* source = getComponent<engine::AudioSource>();
+  auto clip = clipById(sounds, soundId, missingReported_, object().name());
+  if (!clip || !source) return;
+  source->setVolume(volumeFor(soundId));
+  playFromStart(*source, std::move(clip));
+}

@@ -1,0 +1,206 @@
+#include "game/audio/sound_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/audio/audio_players.h"
+#include "game/audio/clip_by_id.h"
+#include "game/audio/other_sounds.h"
+#include "game/flight/registries.h"
+#include "game/missions/mission_complete_animation.h"
+#include "game/missions/orbo_animation_manager.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/media.h"
+#include "engine/tween.h"
+#include "game/scenes/scene_names.h"
+
+namespace {
+
+constexpr const char* kSoundButton = "SoundButton";
+constexpr const char* kMenuGuide = "Start_00060";
+constexpr const char* kMenuGuideTalks = "final";
+constexpr const char* kMenuGuideWaits = "start";
+
+constexpr int32_t kCoin = 1;
+constexpr int32_t kObstacle = 2;
+constexpr int32_t kGreeting = 7;
+constexpr int32_t kLastGuideId = 8;  // ids above this play without the guide
+constexpr int32_t kCoinCheer = 15;
+constexpr int32_t kObstacleCheerEven = 14;
+constexpr int32_t kObstacleCheerOdd = 11;
+constexpr int kOtherSoundsChild = 2;  // the effect player next to this one
+constexpr float kGuideLeadSeconds = 0.5f;  // the guide starts to leave this long before the clip ends
+
+float volumeFor(int32_t soundId) {
+  if (soundId == 8 || soundId == 9) return 0.1f;
+  if (soundId == kGreeting) return 1.0f;
+  return 0.275f;
+}
+
+const std::shared_ptr<const engine::AnimationSet>& gestureFor(const SoundManager& m, int32_t soundId) {
+  if (soundId == kCoin) return m.anim2;
+  if (soundId == 8) return m.anim4;
+  if (soundId == 4) return m.anim3;
+  return m.anim1;
+}
+
+float secondsBeforeLeaving(const engine::AudioClip* clip) {
+  return std::max(0.0f, (clip ? clip->length : 0.0f) - kGuideLeadSeconds);
+}
+
+}  // namespace
+
+engine::AudioSource* SoundManager::audioSource() const { return getComponent<engine::AudioSource>(); }
+
+void SoundManager::onCreated() {
+  if (const SoundManager* persistent = audio_players::sound(engine())) isSoundActive = persistent->isSoundActive;
+}
+
+OtherSounds* SoundManager::countedEffects() const {
+  // The flight's own player sits on a top-level object with no effect player beside it.
+  const engine::SceneObject* parent = object().parent();
+  const engine::SceneObject* other = parent ? parent->child(kOtherSoundsChild) : nullptr;
+  return other ? other->getComponent<OtherSounds>() : nullptr;
+}
+
+void SoundManager::PlaySound(int32_t soundId) {
+  if (!isSoundActive) return;
+  engine::AudioSource* source = audioSource();
+
+  const bool countedCoin = soundId == kCoin && !k;
+  if (countedCoin) {
+    ++y;
+    if (y % 10 == 0)
+      if (OtherSounds* effects = countedEffects()) effects->PlaySound(kCoinCheer);
+  } else {
+    if (soundId == kObstacle && !k) {
+      const int32_t before = x++;
+      if (x % 3 == 0)
+        if (OtherSounds* effects = countedEffects())
+          effects->PlaySound(before % 2 == 0 ? kObstacleCheerEven : kObstacleCheerOdd);
+    }
+    // A missing clip must not silence the one that plays, nor move the guide for nothing.
+    std::shared_ptr<engine::AudioClip> clip = clipById(sounds, soundId, missingReported_, object().name());
+    if (!clip || !source) return;
+    if (!s) source->setVolume(volumeFor(soundId));
+    playFromStart(*source, clip);
+  }
+
+  const std::shared_ptr<engine::AudioClip> current = source ? source->clip() : nullptr;
+  const bool withGuide = comp && orbo && soundId <= kLastGuideId;
+  const bool greeting = soundId == kGreeting && engine().activeSceneName() == scenes::kMenu;
+  if (!withGuide && !greeting) {
+    // A new clip without its own guide: a guide still out for the old one must not stay on.
+    if (!countedCoin) sendGuideAway();
+    return;
+  }
+  // Only the newest narration may send the guide away, so the old routine ends here.
+  endNarrationRoutine();
+  if (withGuide) {
+    if (OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->ActivateOrbo(gestureFor(*this, soundId));
+    guide_ = Guide::Flight;
+    narrationRoutine = startRoutine(Wait(current));
+  }
+  if (greeting) {
+    findMenuMarkers();
+    moveMenuGuideTo(orboFinalLerpPos.get());
+    guide_ = Guide::Menu;
+    narrationRoutine = startRoutine(Wait2(current));
+  }
+}
+
+engine::Routine SoundManager::Wait(std::shared_ptr<engine::AudioClip> clip) {
+  engine::log::info("narration: the guide speaks");
+  co_await engine::WaitForSeconds{secondsBeforeLeaving(clip.get())};
+  engine::log::info("narration: the guide leaves");
+  guide_ = Guide::None;
+  narrationRoutine = engine::RoutineHandle{};
+  if (OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->DisableOrbo();
+}
+
+engine::Routine SoundManager::Wait2(std::shared_ptr<engine::AudioClip> clip) {
+  co_await engine::WaitForSeconds{secondsBeforeLeaving(clip.get())};
+  guide_ = Guide::None;
+  narrationRoutine = engine::RoutineHandle{};
+  if (engine::SceneObject* guide = orboStart.get())
+    if (auto* animator = guide->getComponent<engine::AnimationController>()) animator->setEnabled(false);
+  moveMenuGuideTo(orboStarLerpPos.get());
+}
+
+void SoundManager::endNarrationRoutine() {
+  if (narrationRoutine) stopRoutine(narrationRoutine);
+  narrationRoutine = engine::RoutineHandle{};
+  guide_ = Guide::None;
+}
+
+void SoundManager::sendGuideAway() {
+  const Guide out = guide_;
+  endNarrationRoutine();
+  if (out == Guide::Flight) {
+    if (OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->DisableOrbo();
+  } else if (out == Guide::Menu) {
+    if (engine::SceneObject* guide = orboStart.get())
+      if (auto* animator = guide->getComponent<engine::AnimationController>()) animator->setEnabled(false);
+    moveMenuGuideTo(orboStarLerpPos.get());
+  }
+}
+
+void SoundManager::findMenuMarkers() {
+  orboFinalLerpPos = engine().find(kMenuGuideTalks);
+  orboStarLerpPos = engine().find(kMenuGuideWaits);
+  orboStart = engine().find(kMenuGuide);
+}
+
+void SoundManager::moveMenuGuideTo(const engine::SceneObject* marker) {
+  engine::SceneObject* guide = orboStart.get();
+  if (!guide || !marker) return;
+  const engine::Vec3 to = marker->localPosition();
+  engine::tween::moveTo(*guide, {.x = to.x, .y = to.y}, {.time = 1, .ease = engine::Ease::Linear, .local = true});
+}
+
+void SoundManager::onDisabled() {
+  // A switched-off object loses its routines, and so the guide it was waiting on.
+  narrationRoutine = engine::RoutineHandle{};
+  guide_ = Guide::None;
+}
+
+void SoundManager::StopSound() {
+  if (engine::AudioSource* source = audioSource()) source->stop();
+  // The flight's guide stays where it is; the menu's walks back below.
+  endNarrationRoutine();
+  if (engine().activeSceneName() == scenes::kMenu) {
+    findMenuMarkers();
+    moveMenuGuideTo(orboStarLerpPos.get());
+  }
+}
+
+void SoundManager::Replay() {
+  engine::AudioSource* source = audioSource();
+  if (!source) return;
+  source->stop();
+  source->play();
+}
+
+void SoundManager::ChangeSound() {
+  button = engine().find(kSoundButton);
+  isSoundActive = !isSoundActive;
+  if (engine::SceneObject* b = button.get())
+    if (engine::SceneObject* offMark = b->child(0)) offMark->setActive(!isSoundActive);
+}
+
+engine::SceneObject* SoundManager::speakingGuide() const {
+  if (guide_ == Guide::Flight) return orbo.get();
+  if (guide_ == Guide::Menu) return orboStart.get();
+  return nullptr;
+}
+
+void SoundManager::listFields(engine::Fields& fields) {
+  // The guides and markers are handed over or found by name at run time.
+  fields.ref("comp", comp)
+      .ref("orbo", orbo)
+      .ref("orboStart", orboStart)
+      .ref("orboFinalLerpPos", orboFinalLerpPos)
+      .ref("orboStarLerpPos", orboStarLerpPos)
+      .ref("button", button);
+}

@@ -1,0 +1,182 @@
+#include "game/flight/registries.h"
+
+#include <iterator>
+#include <utility>
+
+#include "game/audio/sound_manager.h"
+#include "game/flight/camera.h"
+#include "game/flight/child_layout.h"
+#include "game/flight/game_manager.h"
+#include "game/flight/hud.h"
+#include "game/missions/mini_map_manager.h"
+#include "game/missions/mission_checker.h"
+#include "game/missions/mission_manager.h"
+#include "game/missions/orbo_animation_manager.h"
+#include "engine/engine.h"
+#include "engine/media.h"
+#include "engine/physics.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "save/data_manager.h"
+#include "game/world/obstacle_activater.h"
+
+engine::Ref<GameManager> Managers::gameManager;
+engine::Ref<MissionManager> Managers::missionManager;
+engine::Ref<MiniMapManager> Managers::miniMapManager;
+engine::Ref<DataManager> Managers::dataManager;
+engine::Ref<UIManager> Managers::uIManager;
+engine::Ref<PinchZoom> Managers::pinchZoom;
+engine::Ref<SoundManager> Managers::soundManager;
+engine::Ref<OrboAnimationManager> Managers::orboAnimationManager;
+engine::Ref<ObstacleActivater> Managers::obstacleActivater;
+
+engine::Ref<engine::SceneObject> SceneObjects::camera;
+engine::Ref<engine::SceneObject> SceneObjects::player;
+engine::Ref<engine::SceneObject> SceneObjects::mainCanvas;
+engine::Ref<SpaceObjects> SceneObjects::spaceObjects;
+engine::Ref<engine::SceneObject> SceneObjects::missionCompletedCanvas;
+
+engine::Ref<engine::SceneObject> SpaceObjects::spacecenter1;
+engine::Ref<engine::SceneObject> SpaceObjects::spacecenter2;
+engine::Ref<engine::SceneObject> SpaceObjects::sun;
+engine::Ref<engine::SceneObject> SpaceObjects::mercury;
+engine::Ref<engine::SceneObject> SpaceObjects::venus;
+engine::Ref<engine::SceneObject> SpaceObjects::earth;
+engine::Ref<engine::SceneObject> SpaceObjects::mars;
+engine::Ref<engine::SceneObject> SpaceObjects::jupiter;
+engine::Ref<engine::SceneObject> SpaceObjects::saturn;
+engine::Ref<engine::SceneObject> SpaceObjects::uranus;
+engine::Ref<engine::SceneObject> SpaceObjects::neptune;
+
+namespace {
+
+constexpr const char* kSpaceshipTag = "Spaceship";
+constexpr const char* kFirstHullPrefab = "Spaceships/Spaceship1";
+constexpr const char* kSpaceCenterLabel = "Kivanta Üssüne Dön";
+constexpr const char* kEarthLabel = "Dünya'ya Dön";
+
+engine::SceneObject* childOf(engine::SceneObject* parent, int index) { return parent ? parent->child(index) : nullptr; }
+
+}  // namespace
+
+void SpaceObjects::onCreated() {
+  engine::SceneObject& self = object();
+  // In SolarSystemChild order.
+  engine::Ref<engine::SceneObject>* const slots[] = {&spacecenter1, &spacecenter2, &sun,    &mercury,
+                                                     &venus,        &earth,        &mars,   &jupiter,
+                                                     &saturn,       &uranus,       &neptune};
+  static_assert(std::size(slots) == SolarSystemChild::Count);
+  for (int i = 0; i < SolarSystemChild::Count; ++i) *slots[i] = self.child(i);
+}
+
+void Managers::onCreated() {
+  gameManager = getComponent<::GameManager>();
+  missionManager = getComponent<::MissionManager>();
+  miniMapManager = getComponent<::MiniMapManager>();
+  uIManager = getComponent<::UIManager>();
+  dataManager = getComponent<::DataManager>();
+  pinchZoom = getComponent<::PinchZoom>();
+  soundManager = getComponent<::SoundManager>();
+  orboAnimationManager = getComponent<::OrboAnimationManager>();
+  engine::SceneObject* slotFiller = childOf(SceneObjects::player.get(), RocketChild::SlotArea);
+  obstacleActivater = slotFiller ? slotFiller->getComponent<::ObstacleActivater>() : nullptr;
+}
+
+void SceneObjects::onCreated() {
+  engine::SceneObject& self = object();
+  camera = childOf(self.child(WorldChild::CameraRig), CameraRigChild::MainCamera);
+  player = self.child(WorldChild::Rocket);
+  mainCanvas = self.child(WorldChild::MainCanvas);
+  engine::SceneObject* solarSystem = self.child(WorldChild::SolarSystem);
+  spaceObjects = solarSystem ? solarSystem->getComponent<::SpaceObjects>() : nullptr;
+  missionCompletedCanvas = self.child(WorldChild::MissionCompletedCanvas);
+
+  player1 = engine().findWithTag(kSpaceshipTag);
+  // Entered without passing through the workshop: fly the first hull, so the flight is complete.
+  if (!player1)
+    if (auto prefab = engine().assets().prefab(kFirstHullPrefab)) player1 = &engine().instantiate(*prefab);
+  engine::SceneObject* spaceship = player1.get();
+  engine::SceneObject* rocket = player.get();
+  if (spaceship && rocket) BuildSpaceshipIntoRocket(*spaceship, *rocket);
+}
+
+void SceneObjects::BuildSpaceshipIntoRocket(engine::SceneObject& spaceship, engine::SceneObject& rocket) {
+  // The launch move may still be running on it; nothing but the rocket may move it now.
+  engine::tween::remove(spaceship);
+  spaceship.setParent(&rocket);
+  if (engine::SceneObject* launchEffect = spaceship.child(SpaceshipChild::LaunchEffect)) launchEffect->setActive(false);
+  spaceship.setLocalScale({1, 1, 1});
+  spaceship.setLocalPosition({0, 0, 0});
+  spaceship.setLocalEulerAngles({0, 0, 0});
+
+  // The exhaust trails behind the moving rocket instead of travelling with it.
+  engine::SceneObject* exhaust = spaceship.child(SpaceshipChild::Exhaust);
+  engine::SceneObject* const effects[] = {
+      childOf(exhaust, ExhaustChild::Left), childOf(exhaust, ExhaustChild::Right),
+      childOf(childOf(exhaust, ExhaustChild::Left), ExhaustChild::Sparks),
+      childOf(childOf(exhaust, ExhaustChild::Right), ExhaustChild::Sparks)};
+  for (engine::SceneObject* e : effects)
+    if (e)
+      if (auto* particles = e->getComponent<engine::ParticleEffect>())
+        particles->setSimulationSpace(engine::SimulationSpace::World);
+  // Off and on again, so the effects restart with the new setting.
+  for (engine::SceneObject* e : effects)
+    if (e) e->setActive(false);
+  for (engine::SceneObject* e : effects)
+    if (e) e->setActive(true);
+
+  // The steering thrusters sit where this hull wants them.
+  engine::SceneObject* anchors = spaceship.child(SpaceshipChild::Anchors);
+  for (auto [thrusterChild, anchorChild] : {std::pair{RocketChild::LeftThruster, AnchorsChild::Left},
+                                            std::pair{RocketChild::RightThruster, AnchorsChild::Right}})
+    if (engine::SceneObject* thruster = rocket.child(thrusterChild))
+      if (engine::SceneObject* anchor = childOf(anchors, anchorChild)) thruster->setPosition(anchor->position());
+
+  engine::SceneObject* sideRockets = spaceship.child(SpaceshipChild::SideRockets);
+  if (engine::SceneObject* first = childOf(sideRockets, SideRocketsChild::Left); first && first->activeSelf()) {
+    for (int side : {SideRocketsChild::Left, SideRocketsChild::Right})
+      if (engine::SceneObject* flame = childOf(childOf(sideRockets, side), SideRocketsChild::Flame)) flame->setActive(true);
+  }
+}
+
+void SceneObjects::onFirstActive() {
+  engine::SceneObject* rocket = player.get();
+  if (!rocket) return;
+  const ::DataManager* data = Managers::dataManager.get();
+  if (data) {
+    const float x = data->gamePrefs.x, y = data->gamePrefs.y;
+    // Exact equality: the start point is written from the centre's own position.
+    for (engine::SceneObject* centre : {SpaceObjects::spacecenter1.get(), SpaceObjects::spacecenter2.get()}) {
+      if (!centre) continue;
+      const engine::Vec3 at = centre->position();
+      if (x == at.x && y == at.y) {
+        StartAtSpaceCenter(*centre, *rocket, x, y);
+        return;
+      }
+    }
+  }
+  engine::SceneObject* earth = SpaceObjects::earth.get();
+  MissionManager::checkpoint = earth;
+  if (earth) rocket->setPosition(earth->position());
+  rocket->setActive(true);
+  if (auto* label = text.get()) label->setText(kEarthLabel);
+}
+
+void SceneObjects::StartAtSpaceCenter(engine::SceneObject& centre, engine::SceneObject& rocket, float x, float y) {
+  MissionManager::checkpoint = &centre;
+  if (engine::SceneObject* trigger = centre.child(BodyChild::ArrivalTrigger)) {
+    if (auto* area = trigger->getComponent<engine::CircleCollider>()) area->setEnabled(false);
+    if (auto* checker = trigger->getComponent<MissionChecker>()) checker->StartCor();
+  }
+  rocket.setPosition({x, y, 0});
+  rocket.setActive(true);
+  if (auto* label = text.get()) label->setText(kSpaceCenterLabel);
+}
+
+void SceneObjects::onDestroyed() {
+  if (engine::SceneObject* spaceship = player1.get()) spaceship->setParent(nullptr);
+}
+
+void SceneObjects::listFields(engine::Fields& fields) {
+  fields.ref("text", text, engine::Wiring::Required);
+}

@@ -1,0 +1,72 @@
+#include "game/missions/badge_canvas_animation.h"
+
+#include <string>
+
+#include "game/flight/player_controller.h"
+#include "game/flight/registries.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "save/data_manager.h"
+
+namespace {
+
+PlayerController* rocketController() {
+  engine::SceneObject* rocket = SceneObjects::player.get();
+  return rocket ? rocket->getComponent<PlayerController>() : nullptr;
+}
+
+template <class T>
+bool inRange(const std::vector<T>& v, int32_t i) {
+  return i >= 0 && static_cast<size_t>(i) < v.size();
+}
+
+}  // namespace
+
+void BadgeCanvasAnimation::BadgeUnlocked(int32_t index) {
+  ::DataManager* data = Managers::dataManager.get();
+  std::vector<bool>* status = data ? data->gamePrefs.badgesCompletedStatus.get() : nullptr;
+  engine::Image* picture = inRange(badgeImage, index) ? badgeImage[static_cast<size_t>(index)].get() : nullptr;
+  if (!status || !inRange(*status, index) || !inRange(badgesInfo, index) || !picture) {
+    engine::log::warning("badges: there is no badge " + std::to_string(index) + " to award");
+    return;
+  }
+  if ((*status)[static_cast<size_t>(index)]) return;
+  (*status)[static_cast<size_t>(index)] = true;
+  if (engine::Image* main = mainBadgeImage.get()) main->setSprite(picture->sprite());
+  if (engine::Text* label = badgeText.get()) label->setText(badgesInfo[static_cast<size_t>(index)]);
+  object().setActive(true);
+}
+
+void BadgeCanvasAnimation::CloseCanvas() { object().setActive(false); }
+
+void BadgeCanvasAnimation::onEnabled() {
+  if (PlayerController* rocket = rocketController()) rocket->StopMovement();
+  if (engine::SceneObject* hud = SceneObjects::mainCanvas.get()) hud->setActive(false);
+  if (engine::SceneObject* glow = imageEffect.get()) {
+    const float full = glow->localScale().z;
+    engine::tween::scaleTo(*glow, {.x = full, .y = full}, {.time = 3.0f, .ignoreTimeScale = true});
+    engine::tween::rotateBy(*glow, {.z = 360},
+                            {.time = 4.0f, .ease = engine::Ease::Linear, .loop = engine::TweenLoop::Restart,
+                             .ignoreTimeScale = true});
+  }
+}
+
+void BadgeCanvasAnimation::onDisabled() {
+  engine().time().setTimeScale(1);
+  if (PlayerController* rocket = rocketController()) rocket->ResumeMovement();
+  if (engine::SceneObject* hud = SceneObjects::mainCanvas.get()) hud->setActive(true);
+  if (engine::SceneObject* glow = imageEffect.get()) {
+    const engine::Vec3 s = glow->localScale();
+    glow->setLocalScale({0, 0, s.z});
+  }
+}
+
+void BadgeCanvasAnimation::listFields(engine::Fields& fields) {
+  fields.refs("badgeImage", badgeImage, engine::Wiring::Required)
+      .refs("badgeTexts", badgeTexts)  // not read: the texts come from badgesInfo
+      .ref("mainBadgeImage", mainBadgeImage, engine::Wiring::Required)
+      .ref("badgeText", badgeText, engine::Wiring::Required)
+      .ref("imageEffect", imageEffect);
+}

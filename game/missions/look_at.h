@@ -1,0 +1,39 @@
+#pragma once
+// The pointer arrow that rides round the rocket, faces the current target, turns green
+// while the rocket heads roughly that way, and hides with its label near the target.
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/scene_object.h"
+
+class LookAt : public engine::ComponentOf<LookAt> {
+ public:
+  engine::Ref<engine::SceneObject> text;  // the distance label beside the arrow
+  engine::Ref<engine::Collider> collider;  // its bounding box is the rectangle the arrow rides on
+  engine::Vec3 point{};                    // the target's position, refreshed each frame
+  static engine::Ref<engine::SceneObject> targetPoint;  // the current target, empty until a mission sets it
+
+  /// Below this heading difference (degrees) the arrow is green.
+  static constexpr float kOnCourseDegrees = 40;
+  /// Closer than this (x and y) the arrow and its label hide.
+  static constexpr float kCloseDistance = 5;
+
+  /// Takes the target's position and the arrow's rotation, when there is a target.
+  void onFirstActive() override;
+  /// Turns, places and colours the arrow.
+  void onFrame() override;
+  void listFields(engine::Fields& fields) override;
+
+  /// The signed difference `to` - `from` in degrees, wrapped into -180..180.
+  static float HeadingDifference(float fromDegrees, float toDegrees);
+  /// The arrow's angle (degrees) so its up axis points from `from` to `to`.
+  static float AngleTowards(engine::Vec3 from, engine::Vec3 to);
+
+ private:
+  void MoveOntoRectangle(engine::Vec3 target);
+
+  engine::Vec3 q{};  // the rotation computed this frame (Euler degrees)
+  float angle = 0;   // the arrow's angle computed this frame
+};

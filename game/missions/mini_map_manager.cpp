@@ -1,0 +1,286 @@
+#include "game/missions/mini_map_manager.h"
+
+#include <algorithm>
+
+#include "game/audio/sound_manager.h"
+#include "game/flight/camera.h"
+#include "game/flight/hud.h"
+#include "game/flight/player_controller.h"
+#include "game/flight/registries.h"
+#include "game/missions/badge_canvas_animation.h"
+#include "game/missions/landing.h"
+#include "game/missions/mission_checker.h"
+#include "game/missions/mission_manager.h"
+#include "game/missions/orbo_animation_manager.h"
+#include "game/missions/planet_manager.h"
+#include "game/flight/child_layout.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/media.h"
+#include "engine/physics.h"
+
+namespace {
+
+constexpr engine::Vec3 kMapCentre{1200, 0, -27};
+constexpr float kCameraZ = -27;
+constexpr float kZoomSeconds = 2.0f;
+constexpr float kNamesSeconds = 4.0f;
+constexpr float kMapScaleFactor = 4;
+constexpr int kMissionCompletedNarration = 10;
+constexpr const char* kCameraSizeTween = "MiniMapCameraSize";
+
+engine::SceneObject* solarRoot() {
+  const ::SpaceObjects* registry = SceneObjects::spaceObjects.get();
+  return registry ? &registry->object() : nullptr;
+}
+
+PlanetManager* zoneOf(const engine::SceneObject& spaceObject) {
+  engine::SceneObject* zone = spaceObject.child(BodyChild::PlanetZone);
+  return zone ? zone->getComponent<PlanetManager>() : nullptr;
+}
+
+bool isWhite(const engine::SceneObject& spaceObject) {
+  const auto* sprite = spaceObject.getComponent<engine::SpriteRenderer>();
+  if (!sprite) return false;
+  const engine::Rgba c = sprite->color();
+  const float d = (c.r - 1) * (c.r - 1) + (c.g - 1) * (c.g - 1) + (c.b - 1) * (c.b - 1) + (c.a - 1) * (c.a - 1);
+  return d < 9.99999944e-11f;
+}
+
+engine::Camera* flightCamera() {
+  engine::SceneObject* cam = SceneObjects::camera.get();
+  return cam ? cam->getComponent<engine::Camera>() : nullptr;
+}
+
+void setFollower(bool on) {
+  if (engine::SceneObject* cam = SceneObjects::camera.get())
+    if (auto* follower = cam->getComponent<CameraFollower>()) follower->setEnabled(on);
+}
+
+PlayerController* rocketController() {
+  engine::SceneObject* rocket = SceneObjects::player.get();
+  return rocket ? rocket->getComponent<PlayerController>() : nullptr;
+}
+
+// Narration of each newly revealed planet.
+int revealSound(const engine::SceneObject* s) {
+  if (!s) return -1;
+  if (s == SpaceObjects::jupiter.get()) return 11;
+  if (s == SpaceObjects::venus.get()) return 17;
+  if (s == SpaceObjects::mars.get()) return 12;
+  if (s == SpaceObjects::saturn.get()) return 15;
+  if (s == SpaceObjects::uranus.get()) return 16;
+  if (s == SpaceObjects::neptune.get()) return 14;
+  if (s == SpaceObjects::mercury.get()) return 13;
+  return -1;
+}
+
+}  // namespace
+
+void MiniMapManager::ChangeStatusOfMiniMap() {
+  if (zooming_) return;
+  engine::SceneObject* root = solarRoot();
+  spaceObjectCount = root ? root->childCount() : 0;
+  if (miniMapActive)
+    Close();
+  else
+    Open();
+}
+
+void MiniMapManager::SetRocketColliders(bool on) {
+  engine::SceneObject* rocket = SceneObjects::player.get();
+  if (!rocket) return;
+  landing::setLandingSensor(*rocket, on);
+  if (auto* hull = rocket->getComponent<engine::CapsuleCollider>()) hull->setEnabled(on);
+}
+
+void MiniMapManager::Open() {
+  engine::Engine& e = engine();
+  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(false);
+  if (SoundManager* narration = Managers::soundManager.get()) narration->StopSound();
+  if (::OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->CloseOrbo();
+  e.time().setTimeScale(0);
+
+  SetRocketColliders(false);
+  if (PlayerController* rocket = rocketController()) rocket->StopMovement();
+  miniMapActive = true;
+  zooming_ = true;
+  setFollower(false);
+
+  engine::Camera* camera = flightCamera();
+  hashTableForCameraSizeAdjust = {
+      {camera ? camera->orthographicSize() : static_cast<float>(miniMapDisabledCameraSize),
+       static_cast<float>(miniMapEnabledCameraSize)},
+      {.time = kZoomSeconds,
+       .ignoreTimeScale = true,
+       .onUpdate = engine::tween::call(*this, &MiniMapManager::ApplySizeToCamera),
+       .onComplete = engine::tween::call(*this, &MiniMapManager::ActivateTextMeshes),
+       .name = kCameraSizeTween}};
+  if (engine::SceneObject* cam = SceneObjects::camera.get())
+    engine::tween::moveTo(*cam, {.x = kMapCentre.x, .y = kMapCentre.y, .z = kMapCentre.z},
+                          {.time = kZoomSeconds, .ignoreTimeScale = true});
+
+  engine::SceneObject* root = solarRoot();
+  for (int i = 0; root && i < spaceObjectCount; ++i) {
+    engine::SceneObject& s = *root->child(i);
+    if (!s.activeSelf() && std::find(hideOnClose_.begin(), hideOnClose_.end(), engine::Ref<engine::SceneObject>(&s)) ==
+                               hideOnClose_.end())
+      hideOnClose_.emplace_back(&s);
+    if (const PlanetManager* zone = zoneOf(s)) {
+      const engine::Vec3 to = zone->miniMapScale * kMapScaleFactor;
+      engine::tween::scaleTo(s, {.x = to.x, .y = to.y, .z = to.z}, {.time = kZoomSeconds, .ignoreTimeScale = true});
+    }
+    s.setActive(true);
+  }
+  engine::tween::valueTo(object(), hashTableForCameraSizeAdjust.range, hashTableForCameraSizeAdjust.params);
+}
+
+void MiniMapManager::Close() {
+  if (engine::SceneObject* effect = newPlanetEffect.get()) {
+    effect->setActive(false);
+    effect->setParent(nullptr);
+  }
+  if (engine::SceneObject* a = arrow.get()) a->setActive(false);
+  if (::UIManager* ui = Managers::uIManager.get()) ui->SetMiniMapUI(false);
+  DeactivateTextMeshes();
+  miniMapActive = false;
+  zooming_ = true;
+
+  engine::Camera* camera = flightCamera();
+  hashTableForCameraSizeAdjust = {
+      {camera ? camera->orthographicSize() : static_cast<float>(miniMapEnabledCameraSize),
+       static_cast<float>(miniMapDisabledCameraSize)},
+      {.time = kZoomSeconds,
+       .ignoreTimeScale = true,
+       .onUpdate = engine::tween::call(*this, &MiniMapManager::ApplySizeToCamera),
+       .name = kCameraSizeTween}};
+  if (engine::SceneObject* cam = SceneObjects::camera.get()) {
+    const engine::SceneObject* rocket = SceneObjects::player.get();
+    const engine::Vec3 at = rocket ? rocket->position() : cam->position();
+    engine::tween::moveTo(*cam, {.x = at.x, .y = at.y, .z = kCameraZ},
+                          {.time = kZoomSeconds,
+                           .ignoreTimeScale = true,
+                           .onComplete = engine::tween::call(*this, &MiniMapManager::MiniMapDisabled)});
+  }
+
+  engine::SceneObject* root = solarRoot();
+  for (int i = 0; root && i < spaceObjectCount; ++i) {
+    engine::SceneObject& s = *root->child(i);
+    const PlanetManager* zone = zoneOf(s);
+    const engine::Vec3 to = zone ? zone->localScale : s.localScale();
+    const bool hideAgain =
+        std::find(hideOnClose_.begin(), hideOnClose_.end(), engine::Ref<engine::SceneObject>(&s)) != hideOnClose_.end();
+    engine::TweenParams params{.time = kZoomSeconds, .ignoreTimeScale = true};
+    if (hideAgain) params.onComplete = engine::tween::call(*this, &MiniMapManager::DisablePlanet, s);
+    engine::tween::scaleTo(s, {.x = to.x, .y = to.y, .z = to.z}, params);
+  }
+  engine::tween::valueTo(object(), hashTableForCameraSizeAdjust.range, hashTableForCameraSizeAdjust.params);
+}
+
+void MiniMapManager::ApplySizeToCamera(float size) {
+  if (engine::Camera* camera = flightCamera()) camera->setOrthographicSize(size);
+}
+
+void MiniMapManager::DisablePlanet(engine::SceneObject& planet) {
+  planet.setActive(false);
+  std::erase(hideOnClose_, engine::Ref<engine::SceneObject>(&planet));
+}
+
+void MiniMapManager::MiniMapDisabled() {
+  zooming_ = false;
+  engine::Engine& e = engine();
+  e.time().setTimeScale(1);
+  SetRocketColliders(true);
+  setFollower(true);
+  if (PlayerController* rocket = rocketController()) rocket->ResumeMovement();
+  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(true);
+
+  const ::MissionManager* missions = Managers::missionManager.get();
+  if (missions && missions->arrowActive) {
+    if (engine::SceneObject* a = arrow.get()) a->setActive(true);
+    if (engine::SceneObject* t = text.get()) t->setActive(true);
+  }
+  // The badge of the mission just completed comes after the map, never on top of it.
+  if (checkBadge) {
+    checkBadge = false;
+    if (BadgeCanvasAnimation* badges = badgeCanvas.get()) badges->BadgeUnlocked(badgeIndex);
+  }
+  SoundManager* narration = Managers::soundManager.get();
+  if (narration && narration->missionCompleted) {
+    narration->missionCompleted = false;
+    narration->PlaySound(kMissionCompletedNarration);
+  } else if (checkPoint) {
+    startRoutine(LoadWorkshopAfterBadge());
+  }
+  if (activatePlanetTrigger) {
+    activatePlanetTrigger = false;
+    if (MissionChecker* checker = missionChecker.get()) checker->StartCor();
+  }
+}
+
+engine::Routine MiniMapManager::LoadWorkshopAfterBadge() {
+  const engine::Ref<BadgeCanvasAnimation> badges = badgeCanvas;
+  co_await engine::WaitUntil{[badges] {
+    const BadgeCanvasAnimation* b = badges.get();
+    return !b || !b->object().activeInHierarchy();
+  }};
+  landing::openWorkshop(engine());
+}
+
+void MiniMapManager::ActivateTextMeshes() {
+  zooming_ = false;
+  engine::SceneObject* root = solarRoot();
+  for (int i = 0; root && i < spaceObjectCount && i < root->childCount(); ++i) {
+    engine::SceneObject& s = *root->child(i);
+    if (!isWhite(s)) continue;
+    engine::SceneObject* label = s.child(BodyChild::Label);
+    if (!label) continue;
+    const float full = label->localScale().z;
+    engine::tween::scaleTo(*label, {.x = full, .y = full},
+                           {.time = kNamesSeconds,
+                            .ease = engine::Ease::Linear,
+                            .ignoreTimeScale = true,
+                            .onComplete = engine::tween::call(*this, &MiniMapManager::ActivateMiniMapUI)});
+  }
+}
+
+void MiniMapManager::DeactivateTextMeshes() {
+  engine::SceneObject* root = solarRoot();
+  for (int i = 0; root && i < spaceObjectCount; ++i)
+    if (engine::SceneObject* label = root->child(i)->child(BodyChild::Label))
+      engine::tween::scaleTo(*label, {.x = 0, .y = 0}, {.time = kNamesSeconds, .ignoreTimeScale = true});
+}
+
+void MiniMapManager::ActivateMiniMapUI() {
+  if (::UIManager* ui = Managers::uIManager.get()) ui->SetMiniMapUI(true);
+  ::MissionManager* missions = Managers::missionManager.get();
+  engine::SceneObject* zone = missions ? missions->newPlanet.get() : nullptr;
+  engine::SceneObject* s = zone ? zone->parent() : nullptr;
+  if (!s) return;
+  if (engine::SceneObject* effect = newPlanetEffect.get()) {
+    effect->setParent(s, false);
+    effect->setLocalPosition({0, 0, 0});
+    effect->setLocalScale({1, 1, 1});
+    // It turns in real time: the game stands still while the map is open.
+    engine::tween::rotateBy(*effect, {.z = 360},
+                            {.time = 1.0f, .ease = engine::Ease::Linear, .loop = engine::TweenLoop::Restart,
+                             .ignoreTimeScale = true});
+    effect->setActive(true);
+    if (s == SpaceObjects::spacecenter1.get() || s == SpaceObjects::spacecenter2.get())
+      effect->setLocalScale({2, 2, 2});
+  }
+  if (const int id = revealSound(s); id >= 0)
+    if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(id);
+  missions->newPlanet.reset();
+}
+
+void MiniMapManager::listFields(engine::Fields& fields) {
+  fields.ref("background", background)  // not read
+      .ref("arrow", arrow, engine::Wiring::Required)
+      .ref("newPlanetEffect", newPlanetEffect, engine::Wiring::Required)
+      .ref("text", text, engine::Wiring::Required)
+      .ref("particleEffect", particleEffect)  // not read
+      .ref("missionChecker", missionChecker)  // set by each arrival
+      .ref("comp", comp)                      // not read
+      .ref("badgeCanvas", badgeCanvas, engine::Wiring::Required);
+}

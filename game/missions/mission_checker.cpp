@@ -1,0 +1,62 @@
+#include "game/missions/mission_checker.h"
+
+#include "game/audio/seslendirme_oynatici.h"
+#include "game/flight/hud.h"
+#include "game/flight/player_controller.h"
+#include "game/flight/registries.h"
+#include "game/missions/mini_map_manager.h"
+#include "game/missions/mission_manager.h"
+#include "game/missions/planet_manager.h"
+#include "game/flight/child_layout.h"
+#include "engine/physics.h"
+#include "engine/ui.h"
+#include "save/data_manager.h"
+#include "game/world/random_object_generater.h"
+
+void MissionChecker::onTriggerEnter(engine::Collider& other) {
+  if (!other.object().getComponent<PlayerController>()) return;
+  auto* area = getComponent<engine::CircleCollider>();
+  // The rocket touches with more than one collider in the same step: only the first arrives.
+  if (area && !area->enabled()) return;
+  engine::SceneObject* planet = object().parent();
+  engine::SceneObject* zone = planet ? planet->child(BodyChild::PlanetZone) : nullptr;
+  // Only a space object with a planet zone takes part in the missions.
+  if (!zone || !zone->getComponent<PlanetManager>()) return;
+  MissionManager* missions = Managers::missionManager.get();
+  const bool counts = missions && missions->ArrivalCounts(*planet);
+
+  if (checkPoint && counts) {
+    engine::SceneObject* centre = s1 ? SpaceObjects::spacecenter1.get() : SpaceObjects::spacecenter2.get();
+    MissionManager::checkpoint = centre;
+    if (::DataManager* data = Managers::dataManager.get(); data && centre) {
+      data->gamePrefs.x = centre->position().x;
+      data->gamePrefs.y = centre->position().y;
+    }
+  }
+  if (engine::SceneObject* a = arrow.get()) a->setActive(false);
+  if (engine::SceneObject* t = text.get()) t->setActive(false);
+  RandomObjectGenerater::spawnRandomObject = false;
+  if (area) area->setEnabled(false);
+  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(false);
+
+  if (missions) missions->UpdateMission(*planet, checkPoint);
+  if (PinchZoom* zoom = Managers::pinchZoom.get()) zoom->setEnabled(true);
+
+  if (auto* narration = getComponent<SeslendirmeOynatici>())
+    if (zone->getComponent<PlanetManager>()->planetUnlocked && !checkPoint) narration->PlaySeslendirme();
+  if (::MiniMapManager* map = Managers::miniMapManager.get()) {
+    map->activatePlanetTrigger = true;
+    map->missionChecker = this;
+  }
+}
+
+void MissionChecker::StartCor() { startRoutine(Wait()); }
+
+engine::Routine MissionChecker::Wait() {
+  co_await engine::WaitForSeconds{5};
+  if (auto* area = getComponent<engine::CircleCollider>()) area->setEnabled(true);
+}
+
+void MissionChecker::listFields(engine::Fields& fields) {
+  fields.ref("arrow", arrow, engine::Wiring::Required).ref("text", text, engine::Wiring::Required).ref("fillImage", fillImage);  // fillImage: not read
+}

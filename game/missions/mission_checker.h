@@ -1,0 +1,35 @@
+#pragma once
+// The arrival trigger of a planet or a space centre: recognises the rocket's arrival and
+// hands it to the mission progression; on a space centre the centre becomes the base.
+
+#include <cstdint>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/scene_object.h"
+#include "engine/ui.h"
+
+namespace engine {
+class Collider;
+}
+
+class MissionChecker : public engine::ComponentOf<MissionChecker> {
+ public:
+  bool checkPoint = false;  // on a space centre (a base)
+  bool gotbadge = false;
+  bool s1 = false;          // on a space centre: the first one
+  int32_t badgeIndex = 0;
+  engine::Ref<engine::SceneObject> arrow;  // the target pointer, hidden on arrival
+  engine::Ref<engine::SceneObject> text;   // the pointer's distance label, hidden on arrival
+  engine::Ref<engine::Image> fillImage;
+
+  /// The rocket arrived.
+  void onTriggerEnter(engine::Collider& other) override;
+  /// Switches the trigger area back on 5 s (scaled) from now.
+  void StartCor();
+  void listFields(engine::Fields& fields) override;
+
+ private:
+  engine::Routine Wait();
+};

@@ -1,0 +1,244 @@
+#include "game/missions/mission_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/audio/audio_players.h"
+#include "game/audio/sound_manager.h"
+#include "game/flight/camera.h"
+#include "game/flight/game_manager.h"
+#include "game/flight/player_controller.h"
+#include "game/flight/registries.h"
+#include "game/missions/earth_landing_manager.h"
+#include "game/missions/look_at.h"
+#include "game/missions/mini_map_manager.h"
+#include "game/missions/planet_manager.h"
+#include "game/flight/child_layout.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/media.h"
+#include "engine/tween.h"
+#include "save/data_manager.h"
+#include "game/scenes/scene_names.h"
+
+int32_t MissionManager::spaceshipLevel = 0;
+engine::Ref<engine::SceneObject> MissionManager::checkpoint;
+
+namespace {
+
+constexpr engine::Rgba kRevealed{1, 1, 1, 1};
+constexpr int kMissionCompletedSound = 3;
+constexpr float kWarningSlideSeconds = 1.0f;
+
+PlanetManager* zoneOf(const engine::SceneObject& spaceObject) {
+  engine::SceneObject* zone = spaceObject.child(BodyChild::PlanetZone);
+  return zone ? zone->getComponent<PlanetManager>() : nullptr;
+}
+
+void reveal(engine::SceneObject& spaceObject) {
+  if (auto* sprite = spaceObject.getComponent<engine::SpriteRenderer>()) sprite->setColor(kRevealed);
+}
+
+void setActive(engine::SceneObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+}  // namespace
+
+void MissionManager::onFirstActive() { ActivateMissions(); }
+
+engine::SceneObject* MissionManager::SpaceObjectOf(int32_t mission) {
+  if (!missions || mission < 0 || mission >= static_cast<int32_t>(missions->size())) return nullptr;
+  const int32_t index = (*missions)[static_cast<size_t>(mission)].missionSpaceObjectsChildIndex;
+  const ::SpaceObjects* registry = SceneObjects::spaceObjects.get();
+  engine::SceneObject* spaceObject = registry ? registry->object().child(index) : nullptr;
+  if (spaceObject && spaceObject->child(BodyChild::ArrivalTrigger) && zoneOf(*spaceObject)) return spaceObject;
+  if (std::find(reportedEntries_.begin(), reportedEntries_.end(), mission) == reportedEntries_.end()) {
+    reportedEntries_.push_back(mission);
+    engine::log::warning("missions: mission " + std::to_string(mission) + " names space object " +
+                         std::to_string(index) + ", which has no arrival trigger and planet zone; skipped");
+  }
+  return nullptr;
+}
+
+void MissionManager::ActivateMissions() {
+  ::DataManager* data = Managers::dataManager.get();
+  if (!data) return;
+  missions = data->gamePrefs.missions;
+  const int32_t count = missions ? static_cast<int32_t>(missions->size()) : 0;
+  // A damaged or older record may carry any index; the flight only knows 0..count.
+  missionIndex = std::clamp(data->gamePrefs.missionIndex, 0, count);
+  if (missionIndex != data->gamePrefs.missionIndex) {
+    engine::log::warning("missions: the saved mission index " + std::to_string(data->gamePrefs.missionIndex) +
+                         " is outside 0.." + std::to_string(count) + "; using " + std::to_string(missionIndex));
+    data->gamePrefs.missionIndex = missionIndex;
+  }
+
+  for (int32_t j = 0; j < count; ++j) {
+    engine::SceneObject* p = SpaceObjectOf(j);
+    if (!p) continue;
+    if (j > missionIndex) {
+      p->setActive(false);
+    } else if (missionIndex != 0) {
+      if ((*missions)[static_cast<size_t>(j)].completed) zoneOf(*p)->planetUnlocked = true;
+      reveal(*p);
+    }
+  }
+  if (missionIndex == count) return;
+
+  engine::SceneObject* p = SpaceObjectOf(missionIndex);
+  if (!p) return;
+  arrowActive = true;
+  if (spaceshipLevel < missionIndex + 1) {
+    p->setActive(false);
+    zoneOf(*p)->planetUnlocked = false;
+    if (engine::SceneObject* panel = uyari.get()) {
+      panel->setActive(true);
+      MoveWarningTo(uyariStartPos);
+      startRoutine(Wait());
+    }
+    LookAt::targetPoint = checkpoint;
+    if (engine::SceneObject* cam = SceneObjects::camera.get()) {
+      setActive(cam->child(MainCameraChild::WayBackLeft), true);
+      setActive(cam->child(MainCameraChild::WayBackRight), true);
+    }
+  } else {
+    setActive(zoneOf(*p)->objectTrigger.get(), true);
+    LookAt::targetPoint = p;
+  }
+  SetDistanceToTarget();
+}
+
+void MissionManager::MoveWarningTo(const engine::Ref<engine::SceneObject>& marker) {
+  engine::SceneObject* panel = uyari.get();
+  const engine::SceneObject* to = marker.get();
+  if (!panel || !to) return;
+  const engine::Vec3 at = to->position();
+  engine::tween::moveTo(*panel, {.x = at.x, .y = at.y, .z = at.z}, {.time = kWarningSlideSeconds});
+}
+
+// Each wait begins once the slide before it has ended: shown about 4 s, away about 11 s.
+engine::Routine MissionManager::Wait() {
+  co_await engine::WaitForSeconds{3};
+  MoveWarningTo(uyariFinalPos);
+  co_await engine::WaitForSeconds{kWarningSlideSeconds};
+  startRoutine(Wait2());
+}
+
+engine::Routine MissionManager::Wait2() {
+  co_await engine::WaitForSeconds{10};
+  setActive(uyari.get(), true);
+  MoveWarningTo(uyariStartPos);
+  co_await engine::WaitForSeconds{kWarningSlideSeconds};
+  startRoutine(Wait());
+}
+
+void MissionManager::SetDistanceToTarget() {
+  const engine::SceneObject* target = LookAt::targetPoint.get();
+  const engine::SceneObject* rocket = SceneObjects::player.get();
+  if (target && rocket) GameManager::distance = engine::distance(target->position(), rocket->position());
+}
+
+bool MissionManager::ArrivalCounts(const engine::SceneObject& planet) const {
+  const PlanetManager* zone = zoneOf(planet);
+  if (zone && zone->planetUnlocked) return true;
+  if (!missions || missionIndex < 0 || missionIndex >= static_cast<int32_t>(missions->size())) return false;
+  const ::SpaceObjects* registry = SceneObjects::spaceObjects.get();
+  const int32_t index = (*missions)[static_cast<size_t>(missionIndex)].missionSpaceObjectsChildIndex;
+  return registry && registry->object().child(index) == &planet;
+}
+
+void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint) {
+  engine::Engine& e = engine();
+  if (engine::SceneObject* cam = SceneObjects::camera.get()) {
+    if (auto* follower = cam->getComponent<CameraFollower>()) follower->setEnabled(false);
+    const engine::Vec3 at = planet.position();
+    engine::tween::moveTo(*cam, {.x = at.x, .y = at.y}, {.time = 1.0f});
+  }
+  PlanetManager* zone = zoneOf(planet);
+  PlayerController* rocket = SceneObjects::player ? SceneObjects::player->getComponent<PlayerController>() : nullptr;
+  engine::SceneObject* canvas = SceneObjects::missionCompletedCanvas.get();
+
+  // A revisit, or an arrival somewhere that is not the current target: no progress, only the
+  // celebration without its panel, so the way on (map, base) stays the same.
+  if (!zone || zone->planetUnlocked || !ArrivalCounts(planet)) {
+    if (checkPoint && zone && zone->planetUnlocked) {
+      e.loadScene(scenes::kSpaceBuilder);
+      return;
+    }
+    if (rocket) rocket->StopMovement();
+    if (canvas) {
+      canvas->setActive(true);
+      setActive(canvas->child(MissionCompletedCanvasChild::Panel), false);
+    }
+    return;
+  }
+
+  zone->planetUnlocked = true;
+  if (SoundManager* player = audio_players::sound(e)) player->PlaySound(kMissionCompletedSound);
+
+  const int32_t completed = missionIndex;
+  if (::DataManager* data = Managers::dataManager.get()) {
+    (*missions)[static_cast<size_t>(completed)].completed = true;
+    data->gamePrefs.missionIndex += 1;
+  }
+  missionIndex += 1;
+
+  ::MiniMapManager* map = Managers::miniMapManager.get();
+  if (&planet == SpaceObjects::mars.get()) {
+    checkpoint = SpaceObjects::earth;
+    if (engine::SceneObject* earth = SpaceObjects::earth.get())
+      if (engine::SceneObject* trigger = earth->child(BodyChild::ArrivalTrigger))
+        if (auto* landing = trigger->getComponent<EarthLandingManager>()) landing->landRocket = true;
+  }
+
+  const int32_t count = static_cast<int32_t>(missions->size());
+  engine::SceneObject* next = missionIndex < count ? SpaceObjectOf(missionIndex) : nullptr;
+  if (next) {
+    setActive(arrow.get(), false);
+    reveal(*next);
+    newPlanet = next->child(BodyChild::PlanetZone);
+  } else {
+    newPlanet.reset();
+  }
+  // Each first completion earns the badge of its mission, shown once the map that follows closes.
+  if (map) {
+    map->badgeIndex = completed;
+    map->checkBadge = true;
+  }
+
+  LookAt::targetPoint = checkpoint;
+  SetDistanceToTarget();
+  if (rocket) rocket->StopMovement();
+  if (canvas) {
+    setActive(canvas->child(MissionCompletedCanvasChild::Panel), true);
+    canvas->setActive(true);
+  }
+
+  engine::SceneObject* base = checkpoint.get();
+  const bool knownBase = base && (base == SpaceObjects::earth.get() || base == SpaceObjects::spacecenter1.get() ||
+                                  base == SpaceObjects::spacecenter2.get());
+  if (checkPoint || !knownBase) {
+    if (map) map->checkPoint = true;
+  } else if (SoundManager* narration = Managers::soundManager.get()) {
+    narration->missionCompleted = true;
+  }
+  if (GameManager* gm = Managers::gameManager.get()) gm->ReFuel();
+}
+
+void MissionManager::CloseMissionCompletedEffectShowMiniMap() {
+  if (PinchZoom* zoom = Managers::pinchZoom.get()) zoom->setEnabled(false);
+  setActive(SceneObjects::missionCompletedCanvas.get(), false);
+  if (::MiniMapManager* map = Managers::miniMapManager.get()) map->ChangeStatusOfMiniMap();
+  if (engine::SceneObject* rocket = SceneObjects::player.get())
+    if (auto* controller = rocket->getComponent<PlayerController>()) controller->ResumeMovement();
+}
+
+void MissionManager::listFields(engine::Fields& fields) {
+  fields.ref("arrow", arrow, engine::Wiring::Required)
+      .ref("newPlanet", newPlanet)  // set by each completion
+      .ref("bca", bca)              // not read
+      .ref("uyari", uyari, engine::Wiring::Required)
+      .ref("uyariFinalPos", uyariFinalPos, engine::Wiring::Required)
+      .ref("uyariStartPos", uyariStartPos, engine::Wiring::Required);
+}

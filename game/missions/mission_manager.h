@@ -1,0 +1,54 @@
+#pragma once
+// Mission progression: arms the current mission at flight start (or, with a spaceship too
+// weak for it, hides the target and cycles a warning panel), completes a mission on arrival,
+// advances the progress record, reveals the next planet and starts the celebration.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/missions/badge_canvas_animation.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/scene_object.h"
+#include "save/records.h"
+
+class PlanetManager;
+
+class MissionManager : public engine::ComponentOf<MissionManager> {
+ public:
+  engine::Ref<engine::SceneObject> arrow;                // the target pointer
+  std::shared_ptr<std::vector<MissionType>> missions;   // the progress record's own mission list
+  int32_t missionIndex = 0;                              // the current mission
+  bool arrowActive = false;                              // the flight started with a mission left to do
+  static int32_t spaceshipLevel;                         // 0 until the workshop has closed once in this run
+  engine::Ref<engine::SceneObject> newPlanet;            // planet zone revealed by the last completion
+  static engine::Ref<engine::SceneObject> checkpoint;    // the base: Earth or a space centre
+  engine::Ref<BadgeCanvasAnimation> bca;
+  engine::Ref<engine::SceneObject> uyari;                // warning panel for a spaceship too weak
+  engine::Ref<engine::SceneObject> uyariFinalPos;        // where the panel rests between showings
+  engine::Ref<engine::SceneObject> uyariStartPos;        // where the panel rests while shown
+
+  /// Flight start: ActivateMissions.
+  void onFirstActive() override;
+  /// Completes the mission of `planet` (a space object) or handles a revisit; called on arrival.
+  void UpdateMission(engine::SceneObject& planet, bool checkPoint);
+  /// Closes the celebration and opens the mini-map; bound to the celebration's close control.
+  void CloseMissionCompletedEffectShowMiniMap();
+  /// True when an arrival at `planet` may change progress or the base: its mission is done
+  /// already (a revisit) or it is the current mission's target.
+  bool ArrivalCounts(const engine::SceneObject& planet) const;
+  void listFields(engine::Fields& fields) override;
+
+ private:
+  void ActivateMissions();
+  engine::Routine Wait();
+  engine::Routine Wait2();
+  // The space object a mission names, or null (logged once) when the entry names none usable.
+  engine::SceneObject* SpaceObjectOf(int32_t mission);
+  void MoveWarningTo(const engine::Ref<engine::SceneObject>& marker);
+  void SetDistanceToTarget();
+
+  std::vector<int32_t> reportedEntries_;  // mission entries already logged as unusable
+};

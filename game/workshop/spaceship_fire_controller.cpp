@@ -1,0 +1,116 @@
+#include "game/workshop/spaceship_fire_controller.h"
+
+#include <typeinfo>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/media.h"
+#include "save/preference_keys.h"
+#include "game/workshop/spaceship_body_controller.h"
+#include "game/workshop/spaceship_items.h"
+#include "game/workshop/spaceship_loader.h"
+#include "game/workshop/spaceship_market_controller.h"
+#include "game/workshop/spaceship_ui_controller.h"
+
+namespace {
+
+constexpr int32_t kFreeColour = 1;
+
+// The two exhaust effects of a spaceship.
+std::vector<engine::SceneObject*> exhaustEffects(engine::SceneObject* spaceship) {
+  engine::SceneObject* holder = spaceship ? spaceship->child(SpaceshipChild::Exhaust) : nullptr;
+  std::vector<engine::SceneObject*> effects;
+  for (int i : {ExhaustChild::Left, ExhaustChild::Right})
+    if (engine::SceneObject* e = holder ? holder->child(i) : nullptr) effects.push_back(e);
+  return effects;
+}
+
+void setStartColour(engine::SceneObject& effect, const std::string& text) {
+  const auto colour = engine::Rgba::fromHex(text);
+  if (!colour) {
+    engine::log::warning("workshop: \"" + text + "\" is not a colour");
+    return;
+  }
+  if (auto* particles = effect.getComponent<engine::ParticleEffect>()) particles->setStartColor(*colour);
+}
+
+const char* recordName(const ItemRecord& record) {
+  static constexpr const char* kNames[] = {"BodyItem", "FireItem", "RocketItem", "TankItem"};
+  return kNames[record.index()];
+}
+
+}  // namespace
+
+void SpaceshipFireController::onEnabled() {
+  isLocked = false;
+  const SpaceshipBodyController* chooser = chooserController.get();
+  currentSpaceship = chooser ? chooser->spaceshipOnShow() : nullptr;
+  const SpaceshipMarketController* market = marketController.get();
+  for (engine::SceneObject* effect : exhaustEffects(currentSpaceship.get())) {
+    effect->setActive(true);
+    if (!market) continue;
+    for (const auto& entry : market->marketList.entries()) {
+      if (!entry) continue;
+      engine::log::info(recordName(*entry));
+      if (const auto* fire = std::get_if<FireItem>(&*entry); fire && fire->itemID == selectedIndex) {
+        const std::string colour = fire->itemColorID.value_or("");
+        setStartColour(*effect, colour);
+        chooseColour(colour);
+        break;
+      }
+    }
+  }
+}
+
+void SpaceshipFireController::onDisabled() {
+  isLocked = true;
+  for (engine::SceneObject* effect : exhaustEffects(currentSpaceship.get())) {
+    effect->setActive(false);
+    setStartColour(*effect, defColor);
+  }
+}
+
+void SpaceshipFireController::colorSelection(_FireItem& item) {
+  if (isLocked || selectedIndex == item.itemID || !isActiveAndEnabled()) return;
+  selectedIndex = item.itemID;
+  colourExhaust(item.itemColorID);
+  SpaceshipMarketController* market = marketController.get();
+  const bool owned = market && market->checkItemLocked<FireItem>(item.itemID);
+  SpaceshipLoader* loader = spaceshipLoader.get();
+  if (item.itemID == kFreeColour) {
+    spaceship_items::showOwnership(true, buyPanel.get(), controllerPanel.get(), playGame.get());
+    if (loader) loader->fireID = kFreeColour;
+    chooseColour(item.itemColorID);
+  } else {
+    spaceship_items::showPrice(buyPanel.get(), item.value);
+    spaceship_items::showOwnership(owned, buyPanel.get(), controllerPanel.get(), playGame.get());
+    if (owned) {
+      if (loader) loader->fireID = item.itemID;
+      chooseColour(item.itemColorID);
+    }
+  }
+  // The colour shown is the one a purchase pays for.
+  if (market) market->setSelectedItem(item.object());
+  if (auto* ui = UIController.get()) ui->callButtonClick();
+}
+
+void SpaceshipFireController::colourExhaust(const std::string& color) {
+  for (engine::SceneObject* effect : exhaustEffects(currentSpaceship.get())) setStartColour(*effect, color);
+}
+
+void SpaceshipFireController::chooseColour(const std::string& color) {
+  selectedColor = color;
+  engine().prefs().setString(preference_keys::kColorID, color);
+}
+
+void SpaceshipFireController::listFields(engine::Fields& fields) {
+  fields.ref("chooserController", chooserController, engine::Wiring::Required)
+      .ref("currentSpaceship", currentSpaceship)  // the spaceship on show, taken when the panel opens
+      .ref("buyPanel", buyPanel, engine::Wiring::Required)
+      .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
+      .ref("marketController", marketController, engine::Wiring::Required)
+      .ref("UIController", UIController, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("playGame", playGame, engine::Wiring::Required);
+}

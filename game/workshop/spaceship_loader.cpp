@@ -1,0 +1,80 @@
+#include "game/workshop/spaceship_loader.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "save/workshop_files.h"
+#include "game/workshop/spaceship_body_controller.h"
+#include "game/workshop/spaceship_fire_controller.h"
+#include "game/workshop/spaceship_items.h"
+#include "game/workshop/spaceship_market_controller.h"
+#include "game/workshop/spaceship_rocket_controller.h"
+#include "game/workshop/spaceship_tank_controller.h"
+
+namespace {
+
+void fallBack(const char* kind, int32_t& id, int32_t start) {
+  engine::log::warning("spaceship.dat: no " + std::string(kind) + " " + std::to_string(id) +
+                       " in the catalogue; using " + std::to_string(start));
+  id = start;
+}
+
+}  // namespace
+
+void SpaceshipLoader::onCreated() { prepareSpaceship(); }
+
+void SpaceshipLoader::onDestroyed() { saveSpaceship(); }
+
+int32_t SpaceshipLoader::loadSpaceship() {
+  SpaceshipItem choice{bodyID, fireID, rocketID, tankID};
+  const int32_t result = workshop_files::loadSpaceship(engine().persistentDataPath(), choice);
+  if (result == 1) {
+    bodyID = choice.bodyID;
+    fireID = choice.fireID;
+    rocketID = choice.rocketID;
+    tankID = choice.tankID;
+  }
+  return result;
+}
+
+void SpaceshipLoader::saveSpaceship() {
+  workshop_files::saveSpaceship(engine().persistentDataPath(), {bodyID, fireID, rocketID, tankID});
+}
+
+void SpaceshipLoader::prepareSpaceship() {
+  if (loadSpaceship() != 1) return;
+  dropUnknownParts();
+  if (auto* body = bodyController.get()) body->selectedIndex = bodyID;
+  if (auto* fire = fireController.get()) fire->selectedIndex = fireID;
+  if (auto* rocket = rocketController.get()) rocket->selectedIndex = rocketID;
+  if (auto* tank = tankController.get()) tank->selectedIndex = tankID;
+}
+
+// A file from another version of the catalogue (or a damaged one) must not name a hull without a
+// prefab or a panel button that is not there.
+void SpaceshipLoader::dropUnknownParts() {
+  using spaceship_items::findItem;
+  if (const SpaceshipBodyController* body = bodyController.get()) {
+    const bool known = findItem<_BodyItem>(body->bodyPanel.get(), bodyID) &&
+                       engine().assets().prefab("Spaceships/Spaceship" + std::to_string(bodyID));
+    if (!known) fallBack("hull", bodyID, 1);
+  }
+  if (const SpaceshipFireController* fire = fireController.get())
+    if (const SpaceshipMarketController* market = fire->marketController.get())
+      if (!findItem<_FireItem>(market->firePanel.get(), fireID)) fallBack("colour", fireID, 1);
+  // Side rockets and tanks are addressed by place: the button at i carries part i + 1.
+  using spaceship_items::itemInPlace;
+  if (const SpaceshipRocketController* rocket = rocketController.get())
+    if (rocketID != -1 && !itemInPlace<_RocketItem>(rocket->rocketPanel.get(), rocketID))
+      fallBack("side rockets", rocketID, -1);
+  if (const SpaceshipTankController* tank = tankController.get())
+    if (tankID != -1 && !itemInPlace<_TankItem>(tank->tankPanel.get(), tankID)) fallBack("tank", tankID, -1);
+}
+
+void SpaceshipLoader::listFields(engine::Fields& fields) {
+  fields.ref("bodyController", bodyController, engine::Wiring::Required)
+      .ref("fireController", fireController, engine::Wiring::Required)
+      .ref("rocketController", rocketController, engine::Wiring::Required)
+      .ref("tankController", tankController, engine::Wiring::Required);
+}

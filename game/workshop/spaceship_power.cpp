@@ -1,0 +1,111 @@
+#include "game/workshop/spaceship_power.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "game/missions/mission_manager.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "game/workshop/spaceship_body_controller.h"
+#include "game/workshop/spaceship_fire_controller.h"
+#include "game/workshop/spaceship_items.h"
+#include "game/workshop/spaceship_rocket_controller.h"
+#include "game/workshop/spaceship_tank_controller.h"
+
+namespace {
+
+constexpr float kBarSeconds = 0.5f;
+constexpr const char* kBarTween = "powerBar";
+
+int32_t saturate(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The power of the part `selectedIndex` on `panel`; `power` keeps its value when no button carries it.
+template <class Item>
+void powerOfPart(const engine::SceneObject* panel, int32_t selectedIndex, int32_t& power) {
+  if (const Item* item = spaceship_items::findItem<Item>(panel, selectedIndex)) power = item->power;
+}
+
+// Side rockets and tanks: none chosen (-1) adds nothing.
+template <class Item>
+void powerOfOptionalPart(const engine::SceneObject* panel, int32_t selectedIndex, int32_t& power) {
+  if (selectedIndex == -1 && panel && panel->childCount() > 0)
+    power = 0;
+  else
+    powerOfPart<Item>(panel, selectedIndex, power);
+}
+
+}  // namespace
+
+void SpaceshipPower::onFirstActive() {
+  for (PowerItem& level : powerList)
+    level.calculatedLevelPower =
+        saturate(int64_t{level.totalPower} + int64_t{level.hitCount} * int64_t{level.hitPower});
+}
+
+void SpaceshipPower::onFrame() {
+  if (const auto* body = bodyController.get()) powerOfPart<_BodyItem>(bodyPanel.get(), body->selectedIndex, selectedBodyPower);
+  if (const auto* fire = fireController.get()) powerOfPart<_FireItem>(firePanel.get(), fire->selectedIndex, selectedFirePower);
+  if (const auto* rocket = rocketController.get())
+    powerOfOptionalPart<_RocketItem>(rocketPanel.get(), rocket->selectedIndex, selectedRocketPower);
+  if (const auto* tank = tankController.get())
+    powerOfOptionalPart<_TankItem>(tankPanel.get(), tank->selectedIndex, selectedTankPower);
+  spaceshipPower = saturate(int64_t{selectedBodyPower} + selectedFirePower + selectedRocketPower + selectedTankPower);
+  if (spaceshipPower != spaceshipLastPower) {
+    spaceshipLastPower = spaceshipPower;
+    computeLevel();
+  }
+  if (auto* label = powerTxt.get()) label->setText(std::to_string(spaceshipPower));
+  if (auto* label = levelTxt.get()) label->setText(std::to_string(spaceshipLevel));
+}
+
+void SpaceshipPower::computeLevel() {
+  const size_t n = powerList.size();
+  if (n == 0) return;
+  const int64_t p = spaceshipPower;
+  auto threshold = [this](size_t i) { return int64_t{powerList[i].calculatedLevelPower}; };
+  // The bar runs from a quarter at the level's lower threshold to full at its upper one.
+  auto barTarget = [&](size_t upper) {
+    const int64_t lower = upper >= 1 ? threshold(upper - 1) : 0;
+    const int64_t step = threshold(upper) - lower;
+    if (step == 0) return 1.0f;
+    return static_cast<float>(static_cast<double>(p - lower) / static_cast<double>(step) * 0.75 + 0.25);
+  };
+  spaceshipLevel = levelFor(powerList, p);
+  const float target = barTarget(static_cast<size_t>(spaceshipLevel - 1));
+  engine::Image* bar = powerBar.get();
+  if (!bar || target == bar->fillAmount()) return;
+  engine::tween::valueTo(object(), {bar->fillAmount(), target},
+                         {.time = kBarSeconds, .onUpdate = engine::tween::call(*this, &SpaceshipPower::fillBar),
+                          .name = kBarTween});
+}
+
+int32_t SpaceshipPower::levelFor(const std::vector<PowerItem>& thresholds, int64_t power) {
+  const size_t n = thresholds.size();
+  size_t i = 0;
+  while (i < n && int64_t{thresholds[i].calculatedLevelPower} <= power) ++i;
+  return static_cast<int32_t>(std::min(i + 1, n));
+}
+
+void SpaceshipPower::fillBar(float val) {
+  if (auto* bar = powerBar.get()) bar->setFillAmount(val);
+}
+
+void SpaceshipPower::onDestroyed() { MissionManager::spaceshipLevel = spaceshipLevel; }
+
+void SpaceshipPower::listFields(engine::Fields& fields) {
+  fields.ref("levelTxt", levelTxt, engine::Wiring::Required)
+      .ref("powerTxt", powerTxt, engine::Wiring::Required)
+      .ref("powerBar", powerBar, engine::Wiring::Required)
+      .ref("bodyPanel", bodyPanel, engine::Wiring::Required)
+      .ref("firePanel", firePanel, engine::Wiring::Required)
+      .ref("rocketPanel", rocketPanel, engine::Wiring::Required)
+      .ref("tankPanel", tankPanel, engine::Wiring::Required)
+      .ref("bodyController", bodyController, engine::Wiring::Required)
+      .ref("fireController", fireController, engine::Wiring::Required)
+      .ref("rocketController", rocketController, engine::Wiring::Required)
+      .ref("tankController", tankController, engine::Wiring::Required);
+}

@@ -1,0 +1,39 @@
+#include "game/workshop/upgrade_alert.h"
+
+#include "game/audio/audio_players.h"
+#include "game/audio/sound_manager.h"
+#include "engine/engine.h"
+#include "save/data_manager.h"
+#include "game/workshop/spaceship_power.h"
+
+namespace {
+
+constexpr float kDelaySeconds = 0.1f;
+constexpr int kStrongEnough = 8;
+constexpr int kTooWeak = 9;
+
+}  // namespace
+
+void UpgradeAlert::onFirstActive() { startRoutine(Wait()); }
+
+engine::Routine UpgradeAlert::Wait() {
+  co_await engine::WaitForSeconds{kDelaySeconds};
+  const DataManager* data = dm.get();
+  const SpaceshipPower* power = spaceship.get();
+  if (!data || !power) co_return;
+  const int64_t missionIndex = data->gamePrefs.missionIndex;
+  const auto& missions = data->gamePrefs.missions;
+  // With every mission done there is no next one to be too weak for.
+  const bool allDone = missions && missionIndex >= static_cast<int64_t>(missions->size());
+  const bool tooWeak = !allDone && missionIndex + 1 > power->spaceshipLevel;
+  if (SoundManager* player = audio_players::sound(engine())) player->PlaySound(tooWeak ? kTooWeak : kStrongEnough);
+}
+
+void UpgradeAlert::CloseAlert() {
+  if (engine::SceneObject* alert = button.get()) alert->setActive(false);
+  if (SoundManager* player = audio_players::sound(engine())) player->StopSound();
+}
+
+void UpgradeAlert::listFields(engine::Fields& fields) {
+  fields.ref("button", button, engine::Wiring::Required).ref("spaceship", spaceship, engine::Wiring::Required).ref("dm", dm, engine::Wiring::Required);
+}

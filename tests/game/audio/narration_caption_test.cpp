@@ -1,0 +1,94 @@
+#include <cmath>
+#include <string>
+
+#include "game/audio/narration_caption.h"
+#include "engine/camera.h"
+#include "engine/ui.h"
+#include "tests/game/audio/audio_fixture.h"
+
+namespace audio_test {
+namespace {
+
+constexpr engine::Vec2 kBubble{520, 190};
+
+class CaptionTest : public AudioTest {
+ protected:
+  // The flight's speech bubble on its own canvas, knowing the lines of two clips.
+  void startFlight() {
+    start("Menu");
+    engine.loadScene("Space Scene");
+    frames(2);
+    SceneObject& canvasObject = engine.createObject("Captions");
+    canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace);
+    SceneObject& b = engine.createObject("SpeechBubble", &canvasObject);
+    b.addComponent<engine::RectTransform>(kBubble);
+    b.setActive(false);
+    text = &engine.createObject("Line", &b).addComponent<engine::Text>("");
+    caption = &canvasObject.addComponent<NarrationCaption>();
+    caption->soundManager = &flightSound();
+    caption->bubble = &b;
+    caption->text = text.get();
+    caption->lines = {{"flight 4", "Mars'a geldin!"}, {"flight 12", "Bak, yeni gezegen: Mars!"}};
+    bubble = &b;
+    canvas = canvasObject.getComponent<engine::Canvas>();
+    frames(1);
+  }
+  engine::Vec2 bubbleOnCanvas() const { return canvas->worldToCanvas(bubble->position()); }
+
+  Ref<NarrationCaption> caption;
+  Ref<SceneObject> bubble;
+  Ref<engine::Text> text;
+  Ref<engine::Canvas> canvas;
+};
+
+TEST_F(CaptionTest, TheGuidesLineShowsBesideItAndLeavesWithIt) {
+  startFlight();
+  flightSound().PlaySound(4);
+  frames(1);
+  ASSERT_TRUE(caption->showing());
+  EXPECT_EQ(text->text(), "Mars'a geldin!");
+  seconds(1.2);  // the guide has arrived where it talks
+  const engine::Vec2 guideOnCanvas = canvas->worldToCanvas(*canvas->screenToWorld(
+      engine::Camera::main(engine)->worldToScreenPoint(guide->position()).xy()));
+  const engine::Vec2 at = bubbleOnCanvas();
+  EXPECT_NEAR(at.x, guideOnCanvas.x, 1) << "over the guide";
+  const float apart = std::abs(at.y - guideOnCanvas.y);
+  EXPECT_GT(apart, kBubble.y * 0.5f) << "clear of the guide";
+  EXPECT_LT(apart, kBubble.y * 1.5f) << "next to it, not across the screen";
+
+  seconds(kClipSeconds - 1.2 - 0.5 + 0.1);
+  EXPECT_TRUE(flightSound().audioSource()->isPlaying());
+  EXPECT_FALSE(caption->showing()) << "it leaves with the guide, before the clip ends";
+}
+
+TEST_F(CaptionTest, ALineWithoutTheGuideShowsAtTheBottomUntilItsClipEnds) {
+  startFlight();
+  flightSound().PlaySound(12);
+  frames(1);
+  ASSERT_TRUE(caption->showing());
+  EXPECT_EQ(text->text(), "Bak, yeni gezegen: Mars!");
+  EXPECT_NEAR(bubbleOnCanvas().x, 0, 1e-2f);
+  EXPECT_LT(bubbleOnCanvas().y, -360 + kBubble.y) << "at the bottom centre";
+  seconds(kClipSeconds - 0.2);
+  EXPECT_TRUE(caption->showing());
+  seconds(0.4);
+  EXPECT_FALSE(caption->showing());
+
+  flightSound().PlaySound(2);  // a sound with no line
+  frames(1);
+  EXPECT_FALSE(caption->showing());
+}
+
+TEST_F(CaptionTest, ThePreferenceSwitchesCaptionsOff) {
+  startFlight();
+  engine.prefs().setInt("Captions", 0);
+  flightSound().PlaySound(12);
+  frames(5);
+  EXPECT_FALSE(caption->showing());
+  engine.prefs().setInt("Captions", 1);
+  frames(1);
+  EXPECT_TRUE(caption->showing()) << "back on for the line still playing";
+}
+
+}  // namespace
+}  // namespace audio_test
