@@ -6,6 +6,7 @@
 #include "game/audio/music_manager.h"
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
@@ -13,9 +14,6 @@
 #include "game/scenes/scene_names.h"
 
 namespace {
-
-constexpr int32_t kGreeting = 7;
-constexpr int32_t kMusic = 0;
 
 void showOffMark(const engine::Ref<engine::SceneObject>& button, bool off) {
   if (engine::SceneObject* b = button.get())
@@ -39,7 +37,7 @@ void AudioButtonController::onFirstActive() {
     if (OtherSounds* other = otherSounds.get()) other->isSoundActive = on;
     showOffMark(soundButton, !on);
     if (on && isMenu(e))
-      if (SoundManager* sound = soundManager.get()) sound->PlaySound(kGreeting);
+      if (SoundManager* sound = soundManager.get()) sound->PlaySound(sound_id::sound::kGreeting);
   }
 
   musicButton = e.find("MusicButton");
@@ -49,7 +47,7 @@ void AudioButtonController::onFirstActive() {
     if (MusicManager* music = musicManager.get()) music->isMusicActive = on;
     showOffMark(musicButton, !on);
     if (on && isMenu(e))
-      if (MusicManager* music = musicManager.get()) music->PlaySound(kMusic);
+      if (MusicManager* music = musicManager.get()) music->PlaySound(sound_id::music::kMusic);
   }
 }
 
@@ -78,7 +76,7 @@ void AudioButtonController::ChangeMusic() {
   music->isMusicActive = on;
   showOffMark(musicButton, !on);
   if (on)
-    music->PlaySound(kMusic);
+    music->PlaySound(sound_id::music::kMusic);
   else
     music->StopSound();
   e.prefs().setInt(preference_keys::kMusic, on ? 1 : 0);

@@ -1,14 +1,15 @@
 #include "game/audio/other_sounds.h"
 
 #include "game/audio/clip_by_id.h"
+#include "game/audio/sound_ids.h"
 #include "engine/media.h"
 #include "engine/scene_object.h"
 
 namespace {
 
 float volumeFor(int32_t soundId) {
-  if (soundId == 16 || soundId == 17) return 1.0f;
-  if (soundId == 8) return 0.8f;
+  if (soundId == sound_id::other::kSlideIn || soundId == sound_id::other::kSlideOut) return 1.0f;
+  if (soundId == sound_id::other::kCountdown) return 0.8f;
   return 0.171f;
 }
 

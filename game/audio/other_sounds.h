@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "game/audio/sound_ids.h"
 
 namespace engine {
 struct AudioClip;
 }
+
+// The workshop's button clicks are a random pick among the pops and plucks: ids First up to End.
+inline constexpr int32_t kButtonSoundsFirst = sound_id::other::kPopC;
+inline constexpr int32_t kButtonSoundsEnd = sound_id::other::kPluckG + 1;
 
 class OtherSounds : public engine::ComponentOf<OtherSounds> {
  public:

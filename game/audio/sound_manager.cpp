@@ -6,6 +6,7 @@
 #include "game/audio/audio_players.h"
 #include "game/audio/clip_by_id.h"
 #include "game/audio/other_sounds.h"
+#include "game/audio/sound_ids.h"
 #include "game/flight/registries.h"
 #include "game/missions/mission_complete_animation.h"
 #include "game/missions/orbo_animation_manager.h"
@@ -22,26 +23,24 @@ constexpr const char* kMenuGuide = "Start_00060";
 constexpr const char* kMenuGuideTalks = "final";
 constexpr const char* kMenuGuideWaits = "start";
 
-constexpr int32_t kCoin = 1;
-constexpr int32_t kObstacle = 2;
-constexpr int32_t kGreeting = 7;
-constexpr int32_t kLastGuideId = 8;  // ids above this play without the guide
-constexpr int32_t kCoinCheer = 15;
-constexpr int32_t kObstacleCheerEven = 14;
-constexpr int32_t kObstacleCheerOdd = 11;
+using namespace sound_id;
+// Only the flight's own player moves the guide, and only for the arrivals; later ids play without it.
+constexpr int32_t kLastGuideId = managers::kArriveNeptune;
 constexpr int kOtherSoundsChild = 2;  // the effect player next to this one
 constexpr float kGuideLeadSeconds = 0.5f;  // the guide starts to leave this long before the clip ends
 
 float volumeFor(int32_t soundId) {
-  if (soundId == 8 || soundId == 9) return 0.1f;
-  if (soundId == kGreeting) return 1.0f;
+  // By id, whichever player asks: the flight's player shares the quiet and the loud ids of "Sound".
+  if (soundId == sound::kStrongEnough || soundId == sound::kTooWeak) return 0.1f;
+  if (soundId == sound::kGreeting) return 1.0f;
   return 0.275f;
 }
 
 const std::shared_ptr<const engine::AnimationSet>& gestureFor(const SoundManager& m, int32_t soundId) {
-  if (soundId == kCoin) return m.anim2;
-  if (soundId == 8) return m.anim4;
-  if (soundId == 4) return m.anim3;
+  // Only the flight's player animates the guide, so these are its arrivals.
+  if (soundId == managers::kArriveMercury) return m.anim2;
+  if (soundId == managers::kArriveNeptune) return m.anim4;
+  if (soundId == managers::kArriveMars) return m.anim3;
   return m.anim1;
 }
 
@@ -68,17 +67,17 @@ void SoundManager::PlaySound(int32_t soundId) {
   if (!isSoundActive) return;
   engine::AudioSource* source = audioSource();
 
-  const bool countedCoin = soundId == kCoin && !k;
+  const bool countedCoin = soundId == sound::kCoin && !k;
   if (countedCoin) {
     ++y;
     if (y % 10 == 0)
-      if (OtherSounds* effects = countedEffects()) effects->PlaySound(kCoinCheer);
+      if (OtherSounds* effects = countedEffects()) effects->PlaySound(other::kCheerCoins);
   } else {
-    if (soundId == kObstacle && !k) {
+    if (soundId == sound::kObstacle && !k) {
       const int32_t before = x++;
       if (x % 3 == 0)
         if (OtherSounds* effects = countedEffects())
-          effects->PlaySound(before % 2 == 0 ? kObstacleCheerEven : kObstacleCheerOdd);
+          effects->PlaySound(before % 2 == 0 ? other::kCheerCareful : other::kCheerGoOn);
     }
     // A missing clip must not silence the one that plays, nor move the guide for nothing.
     std::shared_ptr<engine::AudioClip> clip = clipById(sounds, soundId, missingReported_, object().name());
@@ -89,7 +88,7 @@ void SoundManager::PlaySound(int32_t soundId) {
 
   const std::shared_ptr<engine::AudioClip> current = source ? source->clip() : nullptr;
   const bool withGuide = comp && orbo && soundId <= kLastGuideId;
-  const bool greeting = soundId == kGreeting && engine().activeSceneName() == scenes::kMenu;
+  const bool greeting = soundId == sound::kGreeting && engine().activeSceneName() == scenes::kMenu;
   if (!withGuide && !greeting) {
     // A new clip without its own guide: a guide still out for the old one must not stay on.
     if (!countedCoin) sendGuideAway();

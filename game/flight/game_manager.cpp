@@ -7,6 +7,7 @@
 #include "game/audio/audio_players.h"
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "game/flight/camera.h"
 #include "game/flight/child_layout.h"
 #include "game/flight/hud.h"
@@ -36,9 +37,6 @@ float GameManager::durabilityLevel = 0;
 namespace {
 
 
-constexpr int kCoinSound = 1;
-constexpr int kObstacleSound = 2;
-constexpr int kTurboSound = 9;
 
 constexpr float kLowGauge = 0.3f;
 constexpr float kEmptyGauge = 0.01f;
@@ -137,7 +135,7 @@ void GameManager::UseTurbo() {
   colourTurboButton(*button, kTurboSpentGrey);
   if (auto* turbo = turboFillImage.get()) turbo->setFillAmount(0);
   turboActive = true;
-  if (OtherSounds* effects = audio_players::other(engine())) effects->PlaySound(kTurboSound);
+  if (OtherSounds* effects = audio_players::other(engine())) effects->PlaySound(sound_id::other::kTurbo);
 }
 
 void GameManager::AddFuel() {
@@ -148,7 +146,7 @@ void GameManager::AddFuel() {
 }
 
 void GameManager::CoinCollected() {
-  if (SoundManager* sound = audio_players::sound(engine())) sound->PlaySound(kCoinSound);
+  if (SoundManager* sound = audio_players::sound(engine())) sound->PlaySound(sound_id::sound::kCoin);
   ++coinCount;
   if (auto* label = coinText.get()) label->setText(std::to_string(coinCount));
   // Every coin is stored at once: a child's coins must survive any way the game ends.
@@ -156,7 +154,7 @@ void GameManager::CoinCollected() {
 }
 
 void GameManager::ObstacleHit() {
-  if (SoundManager* sound = audio_players::sound(engine())) sound->PlaySound(kObstacleSound);
+  if (SoundManager* sound = audio_players::sound(engine())) sound->PlaySound(sound_id::sound::kObstacle);
   if (engine::SceneObject* shaken = cam.get())
     engine::tween::shakePosition(*shaken, {.x = 1, .y = 1}, {.time = 0.1f, .ease = engine::Ease::Linear});
   if (auto* gauge = radioDistanceFillImage.get()) gauge->setFillAmount(gauge->fillAmount() - kObstacleCost);

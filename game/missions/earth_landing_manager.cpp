@@ -1,6 +1,7 @@
 #include "game/missions/earth_landing_manager.h"
 
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
 #include "game/flight/registries.h"
@@ -13,7 +14,6 @@
 #include "save/data_manager.h"
 
 namespace {
-constexpr int kLeavingEarthSound = 9;
 constexpr float kAllowLandingAfter = 5;
 
 void stopParticles(engine::SceneObject* o) {
@@ -69,7 +69,7 @@ void EarthLandingManager::onTriggerEnter(engine::Collider& other) {
 void EarthLandingManager::onTriggerExit(engine::Collider& other) {
   PlayerController* controller = landing::rocketOf(other);
   if (!controller || !landing::landingSensorOn(controller->object())) return;
-  if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(kLeavingEarthSound);
+  if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(sound_id::managers::kLeaveEarth);
   startRoutine(Wait());
 }
 

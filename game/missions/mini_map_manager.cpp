@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "game/flight/camera.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
@@ -26,7 +27,6 @@ constexpr float kCameraZ = -27;
 constexpr float kZoomSeconds = 2.0f;
 constexpr float kNamesSeconds = 4.0f;
 constexpr float kMapScaleFactor = 4;
-constexpr int kMissionCompletedNarration = 10;
 constexpr const char* kCameraSizeTween = "MiniMapCameraSize";
 
 engine::SceneObject* solarRoot() {
@@ -65,13 +65,13 @@ PlayerController* rocketController() {
 // Narration of each newly revealed planet.
 int revealSound(const engine::SceneObject* s) {
   if (!s) return -1;
-  if (s == SpaceObjects::jupiter.get()) return 11;
-  if (s == SpaceObjects::venus.get()) return 17;
-  if (s == SpaceObjects::mars.get()) return 12;
-  if (s == SpaceObjects::saturn.get()) return 15;
-  if (s == SpaceObjects::uranus.get()) return 16;
-  if (s == SpaceObjects::neptune.get()) return 14;
-  if (s == SpaceObjects::mercury.get()) return 13;
+  if (s == SpaceObjects::jupiter.get()) return sound_id::managers::kFoundJupiter;
+  if (s == SpaceObjects::venus.get()) return sound_id::managers::kFoundVenus;
+  if (s == SpaceObjects::mars.get()) return sound_id::managers::kFoundMars;
+  if (s == SpaceObjects::saturn.get()) return sound_id::managers::kFoundSaturn;
+  if (s == SpaceObjects::uranus.get()) return sound_id::managers::kFoundUranus;
+  if (s == SpaceObjects::neptune.get()) return sound_id::managers::kFoundNeptune;
+  if (s == SpaceObjects::mercury.get()) return sound_id::managers::kFoundMercury;
   return -1;
 }
 
@@ -208,7 +208,7 @@ void MiniMapManager::MiniMapDisabled() {
   SoundManager* narration = Managers::soundManager.get();
   if (narration && narration->missionCompleted) {
     narration->missionCompleted = false;
-    narration->PlaySound(kMissionCompletedNarration);
+    narration->PlaySound(sound_id::managers::kMissionComplete);
   } else if (checkPoint) {
     startRoutine(LoadWorkshopAfterBadge());
   }

@@ -5,6 +5,7 @@
 
 #include "game/audio/audio_players.h"
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "game/flight/camera.h"
 #include "game/flight/game_manager.h"
 #include "game/flight/player_controller.h"
@@ -27,7 +28,6 @@ engine::Ref<engine::SceneObject> MissionManager::checkpoint;
 namespace {
 
 constexpr engine::Rgba kRevealed{1, 1, 1, 1};
-constexpr int kMissionCompletedSound = 3;
 constexpr float kWarningSlideSeconds = 1.0f;
 
 PlanetManager* zoneOf(const engine::SceneObject& spaceObject) {
@@ -175,7 +175,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   }
 
   zone->planetUnlocked = true;
-  if (SoundManager* player = audio_players::sound(e)) player->PlaySound(kMissionCompletedSound);
+  if (SoundManager* player = audio_players::sound(e)) player->PlaySound(sound_id::sound::kCheer);
 
   const int32_t completed = missionIndex;
   if (::DataManager* data = Managers::dataManager.get()) {

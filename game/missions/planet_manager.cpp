@@ -1,6 +1,7 @@
 #include "game/missions/planet_manager.h"
 
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "game/flight/player_controller.h"
 #include "game/flight/registries.h"
 #include "game/missions/mission_manager.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kMercury = 1, kVenus = 2, kEarth = 3, kMars = 4, kJupiter = 5, kSaturn = 6, kUranus = 7, kNeptune = 8;
-constexpr int kNeptuneZoneSound = 18;
 constexpr int kAnimatedGroups = 0;  // child of the surface group holding the animated groups
 constexpr int kFurtherSlots = 1;    // child of Saturn's and Neptune's surface group
 
@@ -79,7 +79,7 @@ void PlanetManager::onTriggerEnter(engine::Collider& other) {
         if (engine::SceneObject* extra = spaceObject->child(BodyChild::Extra)) extra->setActive(true);
         break;
       case kNeptune:
-        if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(kNeptuneZoneSound);
+        if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(sound_id::managers::kNearNeptune);
         [[fallthrough]];
       case kSaturn: {
         engine::SceneObject* planet = planetID == kSaturn ? SpaceObjects::saturn.get() : SpaceObjects::neptune.get();

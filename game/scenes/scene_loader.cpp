@@ -2,6 +2,7 @@
 
 #include "game/audio/audio_players.h"
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/scenes/child_layout.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kButtonSound = 0;
 constexpr int kSpaceshipOnShowChild = 0;  // child of the turntable's current point
 
 SoundManager* soundManagerOn(engine::SceneObject* o) { return o ? o->getComponent<SoundManager>() : nullptr; }
@@ -29,7 +29,7 @@ void SceneLoader::loadScene(const std::string& scene) {
   }
   if (engine::SceneObject* c = canvas.get()) c->setActive(false);
   if (scene != scenes::kSpaceScene)
-    if (SoundManager* sound = audio_players::sound(e)) sound->PlaySound(kButtonSound);
+    if (SoundManager* sound = audio_players::sound(e)) sound->PlaySound(sound_id::sound::kButton);
   if (scene == scenes::kSpaceBuilder)
     if (auto* sound = soundManagerOn(e.find(audio_players::kSound))) sound->StopSound();
 

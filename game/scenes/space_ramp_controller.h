@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/art.h"
+#include "game/audio/sound_ids.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -22,8 +23,8 @@ class SpaceRampController : public engine::ComponentOf<SpaceRampController> {
   static constexpr float kLaunchSeconds = 15;
   static constexpr float kVibrationInterval = 0.5f;
   static constexpr float kVibrationSeconds = 5;
-  static constexpr int32_t kCountdownSound = 8;  // on "Other"
-  static constexpr int32_t kLaunchSound = 6;     // on "Sound"
+  static constexpr int32_t kCountdownSound = sound_id::other::kCountdown;
+  static constexpr int32_t kLaunchSound = sound_id::sound::kLaunch;
 
   /// Starts the countdown display, its effect and the countdown sound.
   void onFirstActive() override;

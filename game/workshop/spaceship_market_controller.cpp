@@ -5,6 +5,7 @@
 
 #include "game/audio/audio_players.h"
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/tween.h"
@@ -22,8 +23,8 @@
 namespace {
 
 constexpr const char* kCoinCounter = "coinCounter";
-constexpr int kRefusedSound = 0;
-constexpr int kBoughtSound = 3;
+constexpr int kRefusedSound = sound_id::sound::kButton;
+constexpr int kBoughtSound = sound_id::sound::kCheer;
 constexpr float kCoinCounterSeconds = 0.5f;
 
 using spaceship_items::findItem;

@@ -3,6 +3,7 @@
 #include "game/audio/audio_players.h"
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -19,15 +20,13 @@ namespace {
 constexpr float kSlideOutSeconds = 0.5f;
 constexpr float kSlideInSeconds = 1.0f;
 constexpr float kSettleSeconds = 1.0f;
-constexpr int kButtonSounds = 8;  // other sounds 0 to 7
-constexpr int kCancelSound = 0;
 
 // What each kind's panel change does: its sound, and whose saved id lights the highlight.
 struct Kind {
   const char* type;
   int sound;  // other sound, -1 none
 };
-constexpr Kind kKinds[] = {{"body", -1}, {"fire", -1}, {"rocket", 16}, {"tank", 17}};
+constexpr Kind kKinds[] = {{"body", -1}, {"fire", -1}, {"rocket", sound_id::other::kSlideIn}, {"tank", sound_id::other::kSlideOut}};
 
 template <class Item>
 void hideOwnedLocks(const engine::SceneObject* panel, const SpaceshipMarketController& market) {
@@ -131,14 +130,14 @@ void SpaceshipUIController::callButtonClick() {
   if (!player) return;
   int val = 0;
   do {
-    val = engine().random().range(0, kButtonSounds);
+    val = engine().random().range(kButtonSoundsFirst, kButtonSoundsEnd);
   } while (val == lastVal);
   player->PlaySound(val);
   lastVal = val;
 }
 
 void SpaceshipUIController::cancelButtonClick() {
-  if (SoundManager* player = audio_players::sound(engine())) player->PlaySound(kCancelSound);
+  if (SoundManager* player = audio_players::sound(engine())) player->PlaySound(sound_id::sound::kButton);
 }
 
 void SpaceshipUIController::listFields(engine::Fields& fields) {

@@ -2,6 +2,7 @@
 
 #include "game/audio/audio_players.h"
 #include "game/audio/other_sounds.h"
+#include "game/audio/sound_ids.h"
 #include "engine/engine.h"
 #include "engine/media.h"
 #include "engine/tween.h"
@@ -12,7 +13,6 @@ constexpr int kIdle = 0, kStarted = 1, kShown = 2, kMoving = 3;
 constexpr float kFlightX = 17;
 constexpr float kFlightHalfHeight = 7.68f;
 constexpr float kFlightSeconds = 5;
-constexpr int kButtonSounds = 8;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void StoreEffectController::flipItem() {
 }
 
 void StoreEffectController::playRandomSound() {
-  if (OtherSounds* player = audio_players::other(engine())) player->PlaySound(engine().random().range(0, kButtonSounds));
+  if (OtherSounds* player = audio_players::other(engine())) player->PlaySound(engine().random().range(kButtonSoundsFirst, kButtonSoundsEnd));
 }
 
 void StoreEffectController::listFields(engine::Fields& fields) {

@@ -2,6 +2,7 @@
 
 #include "game/audio/audio_players.h"
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_ids.h"
 #include "engine/engine.h"
 #include "save/data_manager.h"
 #include "game/workshop/spaceship_power.h"
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr float kDelaySeconds = 0.1f;
-constexpr int kStrongEnough = 8;
-constexpr int kTooWeak = 9;
 
 }  // namespace
 
@@ -26,7 +25,7 @@ engine::Routine UpgradeAlert::Wait() {
   // With every mission done there is no next one to be too weak for.
   const bool allDone = missions && missionIndex >= static_cast<int64_t>(missions->size());
   const bool tooWeak = !allDone && missionIndex + 1 > power->spaceshipLevel;
-  if (SoundManager* player = audio_players::sound(engine())) player->PlaySound(tooWeak ? kTooWeak : kStrongEnough);
+  if (SoundManager* player = audio_players::sound(engine())) player->PlaySound(tooWeak ? sound_id::sound::kTooWeak : sound_id::sound::kStrongEnough);
 }
 
 void UpgradeAlert::CloseAlert() {
