@@ -194,6 +194,8 @@ void wireWorkshop(const WorkshopParts& p) {
   p.power.fireController = &p.fireController;
   p.power.rocketController = &p.rocketController;
   p.power.tankController = &p.tankController;
+  p.power.spaceshipLoader = &p.loader;
+  p.power.marketController = &p.market;
 
   p.ui.spaceshipChooser = p.choosers[0];
   p.ui.spaceshipPanel = p.panels[0];

@@ -10,6 +10,7 @@
 #include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_fire_controller.h"
 #include "game/workshop/spaceship_singleton.h"
+#include "game/workshop/spaceship_ui_controller.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ bool SceneChange::CarrySpaceship(SceneLoader* loader) {
   engine::SceneObject* spaceship = point ? point->child(kSpaceshipOnShowChild) : nullptr;
   if (!spaceship) return false;
 
+  // The spaceship on show is the one that flies: nothing in the workshop moves on under the panel.
+  if (auto* workshop = engine().findComponent<SpaceshipUIController>()) workshop->standStill();
   spaceship->setParent(nullptr, true);
   spaceship->setPosition({0, 0, 0});
   spaceship->setEulerAngles({0, 0, 0});

@@ -10,6 +10,8 @@
 #include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_fire_controller.h"
 #include "game/workshop/spaceship_items.h"
+#include "game/workshop/spaceship_loader.h"
+#include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_rocket_controller.h"
 #include "game/workshop/spaceship_tank_controller.h"
 
@@ -36,6 +38,14 @@ void powerOfOptionalPart(const engine::SceneObject* panel, int32_t selectedIndex
     power = 0;
   else
     powerOfPart<Item>(panel, selectedIndex, power);
+}
+
+// The power of saved part `id` when the child has it: bought, or the free first part of its kind.
+template <class Item, class Record>
+int64_t paidPower(const engine::SceneObject* panel, int32_t id, bool firstIsFree, const SpaceshipMarketController* market) {
+  const bool owned = (firstIsFree && id == 1) || (market && market->checkItemLocked<Record>(id));
+  const Item* item = owned ? spaceship_items::findItem<Item>(panel, id) : nullptr;
+  return item ? item->power : 0;
 }
 
 }  // namespace
@@ -94,7 +104,19 @@ void SpaceshipPower::fillBar(float val) {
   if (auto* bar = powerBar.get()) bar->setFillAmount(val);
 }
 
-void SpaceshipPower::onDestroyed() { MissionManager::spaceshipLevel = spaceshipLevel; }
+int32_t SpaceshipPower::levelPaidFor() const {
+  const SpaceshipLoader* saved = spaceshipLoader.get();
+  if (!saved) return 0;
+  const SpaceshipMarketController* market = marketController.get();
+  const int64_t total = paidPower<_BodyItem, BodyItem>(bodyPanel.get(), saved->bodyID, true, market) +
+                        paidPower<_FireItem, FireItem>(firePanel.get(), saved->fireID, true, market) +
+                        paidPower<_RocketItem, RocketItem>(rocketPanel.get(), saved->rocketID, false, market) +
+                        paidPower<_TankItem, TankItem>(tankPanel.get(), saved->tankID, false, market);
+  // As on show: nothing is worked out for a total of 0.
+  return total == 0 ? 0 : levelFor(powerList, total);
+}
+
+void SpaceshipPower::onDestroyed() { MissionManager::spaceshipLevel = levelPaidFor(); }
 
 void SpaceshipPower::listFields(engine::Fields& fields) {
   fields.ref("levelTxt", levelTxt, engine::Wiring::Required)
@@ -107,5 +129,7 @@ void SpaceshipPower::listFields(engine::Fields& fields) {
       .ref("bodyController", bodyController, engine::Wiring::Required)
       .ref("fireController", fireController, engine::Wiring::Required)
       .ref("rocketController", rocketController, engine::Wiring::Required)
-      .ref("tankController", tankController, engine::Wiring::Required);
+      .ref("tankController", tankController, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("marketController", marketController, engine::Wiring::Required);
 }

@@ -15,6 +15,8 @@ class Image;
 }  // namespace engine
 class SpaceshipBodyController;
 class SpaceshipFireController;
+class SpaceshipLoader;
+class SpaceshipMarketController;
 class SpaceshipRocketController;
 class SpaceshipTankController;
 
@@ -47,13 +49,18 @@ class SpaceshipPower : public engine::ComponentOf<SpaceshipPower> {
   engine::Ref<SpaceshipRocketController> rocketController;
   engine::Ref<SpaceshipTankController> tankController;
   std::vector<PowerItem> powerList;  // thresholds in level order, increasing
+  engine::Ref<SpaceshipLoader> spaceshipLoader;             // the saved choice: what the flight gets
+  engine::Ref<SpaceshipMarketController> marketController;  // which parts are owned
 
   /// Works out the thresholds.
   void onFirstActive() override;
   /// Adds up the parts on show and refreshes the level, the bar and the labels.
   void onFrame() override;
-  /// Hands the level to the flight.
+  /// Hands the level paid for to the flight.
   void onDestroyed() override;
+  /// The level of the saved choice counting only parts owned or free: a preview on show lifts
+  /// the level shown, never the one the flight gets.
+  int32_t levelPaidFor() const;
   /// Sets the bar's fill (called by the bar tween).
   void fillBar(float val);
   void listFields(engine::Fields& fields) override;

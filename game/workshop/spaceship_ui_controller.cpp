@@ -70,7 +70,7 @@ engine::Component* SpaceshipUIController::controllerOf(const std::string& type) 
 }
 
 void SpaceshipUIController::panelSelection(const std::string& type) {
-  if (disableClick) return;
+  if (disableClick || standingStill_) return;
   disableClick = true;
   const Kind* kind = nullptr;
   for (const Kind& k : kKinds)
@@ -111,7 +111,9 @@ void SpaceshipUIController::panelSelection(const std::string& type) {
                          .onComplete = engine::tween::call(*this, &SpaceshipUIController::movePanel, coming)});
 }
 
-void SpaceshipUIController::movePanel(engine::SceneObject* panel) { startRoutine(MovePanel(panel)); }
+void SpaceshipUIController::movePanel(engine::SceneObject* panel) {
+  if (!standingStill_) startRoutine(MovePanel(panel));
+}
 
 engine::Routine SpaceshipUIController::MovePanel(engine::Ref<engine::SceneObject> panel) {
   if (engine::SceneObject* p = panel.get())
@@ -121,6 +123,7 @@ engine::Routine SpaceshipUIController::MovePanel(engine::Ref<engine::SceneObject
                             {.time = kSlideInSeconds, .ease = engine::Ease::OutBounce});
     }
   co_await engine::WaitForSeconds{kSettleSeconds};
+  if (standingStill_) co_return;
   if (engine::Component* controller = controllerOf(currentType)) controller->setEnabled(true);
   disableClick = false;
 }
@@ -138,6 +141,12 @@ void SpaceshipUIController::callButtonClick() {
 
 void SpaceshipUIController::cancelButtonClick() {
   if (SoundManager* player = audio_players::sound(engine())) player->PlaySound(sound_id::sound::kButton);
+}
+
+void SpaceshipUIController::standStill() {
+  standingStill_ = true;
+  disableClick = true;
+  stopAllRoutines();
 }
 
 void SpaceshipUIController::listFields(engine::Fields& fields) {

@@ -49,10 +49,14 @@ class SpaceshipUIController : public engine::ComponentOf<SpaceshipUIController> 
   void callButtonClick();
   /// The cancel button's sound.
   void cancelButtonClick();
+  /// The launch: from the tap on, no panel comes in and no controller wakes, so the workshop
+  /// the child leaves is the one the child saw.
+  void standStill();
   void listFields(engine::Fields& fields) override;
 
  private:
   engine::Routine MovePanel(engine::Ref<engine::SceneObject> panel);
+  bool standingStill_ = false;
   engine::SceneObject* panelOf(const std::string& type) const;
   engine::Component* controllerOf(const std::string& type) const;
 };

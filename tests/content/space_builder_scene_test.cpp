@@ -7,6 +7,7 @@
 #include "content/game_content.h"
 #include "content/workshop_catalogue.h"
 #include "game/flight/child_layout.h"
+#include "game/missions/mission_manager.h"
 #include "engine/art.h"
 #include "engine/engine.h"
 #include "engine/input_script.h"
@@ -160,6 +161,26 @@ TEST_F(WorkshopContentTest, ABoughtPartGoesToTheLaunch) {
   ASSERT_EQ(workshop_files::loadSpaceship(dir.path().string(), choice), 1);
   EXPECT_EQ(choice.rocketID, 1);
   EXPECT_EQ(engine::PreferenceStore(dir.path() / "preferences.json").getInt("collectedCoin"), left);
+}
+
+TEST_F(WorkshopContentTest, ALaunchTappedWhileAPanelComesInFliesWithTheLevelPaidFor) {
+  MissionManager::spaceshipLevel = 0;
+  open();  // a fresh install: no coins, the free hull and colour
+  const engine::Ref<SpaceshipPower> power(*game.findComponent<SpaceshipPower>());
+  const int32_t paidFor = power->spaceshipLevel;
+  tap("rocketChooser");
+  seconds(1.0);  // the side-rocket panel is still sliding in
+  tap("playGame");
+  // The side rockets' preview would lift the level if the workshop went on under the overlay.
+  for (int i = 0; i < 600 && game.activeSceneName() != scenes::kRamp; ++i) {
+    if (power) {
+      ASSERT_EQ(power->spaceshipLevel, paidFor) << "the workshop changed after the launch tap";
+    }
+    game.runFrame(kFrame);
+  }
+  ASSERT_EQ(game.activeSceneName(), scenes::kRamp);
+  EXPECT_EQ(MissionManager::spaceshipLevel, paidFor);
+  EXPECT_EQ(engine::PreferenceStore(dir.path() / "preferences.json").getInt("collectedCoin", 0), 0);
 }
 
 }  // namespace

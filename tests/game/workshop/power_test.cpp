@@ -90,5 +90,15 @@ TEST_F(PowerTest, TheFlightReceivesTheLevelOfTheWorkshopItLeaves) {
   EXPECT_EQ(MissionManager::spaceshipLevel, 2);
 }
 
+TEST_F(PowerTest, TheFlightGetsOnlyThePartsOwnedOrFreeWhileAPreviewShowsMore) {
+  MissionManager::spaceshipLevel = 0;
+  open({.coins = 0, .saved = SpaceshipItem{2, 1, -1, -1}, .owned = {BodyItem{2, "", "", kHulls[1].value, kHulls[1].power}}});
+  ASSERT_EQ(power->spaceshipLevel, 1);  // hull 2 and the free colour
+  switchTo(2);                          // side rockets 1, not owned, on show
+  ASSERT_EQ(power->spaceshipLevel, 2);  // the preview the advice reads
+  close();
+  EXPECT_EQ(MissionManager::spaceshipLevel, 1);
+}
+
 }  // namespace
 }  // namespace workshop_test
