@@ -8,7 +8,10 @@
 
 namespace engine {
 
-/// `text` with control characters replaced by '?' and cut to `maximum` bytes (then "...").
+/// `text` cut to at most `maximum` bytes (then "...") without splitting a letter, with every
+/// character that could break or disguise a line replaced by '?': C0 and C1 controls, DEL, the
+/// line and paragraph separators U+2028 and U+2029, bidirectional overrides, and bytes that are
+/// not UTF-8.
 std::string printable(std::string_view text, size_t maximum = 200);
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <unistd.h>
+
 #include "engine/log.h"
 #include "engine/printable.h"
 
@@ -81,6 +83,21 @@ bool isWebAddress(std::string_view url) {
   }
   if (hasPort && !isPort(port)) return false;
   return isHostName(host) || isIpLiteral(host);
+}
+
+std::optional<std::filesystem::path> findProgram(std::string_view program, std::string_view searchPath) {
+  if (program.empty() || program.find('/') != std::string_view::npos) return std::nullopt;
+  size_t start = 0;
+  while (start <= searchPath.size()) {
+    const size_t colon = std::min(searchPath.find(':', start), searchPath.size());
+    const std::string_view folder = searchPath.substr(start, colon - start);
+    start = colon + 1;
+    if (folder.empty()) continue;
+    const std::filesystem::path candidate = std::filesystem::path(folder) / program;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
 }
 
 // ---- recording backend ----

@@ -6,7 +6,9 @@
 // be able to open local files, run script or launch other apps.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,10 @@ class RecordingDeviceBackend : public DeviceBackend {
 /// True for an absolute http or https address (scheme in any case) with a well-formed host,
 /// an optional port, and no spaces or control characters anywhere.
 bool isWebAddress(std::string_view url);
+
+/// The first executable file called `program` in the colon-separated folders of `searchPath`
+/// (as in $PATH; empty entries are skipped), or none.
+std::optional<std::filesystem::path> findProgram(std::string_view program, std::string_view searchPath);
 
 /// The device service: vibration and opening web addresses.
 class Device : public Service {
