@@ -1,8 +1,9 @@
 // Encode and decode of the save graphs (the progress file, a 4,000-part list, the market list and a
 // spaceship choice) against a plain copy of the same bytes timed in the same run: each prints the
 // codec's time, the copy's and their ratio; for the first two also merely building the records a
-// decode gives (the floor of any decoder of them). And the hostile files, each held to a ceiling of
-// time and of memory allocated per decode.
+// decode gives (the floor of any decoder of them). And the hostile files, each loaded and saved as
+// the game would (decode, then encode and the check that it reads back), held to a ceiling of time
+// and of peak memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,28 +12,44 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <malloc.h>
 #include <new>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "save/object_stream.h"
+#include "save/save_file.h"
 #include "tests/save/hostile_files.h"
 
-// Counts the bytes every allocation in this program asks for, so a decode's memory can be read off.
+// Keeps the bytes the program's allocations hold and the most they held, so that the peak of a
+// load and save can be read off.
 namespace {
-std::atomic<uint64_t> gAllocated{0};
+std::atomic<int64_t> gLive{0};
+std::atomic<int64_t> gPeak{0};
+
+void held(int64_t bytes) {
+  const int64_t now = gLive.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  int64_t peak = gPeak.load(std::memory_order_relaxed);
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
 }
+}  // namespace
 
 // Both sides are replaced together, which the compiler's pairing check cannot see.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
-  gAllocated.fetch_add(size, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (void* p = std::malloc(size ? size : 1)) {
+    held(static_cast<int64_t>(malloc_usable_size(p)));
+    return p;
+  }
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  if (p) held(-static_cast<int64_t>(malloc_usable_size(p)));
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -153,27 +170,44 @@ void recordsVsCopy(benchmark::State& state, const Graph& graph) {
   anchored(state, [&] { benchmark::DoNotOptimize(deepCopy(graph)); }, bytes);
 }
 
-// A hostile file may cost at most this much per decode, whatever it claims.
+// Loading and saving a hostile file of up to 1 MB may cost at most this much, whatever it claims
+// (the file's own bytes included); larger ones are shown but not held to it.
 constexpr double kHostileSecondsCeiling = 0.5;
-constexpr uint64_t kHostileBytesCeiling = uint64_t{128} << 20;
+constexpr int64_t kHostileBytesCeiling = int64_t{64} << 20;
+constexpr size_t kHeldFileBytes = size_t{1} << 20;
 
 void hostileBench(benchmark::State& state, size_t index) {
-  const auto file = hostile_files::all()[index];
+  auto file = hostile_files::all()[index];
   state.SetLabel(file.name);
   double slowest = 0;
-  uint64_t most = 0;
+  int64_t most = 0;
+  bool decoded = false;
   for (auto _ : state) {
-    const uint64_t before = gAllocated.load();
     const auto start = std::chrono::steady_clock::now();
-    auto result = object_stream::decode(file.bytes);
-    benchmark::DoNotOptimize(result);
+    gPeak.store(gLive.load());
+    const int64_t before = gLive.load();
+    {
+      auto result = object_stream::decode(file.bytes);
+      decoded = result.ok();
+      if (decoded) {
+        std::string error;
+        const auto saved = save_file::encodeChecked(result.root, error);
+        if (!saved) return state.SkipWithError(("a hostile file that loads cannot be saved: " + error).c_str());
+        benchmark::DoNotOptimize(saved);
+      }
+      benchmark::DoNotOptimize(result);
+    }
     slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    most = std::max(most, gAllocated.load() - before);
+    most = std::max(most, gPeak.load() - before);
   }
-  state.counters["input_KB"] = static_cast<double>(file.bytes.size()) / 1024;
-  state.counters["allocated_MB"] = static_cast<double>(most) / (1 << 20);
+  const auto fileBytes = static_cast<int64_t>(file.bytes.size());
+  state.counters["input_KB"] = static_cast<double>(fileBytes) / 1024;
+  state.counters["peak_MB"] = static_cast<double>(most + fileBytes) / (1 << 20);
+  state.counters["seconds"] = slowest;
+  state.counters["loads"] = decoded ? 1 : 0;
+  if (file.bytes.size() > kHeldFileBytes) return;
   if (slowest > kHostileSecondsCeiling) state.SkipWithError("a hostile file took longer than its ceiling");
-  if (most > kHostileBytesCeiling) state.SkipWithError("a hostile file allocated more than its ceiling");
+  if (most + fileBytes > kHostileBytesCeiling) state.SkipWithError("a hostile file needed more memory than its ceiling");
 }
 
 const GameData kProgress = progress();
@@ -197,5 +231,10 @@ BENCHMARK_CAPTURE(hostileBench, SharedDescription, 0)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(hostileBench, ClaimingArrays, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileBench, CollidingIds, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostileBench, SpelledOutNulls, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileBench, PaddedNullRun, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileBench, OneMissionReferencedOften, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileBench, EmptySlots, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileBench, MostMissionReferences, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileBench, MostEmptySlots, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

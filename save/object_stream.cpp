@@ -44,12 +44,12 @@ enum Primitive : uint8_t { kBool = 1, kInt32 = 8, kFloat = 11 };
 // Deeper nesting than any of the game's graphs needs; it bounds the reader's recursion.
 constexpr int kMaxNesting = 32;
 
-// The work one decode may do, in units of one value, one record or one byte of text produced:
-// a fixed multiple of the input's size (a real save produces about as much as it holds), never
-// more than the hard cap. A null run is one unit however many slots it stands for.
-constexpr uint64_t kBudgetPerInputByte = 16;
-constexpr uint64_t kBudgetSlack = 4096;
-constexpr uint64_t kBudgetCap = uint64_t{1} << 21;
+// What one decode may cost, in bytes of memory, twice over: once for the working records of the
+// stream as it is read, and once for the values built from them, each value charged with what it
+// holds and with what writing it and reading that back would take. The second charge depends on
+// the values alone, so whatever decodes also decodes once it is written again. The game's own files
+// cost a few kilobytes of each.
+constexpr uint64_t kBudgetBytes = uint64_t{16} << 20;
 
 enum class Cls : uint8_t { GameData, MissionType, SpaceshipItem, BodyItem, FireItem, RocketItem, TankItem, List };
 
@@ -528,19 +528,20 @@ class Input {
   size_t pos_ = 0;
 };
 
-// The decode's allowance of work (see kBudgetPerInputByte); a file that needs more is damaged.
+// One of the decode's two allowances of memory (see kBudgetBytes); a file that needs more is damaged.
 class Budget {
  public:
-  explicit Budget(size_t inputSize)
-      : left_(std::min<uint64_t>(kBudgetCap, uint64_t{inputSize} * kBudgetPerInputByte + kBudgetSlack)) {}
-  void spend(uint64_t units) {
-    if (units > left_) [[unlikely]]
-      fail("the stream asks for more values than a save file of its size holds");
-    left_ -= units;
+  explicit Budget(const char* what) : what_(what) {}
+  void spend(uint64_t bytes) {
+    if (bytes > kBudgetBytes - spent_) [[unlikely]]
+      fail(what_, " would take more than the ", kBudgetBytes >> 20, " MB of memory a save file may");
+    spent_ += bytes;
   }
+  uint64_t spent() const { return spent_; }
 
  private:
-  uint64_t left_;
+  const char* what_;
+  uint64_t spent_ = 0;
 };
 
 // One member or array slot as read, eight bytes in one of the decoder's flat arrays.
@@ -711,12 +712,30 @@ struct Scratch {
 
 constexpr size_t kKeptScratchBytes = size_t{4} << 20;
 
+// The first reservations follow the input's size only this far; beyond it storage grows as charged.
+constexpr size_t kReservedInputBytes = size_t{256} << 10;
+
+// What the pieces of a decode cost in memory, charged while the stream is read and, for the values
+// built, charged again for their written form (which holds every piece once: no sharing, no padding).
+// An object takes its record and up to four slots of the id table (which doubles at half full).
+constexpr uint64_t kObjectCost = sizeof(Object) + 4 * sizeof(IdSlot);
+// A filled array slot is gathered and then kept.
+constexpr uint64_t kElementCost = 2 * sizeof(Element);
+constexpr uint64_t kLibraryCost = 64;  // a node of the set of library ids
+// A class's metadata, the script library and the root, as a stream the writer makes holds them.
+constexpr uint64_t kStreamCost = (std::size(kScriptClasses) + 1) * sizeof(Metadata) + kLibraryCost + sizeof(Root) + 64;
+// An array held through a shared pointer: its control block and vector.
+constexpr uint64_t kSharedVectorCost = 64;
+// The longest a class-with-id record's own bytes (code, ids, one reference or int a member) get.
+constexpr uint64_t recordBytes(size_t members) { return 9 + 5 * members; }
+
 class Decoder {
  public:
   Decoder(std::span<const uint8_t> bytes, Scratch& scratch)
       : in_(bytes),
-        budget_(bytes.size()),
-        ids_(bytes.size() / kBytesPerObject, scratch.ids),
+        reading_("the stream's records"),
+        building_("the values it holds"),
+        ids_(std::min(bytes.size(), kReservedInputBytes) / kBytesPerObject, scratch.ids),
         objects_(scratch.objects),
         values_(scratch.values),
         elements_(scratch.elements),
@@ -729,17 +748,22 @@ class Decoder {
     values_.clear();
     pending_.clear();
     metadata_.clear();
-    objects_.reserve(bytes.size() / kBytesPerObject + 4);
-    values_.reserve(bytes.size() / kBytesPerValue + 16);
-    elements_.reserve(bytes.size() / kBytesPerElement + 4);
-    pending_.reserve(bytes.size() / kBytesPerElement + 4);
+    const size_t reserved = std::min(bytes.size(), kReservedInputBytes);
+    objects_.reserve(reserved / kBytesPerObject + 4);
+    values_.reserve(reserved / kBytesPerValue + 16);
+    elements_.reserve(reserved / kBytesPerElement + 4);
+    pending_.reserve(reserved / kBytesPerElement + 4);
   }
 
   Root run() {
     readStream();
     resolveReferences();
+    building_.spend(kStreamCost);
     return buildRoot();
   }
+
+  // Bytes charged while reading the stream, and for the values built.
+  Cost cost() const { return {reading_.spent(), building_.spent()}; }
 
  private:
   // ---- reading ----
@@ -753,7 +777,6 @@ class Decoder {
     for (;;) {
       const uint32_t start = in_.offset();
       const uint8_t code = in_.u8();
-      budget_.spend(1);
       switch (code) {
         case kMessageEnd: return;
         case kLibrary: library(); break;
@@ -769,6 +792,7 @@ class Decoder {
     const uint32_t start = in_.offset();
     const int32_t id = in_.i32();
     in_.text();  // any name: earlier installations named the library differently
+    reading_.spend(kLibraryCost);
     if (!libraries_.insert(id).second) fail("duplicate library id ", id, At{start});
   }
 
@@ -841,7 +865,7 @@ class Decoder {
     }
     const Metadata m = metadata_[meta];  // a copy: nested records may add metadata
     const size_t count = m.spec->members.size();
-    budget_.spend(count);
+    reading_.spend(count * sizeof(Value));
     const uint32_t index = add(Object::Kind::Class, id, start);
     const auto first = static_cast<uint32_t>(values_.size());
     values_.resize(first + count);
@@ -865,13 +889,15 @@ class Decoder {
         // The usual string member, its record in place: read here rather than through slotValue.
         const uint32_t at = in_.offset();
         in_.u8();
-        budget_.spend(1);
         v = Value::of(Value::Tag::Object, stringRecord(at));
       } else {
         pendingNulls = slotValue(v, depth) - 1;
       }
       values_[first + slot] = v;  // by index: a nested record may have moved the array
-      if (v.tag == Value::Tag::Reference) pending_.push_back({first + slot, start});
+      if (v.tag == Value::Tag::Reference) {
+        reading_.spend(sizeof(Pending));
+        pending_.push_back({first + slot, start});
+      }
     }
     if (pendingNulls > 0) fail("null run runs past the members of the object", At{start});
     return index;
@@ -892,7 +918,7 @@ class Decoder {
     const int32_t count = in_.i32();
     if (count < 0 || static_cast<size_t>(count) != spec->members.size())
       fail(shown, name, closing, At{start}, " has ", count, " members, expected ", spec->members.size());
-    budget_.spend(static_cast<uint64_t>(count));
+    reading_.spend(sizeof(Metadata));
     Metadata meta;
     meta.spec = spec;
     std::array<bool, kMostMembers> seen{};
@@ -973,7 +999,10 @@ class Decoder {
       Value v;
       const auto filled = static_cast<uint32_t>(slotValue(v, depth));
       if (filled > static_cast<uint32_t>(length) - k) fail("null run runs past the end of the array", At{start});
-      if (v.tag != Value::Tag::Null) gathering_.push_back({k, v});
+      if (v.tag != Value::Tag::Null) {
+        reading_.spend(kElementCost + (v.tag == Value::Tag::Reference ? sizeof(Pending) : 0));
+        gathering_.push_back({k, v});
+      }
       k += filled;
     }
     Object& o = objects_[index];
@@ -992,7 +1021,6 @@ class Decoder {
     for (;;) {
       const uint32_t start = in_.offset();
       const uint8_t code = in_.u8();
-      budget_.spend(1);
       switch (code) {
         case kLibrary: library(); continue;  // a library record may precede the class that needs it
         case kObjectNull: v = {}; return 1;
@@ -1007,6 +1035,7 @@ class Decoder {
   // Claims an index for an object before its contents (which may nest more objects) are read.
   [[gnu::always_inline]] uint32_t add(Object::Kind kind, int32_t id, uint32_t start) {
     const auto index = static_cast<uint32_t>(objects_.size());
+    reading_.spend(kObjectCost);
     if (!ids_.add(id, index)) fail("duplicate object id ", id, At{start});
     Object& o = objects_.emplace_back();
     o.kind = kind;
@@ -1072,9 +1101,12 @@ class Decoder {
 
   // ---- building: each field of a record from the member of the same place in its table ----
 
+  // A record as the writer puts it down: its object, its members, its bytes.
+  void chargeRecord(size_t members) { building_.spend(kObjectCost + members * sizeof(Value) + recordBytes(members)); }
+
   template <class T>
   void build(const Object& o, T& out) {
-    budget_.spend(1);
+    chargeRecord(record_fields::Record<T>::fields.size());
     record_fields::forEachField<T>([&](size_t k, auto field) { assign(out.*field, o, k); });
   }
 
@@ -1093,7 +1125,9 @@ class Decoder {
     const Value& v = valueOf(o, k);
     if (v.tag == Value::Tag::Null) return to.reset();
     const Object& s = expect(follow(v), Object::Kind::String, o, k);
-    budget_.spend(s.length);  // every copy of a shared string is made, so each one counts
+    // Every copy of a shared string is made and written, so each one counts: its own record, the
+    // copy, and its bytes once written.
+    building_.spend(kObjectCost + 2 * uint64_t{s.length} + 11);
     to.emplace(in_.view(s.first, s.length));
   }
 
@@ -1103,7 +1137,7 @@ class Decoder {
     const std::string_view where = specOf(o).members[k].name;
     const Object& a = expect(follow(v), Object::Kind::PrimitiveArray, specOf(o).name, where);
     if (a.primitive != kBool) fail(specOf(o).name, ".", where, " is not an array of bools");
-    budget_.spend(a.length);
+    building_.spend(kObjectCost + sizeof(Pending) + kSharedVectorCost + a.length / 8 + 8 + a.length + 14);
     to = std::make_shared<std::vector<bool>>(a.length);
     const uint8_t* packed = in_.data() + a.first;
     for (size_t n = 0; n < a.length; ++n) (*to)[n] = packed[n] != 0;
@@ -1116,7 +1150,9 @@ class Decoder {
     const Visit visit(*this, index);
     const Object& a = expect(index, Object::Kind::ObjectArray, o, k);
     if (a.extra != a.length) fail(specOf(o).name, ".", specOf(o).members[k].name, " has an empty entry");
-    budget_.spend(a.length);
+    // The array, then each mission: its place in the vector and, once written, a nested record.
+    building_.spend(kObjectCost + sizeof(Pending) + kSharedVectorCost + 64 +
+                    uint64_t{a.length} * (sizeof(MissionType) + kElementCost));
     to = std::make_shared<std::vector<MissionType>>(a.length);
     for (uint32_t n = 0; n < a.extra; ++n) {
       const uint32_t ei = follow(elements_[a.first + n].value);
@@ -1138,7 +1174,9 @@ class Decoder {
     switch (specOf(root).cls) {
       case Cls::GameData: return build<GameData>(root);
       case Cls::SpaceshipItem: return build<SpaceshipItem>(root);
-      case Cls::List: return list(root);
+      case Cls::List:
+        chargeRecord(std::size(kListMembers));
+        return list(root);
       default: fail("root is a ", specOf(root).name, ", not a save file's root");
     }
   }
@@ -1158,7 +1196,8 @@ class Decoder {
     if (size < 0 || static_cast<uint32_t>(size) > capacity)
       fail("list _size ", size, " does not fit its storage of ", capacity);
     l.capacity = static_cast<int32_t>(capacity);
-    budget_.spend(static_cast<uint64_t>(size));
+    // The storage and each entry's place in it (an empty one is written as part of a null run).
+    building_.spend(kObjectCost + sizeof(Pending) + 9 + static_cast<uint64_t>(size) * sizeof(std::optional<ItemRecord>));
     l.items.resize(static_cast<size_t>(size));
     if (!storage) return l;
     for (uint32_t n = 0; n < storage->extra; ++n) {
@@ -1166,6 +1205,7 @@ class Decoder {
       if (e.slot >= static_cast<uint32_t>(size)) break;  // storage past _size is spare, whatever it holds
       const uint32_t ei = follow(e.value);
       const Visit inner(*this, ei);
+      building_.spend(kElementCost + sizeof(Pending));  // written as a reference to the entry
       itemRecord(expect(ei, Object::Kind::Class, "a list entry"), l.items[e.slot]);
     }
     return l;
@@ -1183,7 +1223,8 @@ class Decoder {
   }
 
   Input in_;
-  Budget budget_;
+  Budget reading_;
+  Budget building_;
   int32_t rootId_ = 0;
   IdTable ids_;
   std::vector<Object>& objects_;
@@ -1258,7 +1299,7 @@ std::vector<uint8_t> encode(const Root& root) {
 }
 
 DecodeResult decode(std::span<const uint8_t> bytes) {
-  if (bytes.size() > kLargestStream) return {NullRoot{}, "a stream of " + std::to_string(bytes.size()) + " bytes is larger than any save file"};
+  if (bytes.size() > kLargestStream) return {NullRoot{}, "a stream of " + std::to_string(bytes.size()) + " bytes is larger than any save file", {}};
   thread_local Scratch scratch;
   // Whatever way the decode ends, storage a large stream grew is not kept.
   struct Trim {
@@ -1267,13 +1308,15 @@ DecodeResult decode(std::span<const uint8_t> bytes) {
     }
   } trim;
   try {
-    return {Decoder(bytes, scratch).run(), {}};
+    Decoder decoder(bytes, scratch);
+    Root root = decoder.run();
+    return {std::move(root), {}, decoder.cost()};
   } catch (const Failure& f) {
-    return {NullRoot{}, f.reason};
+    return {NullRoot{}, f.reason, {}};
   } catch (const std::bad_alloc&) {
-    return {NullRoot{}, "out of memory while decoding"};
+    return {NullRoot{}, "out of memory while decoding", {}};
   } catch (const std::exception& e) {
-    return {NullRoot{}, std::string("decoding failed: ") + e.what()};
+    return {NullRoot{}, std::string("decoding failed: ") + e.what(), {}};
   }
 }
 

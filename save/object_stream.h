@@ -29,10 +29,18 @@ struct NullRoot {
 
 using Root = std::variant<NullRoot, GameData, SpaceshipItem, ItemList>;
 
+// Bytes of memory a decode was charged: for the stream's records as read, and for the values
+// built together with what writing and reading them again takes. Each is held to a ceiling.
+struct Cost {
+  uint64_t reading = 0;
+  uint64_t values = 0;
+};
+
 // What decode() found: the root, or why the bytes are not a save file.
 struct DecodeResult {
   Root root;
   std::string error;  // empty on success
+  Cost cost;          // on success
 
   // True when the bytes decoded.
   bool ok() const { return error.empty(); }

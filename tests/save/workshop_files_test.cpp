@@ -8,6 +8,7 @@
 #include "engine/files.h"
 #include "save/object_stream.h"
 #include "save/workshop_files.h"
+#include "tests/save/hostile_files.h"
 #include "tests/save/samples.h"
 #include "tests/support/fixtures.h"
 
@@ -170,6 +171,27 @@ TEST_F(WorkshopFiles, AListThatWouldNotReadBackIsNotWritten) {
   EXPECT_TRUE(log.has("market.list - Write Error..."));
   EXPECT_TRUE(log.hasPart("does not read back"));
   EXPECT_EQ(samples::hex(get("market.list")), samples::hex(object_stream::encode(previous)));
+}
+
+}  // namespace
+
+namespace {
+
+// A list that loads is always saved again, with the storage length it was read with, however
+// much padding the file it came from carried.
+TEST_F(WorkshopFiles, AListThatLoadsIsSavedAgainWithItsStorageLength) {
+  const auto padded = hostile_files::paddedNullRun();
+  ASSERT_EQ(padded.size(), 319u);
+  put("market.list", padded);
+  const auto list = workshop_files::loadItemsFromList(data);
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(list->size(), 8000);
+  EXPECT_TRUE(workshop_files::saveItemsToList(data, *list));
+  EXPECT_FALSE(log.has("market.list - Write Error..."));
+  const auto again = workshop_files::loadItemsFromList(data);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, *list);
+  EXPECT_EQ(again->capacity, 8000);
 }
 
 }  // namespace
