@@ -16,6 +16,7 @@
 #include "save/data_manager.h"
 #include "game/scenes/scene_loader.h"
 #include "game/scenes/scene_names.h"
+#include "game/workshop/buy_button_guard.h"
 #include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_fire_controller.h"
 #include "game/workshop/spaceship_items.h"
@@ -49,6 +50,8 @@ constexpr float kSpaceshipScale = 1.1f;
 constexpr Vec3 kPanelIn{3.35f, 0.45f, 0};
 constexpr Vec3 kPanelOut{3.35f, -8.0f, 0};
 constexpr Vec3 kBottomRow{3.35f, -2.75f, 0};
+constexpr Vec3 kBuyPanelAt{-5.0f, -1.95f, 0};
+constexpr Vec2 kBuyPanelSize{276, 320};
 constexpr const char* kKindTypes[] = {"body", "fire", "rocket", "tank"};
 constexpr const char* kButtonPrefix[] = {"Body", "Fire", "Rocket", "Tank"};
 
@@ -258,13 +261,16 @@ void buildSpaceBuilderScene(engine::Engine& e) {
   const char* panelNames[] = {"SpaceshipPanel", "FirePanel", "RocketPanel", "TankPanel"};
   for (int k = 0; k < 4; ++k) panels[k] = &cataloguePanel(e, canvas, panelNames[k], k == 0 ? kPanelIn : kPanelOut);
 
-  // The buy panel takes the kind buttons' place while a part not owned is on show.
-  auto& buyPanel = imageElement(canvas, "BuyPanel", spriteNamed(e, "CatalogueBack"), {580, 170}, kBottomRow).object();
-  auto& cancel = buttonElement(buyPanel, "CancelButton", spriteNamed(e, "ButtonClose"), {130, 130}, {-2.0f, 0, 0});
-  auto& buy = buttonElement(buyPanel, "BuyButton", spriteNamed(e, "BuyButton"), {150, 150}, {2.0f, 0, 0});
-  imageElement(buy.object(), "Coin", spriteNamed(e, "CoinIcon"), {86, 86});
-  placedAt(BuyPanelChild::PriceTag, priceTag(e, buyPanel, "PriceTag", 0, {250, 100}, {0, 0, 0}, 64));
-  auto& blocker = placedAt(BuyPanelChild::InputBlocker, element(buyPanel, "InputBlocker", {580, 170}));
+  // While a part not owned is on show the kind buttons hide and the buy panel comes under the
+  // spaceship, where no button stands: a finger on its way to a kind button or to the launch
+  // never lands on "buy".
+  auto& buyPanel = imageElement(canvas, "BuyPanel", spriteNamed(e, "CatalogueBack"), kBuyPanelSize, kBuyPanelAt).object();
+  auto& cancel = buttonElement(buyPanel, "CancelButton", spriteNamed(e, "ButtonClose"), {104, 104}, {-0.78f, -0.6f, 0});
+  auto& buy = buttonElement(buyPanel, "BuyButton", spriteNamed(e, "BuyButton"), {140, 140}, {0.52f, -0.6f, 0});
+  buy.object().addComponent<BuyButtonGuard>();
+  imageElement(buy.object(), "Coin", spriteNamed(e, "CoinIcon"), {80, 80});
+  placedAt(BuyPanelChild::PriceTag, priceTag(e, buyPanel, "PriceTag", 0, {240, 86}, {0, 0.85f, 0}, 54));
+  auto& blocker = placedAt(BuyPanelChild::InputBlocker, element(buyPanel, "InputBlocker", kBuyPanelSize));
   blocker.addComponent<engine::Button>();  // swallows taps while the turntable turns
   blocker.setActive(false);
   buyPanel.setActive(false);

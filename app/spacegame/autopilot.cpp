@@ -227,6 +227,8 @@ void Autopilot::workshop() {
   // A part not owned is on show with its buy panel: buy it when it is the plan, else put the choice back.
   // (A part on show counts in the power already, so the plan made before it showed holds.)
   if (engine::SceneObject* buy = game_.find("BuyButton"); buy && buy->activeInHierarchy()) {
+    // A buy button just shown takes touches a moment later.
+    if (const auto* button = buy->getComponent<engine::Button>(); button && !button->interactable()) return;
     best = plan_;
     const bool planKind = best && market->selectedItem && static_cast<int>(market->selectedItem->index()) == best->kind;
     if (planKind && itemId(*market->selectedItem) == best->id && tap("BuyButton")) {

@@ -142,7 +142,7 @@ TEST_F(WorkshopContentTest, ABoughtPartGoesToTheLaunch) {
   game.prefs().setInt("collectedCoin", 100);
   open();
   tap("rocketChooser");
-  seconds(1.6);
+  seconds(2.2);  // the panel is in and its buy button takes touches
   tap("BuyButton");
   auto* market = game.findComponent<SpaceshipMarketController>();
   const int32_t left = 100 - content::catalogue::partsOf(Kind::SideRockets)[0].price;
@@ -181,6 +181,75 @@ TEST_F(WorkshopContentTest, ALaunchTappedWhileAPanelComesInFliesWithTheLevelPaid
   ASSERT_EQ(game.activeSceneName(), scenes::kRamp);
   EXPECT_EQ(MissionManager::spaceshipLevel, paidFor);
   EXPECT_EQ(engine::PreferenceStore(dir.path() / "preferences.json").getInt("collectedCoin", 0), 0);
+}
+
+// Where a child's finger lands on `name` (its centre, or a corner just inside it).
+std::vector<engine::Vec2> reachOf(engine::Engine& game, const std::string& name) {
+  engine::SceneObject* o = game.find(name);
+  const auto* rect = o ? o->getComponent<engine::RectTransform>() : nullptr;
+  const engine::Canvas* canvas = o ? engine::Canvas::of(*o) : nullptr;
+  if (!rect || !canvas) return {};
+  std::vector<engine::Vec2> points;
+  const engine::Vec2 lo = rect->localMin(), hi = rect->localMax(), c = rect->localCenter();
+  for (engine::Vec2 p : {c, c + (lo - c) * 0.9f, c + (hi - c) * 0.9f, engine::Vec2{lo.x, hi.y} * 0.9f + c * 0.1f,
+                         engine::Vec2{hi.x, lo.y} * 0.9f + c * 0.1f})
+    if (auto screen = canvas->worldToScreen(o->transformPoint({p.x, p.y, 0}))) points.push_back(*screen);
+  return points;
+}
+
+void touch(engine::Engine& game, engine::Vec2 at) {
+  game.input().touchDown(7, at);
+  game.runFrame(kFrame);
+  game.input().touchUp(7, at);
+  game.runFrame(kFrame);
+}
+
+TEST(WorkshopBuyButtonTest, AppearsUnderNoButtonTheChildWasReachingForAtAnyWindowSize) {
+  for (engine::Vec2 size : {engine::Vec2{1280, 720}, {800, 600}, {1920, 1080}, {720, 1280}}) {
+    SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+    testing_support::TempDir dir;
+    engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 3, .screen = {int(size.x), int(size.y)}}};
+    content::registerGameContent(game);
+    game.prefs().setInt("collectedCoin", 15);
+    ASSERT_TRUE(game.startWithScene(scenes::kSpaceBuilder));
+    game.runFrame(kFrame);
+    std::vector<std::vector<engine::Vec2>> reach;
+    for (const char* name : {"spaceshipChooser", "smokeChooser", "rocketChooser", "tankChooser", "playGame"})
+      reach.push_back(reachOf(game, name));
+    ASSERT_TRUE(game.service<engine::UiEvents>().scriptedPointer(engine::ScriptedInput::Kind::Tap, "rocketChooser"));
+    for (double t = 0; t < 2.0; t += kFrame) game.runFrame(kFrame);
+    engine::SceneObject* buy = game.find("BuyButton");
+    ASSERT_TRUE(buy && buy->activeInHierarchy()) << "side rockets 1 are previewed with their price";
+    for (const auto& points : reach)
+      for (engine::Vec2 p : points) {
+        const engine::Button* hit = game.service<engine::UiEvents>().hitTest(p);
+        EXPECT_FALSE(hit && &hit->object() == buy) << "the buy button covers a button at " << p.x << ", " << p.y;
+      }
+    // The child reaches for "tanks" once the buy button would take a touch.
+    for (double t = 0; t < 1.0; t += kFrame) game.runFrame(kFrame);
+    touch(game, reach[3][0]);
+    EXPECT_EQ(game.findComponent<SpaceshipMarketController>()->collectedCoin, 15);
+  }
+}
+
+TEST_F(WorkshopContentTest, TheBuyButtonTakesNoTouchForItsFirstMoments) {
+  game.prefs().setInt("collectedCoin", 100);
+  open();
+  tap("rocketChooser");
+  engine::SceneObject* buy = nullptr;
+  for (int i = 0; i < 300 && !(buy && buy->activeInHierarchy()); ++i) {
+    game.runFrame(kFrame);
+    buy = game.find("BuyButton");
+  }
+  ASSERT_TRUE(buy && buy->activeInHierarchy());
+  const engine::Vec2 centre = reachOf(game, "BuyButton")[0];
+  auto* market = game.findComponent<SpaceshipMarketController>();
+  seconds(0.3);
+  touch(game, centre);
+  EXPECT_EQ(market->collectedCoin, 100) << "a tap 0.3 s after the buy button came bought a part";
+  seconds(0.4);
+  touch(game, centre);
+  EXPECT_EQ(market->collectedCoin, 100 - content::catalogue::partsOf(Kind::SideRockets)[0].price);
 }
 
 }  // namespace
