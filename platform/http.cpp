@@ -2,6 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
 #include "engine/art.h"
 #include "platform/device.h"
 #include "platform/image_decoder.h"
@@ -47,23 +51,61 @@ struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+struct MultiDeleter {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// How long one wait for network activity lasts at most (libcurl shortens it for its own timers).
+constexpr int kPollMilliseconds = 1000;
+
 }  // namespace
+
+struct Http::Worker {
+  explicit Worker(std::thread::id frame) : frameThread(frame) {}
+
+  const std::thread::id frameThread;
+  std::mutex mutex;
+  std::condition_variable wake;     // work was queued, or the client is ending
+  std::condition_variable changed;  // the worker began a decode or ended
+  std::deque<std::shared_ptr<HttpFetch>> queue;
+  HttpLimits limits;
+  std::string userAgent = "spacegame";
+  std::shared_ptr<const ImageDecoder> decoder = std::make_shared<SizeOnlyImageDecoder>();
+  CURLM* transfer = nullptr;  // the transfer in flight, woken when the client ends
+  bool decoding = false;
+  bool ended = false;
+  std::atomic<bool> stopping{false};
+  std::atomic<int> requests{0};
+  std::atomic<int> pending{0};
+  std::atomic<int> callsOnFrameThread{0};
+};
 
 void HttpAwait::await_suspend(Routine::Handle h) const {
   WaitUntil{[f = fetch] { return f->done(); }}.await_suspend(h);
 }
 
-Http::Http(Engine& engine)
-    : Service(engine), frameThread_(std::this_thread::get_id()), decoder_(std::make_shared<SizeOnlyImageDecoder>()) {}
+Http::Http(Engine& engine) : Service(engine), worker_(std::make_shared<Worker>(std::this_thread::get_id())) {}
 
 Http::~Http() {
+  Worker& w = *worker_;
   {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-    queue_.clear();
+    const std::lock_guard lock(w.mutex);
+    w.stopping = true;
+    w.queue.clear();
+    if (w.transfer) curl_multi_wakeup(w.transfer);
   }
-  wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  w.wake.notify_all();
+  if (!thread_.joinable()) return;
+  // A transfer stops within moments of the wake-up; a picture being decoded cannot be cut short,
+  // so the worker is left to finish it on its own, holding everything it uses.
+  bool ended = false;
+  {
+    std::unique_lock lock(w.mutex);
+    w.changed.wait_for(lock, kQuitGrace, [&w] { return w.ended || w.decoding; });
+    ended = w.ended;
+  }
+  if (ended) thread_.join();
+  else thread_.detach();
 }
 
 HttpAwait Http::get(HttpRequest request) {
@@ -75,113 +117,161 @@ HttpAwait Http::get(HttpRequest request) {
     return {fetch};
   }
   {
-    const std::lock_guard lock(mutex_);
-    queue_.push_back(fetch);
-    ++pending_;
-    if (!worker_.joinable()) {
-      worker_ = std::thread([this] { work(); });
-    }
+    const std::lock_guard lock(worker_->mutex);
+    worker_->queue.push_back(fetch);
+    ++worker_->pending;
+    if (!thread_.joinable()) thread_ = std::thread(work, worker_);
   }
-  wake_.notify_one();
+  worker_->wake.notify_one();
   return {fetch};
 }
 
 void Http::setLimits(const HttpLimits& limits) {
-  const std::lock_guard lock(mutex_);
-  limits_ = limits;
+  const std::lock_guard lock(worker_->mutex);
+  worker_->limits = limits;
 }
 
 HttpLimits Http::limits() const {
-  const std::lock_guard lock(mutex_);
-  return limits_;
+  const std::lock_guard lock(worker_->mutex);
+  return worker_->limits;
 }
 
 void Http::setUserAgent(std::string agent) {
-  const std::lock_guard lock(mutex_);
-  userAgent_ = std::move(agent);
+  const std::lock_guard lock(worker_->mutex);
+  worker_->userAgent = std::move(agent);
 }
 
 void Http::setImageDecoder(std::shared_ptr<const ImageDecoder> decoder) {
-  const std::lock_guard lock(mutex_);
-  decoder_ = decoder ? std::move(decoder) : std::make_shared<SizeOnlyImageDecoder>();
+  const std::lock_guard lock(worker_->mutex);
+  worker_->decoder = decoder ? std::move(decoder) : std::make_shared<SizeOnlyImageDecoder>();
 }
 
+int Http::requestCount() const { return worker_->requests.load(); }
+int Http::callsOnFrameThread() const { return worker_->callsOnFrameThread.load(); }
+int Http::pending() const { return worker_->pending.load(); }
 int Http::requestsInProcess() { return processRequests.load(); }
 
-void Http::work() {
+void Http::work(const std::shared_ptr<Worker>& shared) {
+  Worker& w = *shared;
   initialiseCurlOnce();  // here, not on the frame loop: it loads the TLS library
   for (;;) {
     std::shared_ptr<HttpFetch> next;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_.load() || !queue_.empty(); });
-      if (stopping_) return;
-      next = std::move(queue_.front());
-      queue_.pop_front();
+      std::unique_lock lock(w.mutex);
+      w.wake.wait(lock, [&w] { return w.stopping.load() || !w.queue.empty(); });
+      if (w.stopping) break;
+      next = std::move(w.queue.front());
+      w.queue.pop_front();
     }
-    perform(*next);
+    perform(w, *next);
     next->done_.store(true, std::memory_order_release);
-    --pending_;
+    --w.pending;
   }
+  {
+    const std::lock_guard lock(w.mutex);
+    w.ended = true;
+  }
+  w.changed.notify_all();
 }
 
-void Http::perform(HttpFetch& fetch) {
-  if (std::this_thread::get_id() == frameThread_) ++callsOnFrameThread_;
+void Http::perform(Worker& w, HttpFetch& fetch) {
+  if (std::this_thread::get_id() == w.frameThread) ++w.callsOnFrameThread;
   HttpLimits limits;
   std::string agent;
   std::shared_ptr<const ImageDecoder> decoder;
   {
-    const std::lock_guard lock(mutex_);
-    limits = limits_;
-    agent = userAgent_;
-    decoder = decoder_;
+    const std::lock_guard lock(w.mutex);
+    limits = w.limits;
+    agent = w.userAgent;
+    decoder = w.decoder;
   }
   HttpResponse& response = fetch.response_;
   const HttpRequest& request = fetch.request_;
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) {
-    response.error = "the HTTP client could not start";
-    return;
+  {
+    // Every libcurl handle is gone before a picture is decoded: a worker left decoding at exit holds none.
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!curl || !multi) {
+      response.error = "the HTTP client could not start";
+      return;
+    }
+    Transfer transfer{&fetch, &response, &w.stopping};
+    char message[CURL_ERROR_SIZE] = "";
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: we are not the main thread
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, takeBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, keepGoing);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    // A body announced as too large is refused before it arrives.
+    if (!request.keepStartOnly) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+    ++w.requests;
+    ++processRequests;
+
+    // One transfer on a multi handle of its own, so the client's end can wake it from its wait.
+    CURLM* m = multi.get();
+    curl_multi_add_handle(m, c);
+    {
+      const std::lock_guard lock(w.mutex);
+      w.transfer = m;
+    }
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+      if (curl_multi_perform(m, &running) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+      if (running == 0) break;
+      if (w.stopping) {
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      curl_multi_poll(m, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* done = curl_multi_info_read(m, &left))
+      if (done->msg == CURLMSG_DONE) result = done->data.result;
+    {
+      const std::lock_guard lock(w.mutex);
+      w.transfer = nullptr;
+    }
+    curl_multi_remove_handle(m, c);
+
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    if (result != CURLE_OK && !(transfer.capReached && request.keepStartOnly)) {
+      if (transfer.capReached || result == CURLE_FILESIZE_EXCEEDED)
+        response.error = "the answer is longer than " + std::to_string(request.maxBytes) + " bytes";
+      else
+        response.error = message[0] ? message : curl_easy_strerror(result);
+      response.body.clear();
+      return;
+    }
   }
-  Transfer transfer{&fetch, &response, &stopping_};
-  char message[CURL_ERROR_SIZE] = "";
-  CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
-  curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: we are not the main thread
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, takeBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, keepGoing);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
-  // A body announced as too large is refused before it arrives.
-  if (!request.keepStartOnly) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
-  ++requests_;
-  ++processRequests;
-  const CURLcode result = curl_easy_perform(c);
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  response.status = static_cast<int>(status);
-  if (result != CURLE_OK && !(transfer.capReached && request.keepStartOnly)) {
-    if (transfer.capReached || result == CURLE_FILESIZE_EXCEEDED)
-      response.error = "the answer is longer than " + std::to_string(request.maxBytes) + " bytes";
-    else
-      response.error = message[0] ? message : curl_easy_strerror(result);
-    response.body.clear();
-    return;
-  }
-  if (request.image && response.ok()) {
+  if (request.image && response.ok() && !w.stopping) {
+    {
+      const std::lock_guard lock(w.mutex);
+      w.decoding = true;
+    }
+    w.changed.notify_all();
     std::string why;
     response.image = decoder->decode(response.body, why);
     if (!response.image) response.error = why;
+    const std::lock_guard lock(w.mutex);
+    w.decoding = false;
   }
 }
 

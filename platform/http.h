@@ -8,18 +8,16 @@
 // Keep the awaiter in a named local as above: g++ 12 may destroy the temporaries of a
 // co_await expression twice.
 //
-// Requests run one after another on a worker thread on libcurl; a routine that awaits one
-// resumes on the frame loop in the first frame after it completed. Only http and https are
+// Requests run one after another on a worker thread on libcurl, and pictures are decoded there,
+// one at a time; a routine that awaits one resumes on the frame loop in the first frame after
+// it completed. Quitting never waits for the network or a decoder. Only http and https are
 // spoken, redirects go to http or https at most `maxRedirects` times, no cookies are kept, and
 // every body is capped. The worker starts with the first request, so a game that never asks
 // makes no connection and starts no thread.
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -89,7 +87,8 @@ class Http : public Service {
  public:
   /// Remembers the calling thread as the frame loop's.
   explicit Http(Engine& engine);
-  /// Aborts the request in flight, drops the queued ones and joins the worker.
+  /// Aborts the transfer in flight and drops the queued requests; never waits for a picture
+  /// being decoded (the worker finishes it alone and ends).
   ~Http() override;
 
   /// Queues a GET request and returns something a routine can co_await.
@@ -105,30 +104,24 @@ class Http : public Service {
   void setImageDecoder(std::shared_ptr<const ImageDecoder> decoder);
 
   /// Requests handed to the network by this client (addresses refused before sending do not count).
-  int requestCount() const { return requests_.load(); }
+  int requestCount() const;
   /// Network calls that ran on the frame loop's thread: always 0 unless something is badly wrong.
-  int callsOnFrameThread() const { return callsOnFrameThread_.load(); }
+  int callsOnFrameThread() const;
   /// Requests queued or in flight.
-  int pending() const { return pending_.load(); }
+  int pending() const;
   /// Requests handed to the network by every client in this process.
   static int requestsInProcess();
 
- private:
-  void work();
-  void perform(HttpFetch& fetch);
+  /// Longest the client's end waits for the transfer in flight to stop.
+  static constexpr std::chrono::milliseconds kQuitGrace{150};
 
-  const std::thread::id frameThread_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::shared_ptr<HttpFetch>> queue_;
-  HttpLimits limits_;
-  std::string userAgent_ = "spacegame";
-  std::shared_ptr<const ImageDecoder> decoder_;
-  std::atomic<bool> stopping_{false};
-  std::atomic<int> requests_{0};
-  std::atomic<int> pending_{0};
-  std::atomic<int> callsOnFrameThread_{0};
-  std::thread worker_;  // started by the first request
+ private:
+  struct Worker;  // what the worker thread shares with the client; it may outlive the client
+  static void work(const std::shared_ptr<Worker>& worker);
+  static void perform(Worker& worker, HttpFetch& fetch);
+
+  std::shared_ptr<Worker> worker_;
+  std::thread thread_;  // started by the first request
 };
 
 }  // namespace engine

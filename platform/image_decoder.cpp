@@ -57,7 +57,39 @@ std::optional<ImageSize> jpegSize(std::string_view b) {
   return std::nullopt;
 }
 
+bool isRestartMarker(unsigned char marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
 }  // namespace
+
+int countJpegScans(std::string_view b, int stopAfter) {
+  // Marker segments carry their length; the entropy-coded data after a scan header runs to the
+  // next marker that is neither a stuffed 0xFF00 nor a restart marker.
+  int scans = 0;
+  size_t at = 2;
+  while (at + 2 <= b.size() && scans < stopAfter) {
+    if (static_cast<unsigned char>(b[at]) != 0xFF) return scans;
+    const auto marker = static_cast<unsigned char>(b[at + 1]);
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) return scans;
+    if (marker == 0xD8 || isRestartMarker(marker) || marker == 0x01) {
+      at += 2;
+      continue;
+    }
+    if (at + 4 > b.size()) return scans;
+    at += 2 + bigEndian16(b, at + 2);
+    if (marker != 0xDA) continue;
+    ++scans;
+    while (at + 1 < b.size()) {
+      const auto next = static_cast<unsigned char>(b[at + 1]);
+      if (static_cast<unsigned char>(b[at]) == 0xFF && next != 0x00 && !isRestartMarker(next)) break;
+      ++at;
+    }
+  }
+  return scans;
+}
 
 ImageFormat imageFormat(std::string_view bytes) {
   if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return ImageFormat::Png;
@@ -87,6 +119,10 @@ std::optional<ImageSize> checkImage(std::string_view bytes, std::string& error) 
   if (size->width > kMaxImageSide || size->height > kMaxImageSide) {
     error = "the picture is " + std::to_string(size->width) + "x" + std::to_string(size->height) +
             " pixels, more than " + std::to_string(kMaxImageSide) + " a side";
+    return std::nullopt;
+  }
+  if (imageFormat(bytes) == ImageFormat::Jpeg && countJpegScans(bytes) > kMaxJpegScans) {
+    error = "the picture has more than " + std::to_string(kMaxJpegScans) + " scans";
     return std::nullopt;
   }
   return size;

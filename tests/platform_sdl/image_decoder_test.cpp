@@ -8,6 +8,7 @@
 
 #include "engine/art.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/image_decoder.h"
 #include "platform/sdl/sdl_image_decoder.h"
 #include "tests/support/pictures.h"
 
@@ -71,3 +72,22 @@ TEST(SdlImageDecoder, OversizedBrokenAndOtherFormatsAreRefused) {
 }
 
 }  // namespace
+
+TEST(SdlImageDecoder, AProgressiveIconDecodesButThousandsOfScansAreRefusedAtOnce) {
+  const engine::sdl::SdlImageDecoder decoder;
+  std::string error;
+  const std::string icon = testing_support::progressiveJpeg(512, 9);
+  EXPECT_EQ(engine::countJpegScans(icon), 10);
+  const auto texture = decoder.decode(icon, error);
+  ASSERT_TRUE(texture) << error;
+  EXPECT_EQ(texture->width, 512);
+  EXPECT_EQ(texture->rgba.size(), 512u * 512u * 4u);
+  EXPECT_EQ(texture->rgba[0], 128) << "every coefficient zero: mid grey";
+
+  const std::string bomb = testing_support::progressiveJpeg(512, 41612);
+  EXPECT_LT(bomb.size(), 512u * 1024u);
+  EXPECT_EQ(engine::countJpegScans(bomb, 1 << 20), 41613);
+  error.clear();
+  EXPECT_FALSE(decoder.decode(bomb, error));
+  EXPECT_NE(error.find("scans"), std::string::npos) << error;
+}

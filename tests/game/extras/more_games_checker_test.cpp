@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
+#include "platform/image_decoder.h"
 #include "tests/game/extras/extras_fixture.h"
 #include "tests/support/local_server.h"
 #include "tests/support/pictures.h"
@@ -369,6 +372,63 @@ TEST_F(MoreGamesTest, IconsThatCannotBeUsedLeaveThePlaceholderAndOnlyWebIconsAre
   EXPECT_EQ(linesWith(log, "icon could not be loaded"), 4);
   EXPECT_EQ(linesWith(log, "icon is not an http"), 1);
   EXPECT_EQ(game.service<engine::Http>().requestCount(), 2 + 5) << "probe, list and the five web icons";
+}
+
+// ---- quitting ----------------------------------------------------------------------------
+
+// A decoder that holds every picture until the test lets it go, as a slow decode would.
+class LatchedDecoder : public engine::ImageDecoder {
+ public:
+  struct Latch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    bool left = false;
+  };
+
+  std::shared_ptr<engine::Texture> decode(std::string_view, std::string& error) const override {
+    std::unique_lock lock(latch->mutex);
+    latch->entered = true;
+    latch->changed.notify_all();
+    latch->changed.wait_for(lock, std::chrono::seconds(10), [this] { return latch->released; });
+    latch->left = true;
+    latch->changed.notify_all();
+    error = "held";
+    return nullptr;
+  }
+
+  std::shared_ptr<Latch> latch = std::make_shared<Latch>();
+};
+
+TEST(MoreGamesQuit, TheGameEndsWhileAnIconOfFortyThousandScansIsStillBeingDecoded) {
+  LocalServer server;
+  server.serve("/probe", kMarker);
+  server.serve(kListPath, jsonList({entry("3", "Ocean", server.url("/icons/scans.jpg"), "https://store.example/ocean")}));
+  const std::string icon = testing_support::progressiveJpeg(512, 41612);
+  ASSERT_EQ(engine::countJpegScans(icon, 1 << 20), 41613);
+  server.serve("/icons/scans.jpg", icon, 200, "image/jpeg");
+  server.start();
+  const auto decoder = std::make_shared<LatchedDecoder>();
+  const auto latch = decoder->latch;
+  {
+    LogCapture log;
+    engine::Engine game;
+    PanelScene scene(game);
+    game.service<engine::Http>().setImageDecoder(decoder);
+    scene.start({server.url("/probe"), kMarker, server.base()});
+    ASSERT_TRUE(extras_test::runUntil(game, [&] {
+      const std::lock_guard lock(latch->mutex);
+      return latch->entered;
+    }));
+    game.quit();
+  }  // the game is gone: had it waited for the decode, it would still be here until the latch gave up after 10 s
+  std::unique_lock lock(latch->mutex);
+  EXPECT_FALSE(latch->left) << "quitting waited for the decode";
+  latch->released = true;
+  latch->changed.notify_all();
+  // The worker finishes the decode on its own and ends.
+  EXPECT_TRUE(latch->changed.wait_for(lock, std::chrono::seconds(10), [&] { return latch->left; }));
 }
 
 }  // namespace
