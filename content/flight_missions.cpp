@@ -5,10 +5,10 @@
 #include <string>
 
 #include "game/audio/seslendirme_oynatici.h"
-#include "content/audio/clips.h"
 #include "game/audio/sound_manager.h"
 #include "content/kit.h"
 #include "content/layers.h"
+#include "content/space_objects.h"
 #include "content/sprites.h"
 #include "game/flight/child_layout.h"
 #include "game/flight/hud.h"
@@ -39,20 +39,8 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr int kEarth = 5;
 constexpr engine::Rgba kUndiscovered{0.5f, 0.55f, 0.72f, 1};  // tint of objects not yet revealed
 constexpr float kLabelOnMap = 64;           // a name's box height on the map, in world units over 2.4
-
-// What each space object is on the map and in its planet zone, by child index of the solar system.
-struct MissionBody {
-  int planetID;       // 1..8 outward from the Sun; 0 for the Sun and the space centres
-  float mapDiameter;  // world units across on the mini-map
-  int surfaceSlots;   // object slots round the planet while the rocket is near
-};
-const std::array<MissionBody, 11> kMissionBodies = {{
-    {0, 60, 0},   {0, 60, 0},   {0, 140, 0},  {1, 55, 8},   {2, 75, 10}, {3, 80, 12},
-    {4, 65, 0},   {5, 110, 14}, {6, 100, 12}, {7, 85, 10},  {8, 85, 12},
-}};
 
 // Slots on a circle round the planet; coins mostly, a rock now and then.
 void ringOfSlots(SceneObject& parent, float radius, int count, float phase) {
@@ -82,9 +70,9 @@ void animatedSurface(SceneObject& surface, float radius, int slots, bool further
 
 void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const FlightPointer& pointer) {
   engine::Engine& e = body.engine();
-  const MissionBody& m = kMissionBodies[static_cast<size_t>(index)];
-  const bool centre = index < 2, sun = index == 2, earth = index == kEarth;
-  const bool revealed = sun || earth;
+  const SpaceObjectRow& m = spaceObjects()[static_cast<size_t>(index)];
+  const bool centre = m.kind == SpaceObjectKind::SpaceCentre, sun = m.kind == SpaceObjectKind::Star, earth = m.home;
+  const bool revealed = m.revealed;
   if (auto* sprite = body.getComponent<engine::SpriteRenderer>()) sprite->setColor(revealed ? engine::Rgba{1, 1, 1, 1} : kUndiscovered);
   const float mapScale = m.mapDiameter / (2 * radius);  // the object's scale on the map
 
@@ -94,12 +82,12 @@ void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const 
 
   // 1: the surface, alive while the rocket is near.
   auto& surface = *body.child(BodyChild::Surface);
-  switch (m.planetID) {
-    case 1: case 2: case 5: case 7: ringOfSlots(surface, radius + 6, m.surfaceSlots, 0); break;
-    case 3: animatedSurface(surface, radius + 6, m.surfaceSlots, false, index); break;
-    case 6: case 8: animatedSurface(surface, radius + 6, m.surfaceSlots, true, index); break;
-    case 4: ringOfSlots(surface, radius + 6, 6, 30); break;
-    default: break;
+  switch (m.zone) {
+    case ZoneLife::Slots: ringOfSlots(surface, radius + 6, m.surfaceSlots, 0); break;
+    case ZoneLife::Home: animatedSurface(surface, radius + 6, m.surfaceSlots, false, index); break;
+    case ZoneLife::AnimatedGroups: animatedSurface(surface, radius + 6, m.surfaceSlots, true, index); break;
+    case ZoneLife::Sight: ringOfSlots(surface, radius + 6, m.surfaceSlots, 30); break;
+    case ZoneLife::None: break;
   }
 
   // 2: the arrival trigger; armed by the missions (Earth's is its landing zone and always on).
@@ -116,10 +104,10 @@ void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const 
     if (!sun) {
       auto& checker = arrival.addComponent<MissionChecker>();
       checker.checkPoint = centre;
-      checker.s1 = index == 0;
+      checker.s1 = index == SolarSystemChild::SpaceCenter1;
       checker.arrow = pointer.pointer;
       checker.text = pointer.text;
-      if (!centre) arrival.addComponent<SeslendirmeOynatici>().seslendirmeID = arrivalNarrationId(index);
+      if (!centre) arrival.addComponent<SeslendirmeOynatici>().seslendirmeID = m.arrivalSound;
     }
   }
 
@@ -131,14 +119,14 @@ void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const 
   pm.miniMapScale = Vec3{mapScale, mapScale, 1} / 4;
 
   // 4: planet 4's extra sight, or a space centre's landing zone.
-  if (m.planetID == 4) {
+  if (m.zone == ZoneLife::Sight) {
     auto& extra = inactive(placedAt(BodyChild::Extra, spriteChild(body, "Moons", spriteNamed(e, "ZoomEffect"), {radius + 3, radius, 0}, -9)));
     extra.setLocalScale({2, 2, 1});
   } else if (centre) {
     auto& pad = placedAt(BodyChild::Extra, child(body, "LandingZone"));
     pad.setLayer(layers::kArrival);
     circle(pad, 4, true);
-    pad.addComponent<SpaceCenter>().s1 = index == 0;
+    pad.addComponent<SpaceCenter>().s1 = index == SolarSystemChild::SpaceCenter1;
   }
 }
 
@@ -216,12 +204,6 @@ void buildWarningPanel(SceneObject& canvas, MissionManager& mm) {
   mm.uyariFinalPos = Ref<SceneObject>(hidden);
 }
 
-// One badge per mission: its picture and a short line about it.
-const std::array<const char*, kBadgeCount> kBadgeTexts = {
-    "Kivanta Üssü'ne ulaştın!", "Venüs kaşifi!",   "Mars kaşifi!",        "Merkür kaşifi!",  "Jüpiter kaşifi!",
-    "İkinci üsse ulaştın!",      "Satürn kaşifi!", "Uranüs kaşifi!",      "Neptün kaşifi!",
-};
-
 BadgeCanvasAnimation& buildBadgeScreen(engine::Engine& e) {
   auto& screen = inactive(e.createObject("BadgeCanvas"));
   screen.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(6);
@@ -235,11 +217,11 @@ BadgeCanvasAnimation& buildBadgeScreen(engine::Engine& e) {
   auto& close = buttonElement(screen, "BadgeClose", spriteNamed(e, "ButtonPlay"), {170, 170}, {0, -2.8f, 0});
   onClick(close, Ref<BadgeCanvasAnimation>(badges), &BadgeCanvasAnimation::CloseCanvas);
   auto& pictures = inactive(child(screen, "BadgePictures"));
-  for (size_t i = 0; i < kBadgeTexts.size(); ++i) {
+  for (size_t i = 0; i < std::size(kMissions); ++i) {
     auto& picture = imageElement(pictures, "Badge" + std::to_string(i), spriteNamed(e, "Badge" + std::to_string(i)),
                                  {100, 100});
     badges.badgeImage.emplace_back(picture);
-    badges.badgesInfo.emplace_back(kBadgeTexts[i]);
+    badges.badgesInfo.emplace_back(kMissions[i].badge);
   }
   badges.mainBadgeImage = Ref<engine::Image>(main);
   badges.badgeText = Ref<engine::Text>(text);

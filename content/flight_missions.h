@@ -3,6 +3,7 @@
 // target pointer, the celebration, the badge award screen, the warning panel for a spaceship
 // too weak, the guide character and the mini-map.
 
+#include "content/missions_list.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"
 
@@ -16,8 +17,6 @@ struct FlightPointer {
   engine::Ref<engine::SceneObject> text;
 };
 
-/// Badges there are to earn, one per mission: pictures "Sprites/Badge0" onwards.
-inline constexpr int kBadgeCount = 9;
 
 /// The mini-map's camera sizes: normal flight, and the whole solar system round x = 1200.
 inline constexpr int kFlightCameraSize = 16;

@@ -72,9 +72,12 @@ void buildBadgeCollection(engine::Engine& e, SceneObject& canvas, engine::Button
   manager.object().addComponent<DataManager>();  // the collection reads the progress on its own object
   manager.badgePanel = &panel;
   auto& grid = element(panel, "Badges", {860, 360}, {0, -0.35f, 0});
+  // Two rows, the top one the longer: five over four for nine badges.
+  const int topRow = (kBadgeCount + 1) / 2;
   for (int i = 0; i < kBadgeCount; ++i) {
-    const bool top = i < 5;
-    const float x = top ? -3.6f + 1.8f * static_cast<float>(i) : -2.7f + 1.8f * static_cast<float>(i - 5);
+    const bool top = i < topRow;
+    const int inRow = top ? i : i - topRow, rowLength = top ? topRow : kBadgeCount - topRow;
+    const float x = -0.9f * static_cast<float>(rowLength - 1) + 1.8f * static_cast<float>(inRow);
     auto& badge = imageElement(grid, "Badge" + std::to_string(i), spriteNamed(e, "Badge" + std::to_string(i)),
                                {150, 150}, {x, top ? 0.85f : -0.85f, 0}, rgb(70, 70, 100));  // not yet earned
     manager.badges.emplace_back(badge.object());

@@ -1,5 +1,10 @@
 #pragma once
-// The default mission list: the "MissionDatabase" asset.
+// The campaign: one row per mission, in the order they are flown. A mission added here (and a
+// badge picture "Badge<i>" in sprites.cpp) reaches new games and, appended after the saved
+// ones, games saved before it.
+
+#include <cstdint>
+#include <iterator>
 
 namespace engine {
 class Engine;
@@ -7,7 +12,31 @@ class Engine;
 
 namespace content {
 
-/// Registers the mission list a fresh progress record starts from.
+struct MissionRow {
+  const char* description;  // the mission's text, saved with it
+  const char* target;       // the space object it leads to, by its name in space_objects.cpp
+  int32_t bonus;
+  const char* badge;        // the line on the badge it earns
+};
+
+// Near to far: the base next to Earth first, then one planet at a time. Only ever add at the end:
+// saved games keep their missions by place.
+inline constexpr MissionRow kMissions[] = {
+    {"Kivanta Üssü'ne uç", "SpaceCenter1", 10, "Kivanta Üssü'ne ulaştın!"},
+    {"Venüs'e uç", "Venus", 15, "Venüs kaşifi!"},
+    {"Mars'a uç", "Mars", 15, "Mars kaşifi!"},
+    {"Merkür'e uç", "Mercury", 20, "Merkür kaşifi!"},
+    {"Jüpiter'e uç", "Jupiter", 25, "Jüpiter kaşifi!"},
+    {"Kivanta Üssü 2'ye uç", "SpaceCenter2", 25, "İkinci üsse ulaştın!"},
+    {"Satürn'e uç", "Saturn", 30, "Satürn kaşifi!"},
+    {"Uranüs'e uç", "Uranus", 35, "Uranüs kaşifi!"},
+    {"Neptün'e uç", "Neptune", 40, "Neptün kaşifi!"},
+};
+
+/// Badges there are to earn, one per mission: pictures "Sprites/Badge0" onwards.
+inline constexpr int kBadgeCount = static_cast<int>(std::size(kMissions));
+
+/// Registers the mission list a fresh progress record starts from (the "MissionDatabase" asset).
 void registerMissions(engine::Engine& engine);
 
 }  // namespace content

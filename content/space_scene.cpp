@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_manager.h"
@@ -11,6 +12,7 @@
 #include "content/layers.h"
 #include "content/loading_overlay.h"
 #include "content/sound_and_music.h"
+#include "content/space_objects.h"
 #include "content/sprites.h"
 #include "game/flight/camera.h"
 #include "game/flight/child_layout.h"
@@ -59,55 +61,22 @@ constexpr float kSlotAreaRadius = 48;    // slots fill before they come into vie
 constexpr float kTrailStep = 3.5f;       // world units between two slots of a string
 constexpr int kTrailCoins = 8, kTrailRun = 12;
 
-struct Body {
-  const char* name;   // object name and sprite name
-  const char* label;  // shown next to it
-  float orbit;        // distance from the Sun
-  float angle;        // degrees around the Sun
-};
+Vec3 bodyPosition(int index) { return spaceObjectPosition(spaceObjects()[static_cast<size_t>(index)]); }
 
-constexpr Vec3 kSun{1200, 0, 0};
+const char* bodySprite(int index) { return spaceObjects()[static_cast<size_t>(index)].sprite; }
 
-// Children of the solar-system root, in SolarSystemChild order: the order the missions name them.
-const std::array<Body, SolarSystemChild::Count> kBodies = {{
-    {"SpaceCenter1", "Kivanta Üssü", 0, 0},
-    {"SpaceCenter2", "Kivanta Üssü 2", 0, 0},
-    {"Sun", "Güneş", 0, 0},
-    {"Mercury", "Merkür", 110, 60},
-    {"Venus", "Venüs", 190, 215},
-    {"Earth", "Dünya", 290, 160},
-    {"Mars", "Mars", 380, 320},
-    {"Jupiter", "Jüpiter", 500, 20},
-    {"Saturn", "Satürn", 620, 190},
-    {"Uranus", "Uranüs", 730, 345},
-    {"Neptune", "Neptün", 830, 170},
-}};
+int bodyCount() { return static_cast<int>(spaceObjects().size()); }
 
-Vec3 orbitPosition(const Body& b) {
-  const float r = b.angle * engine::kDegToRad;
-  return {kSun.x + b.orbit * std::cos(r), kSun.y + b.orbit * std::sin(r), 0};
-}
-
-Vec3 bodyPosition(int index) {
-  if (index == SolarSystemChild::SpaceCenter1)  // a short hop from Earth
-    return orbitPosition(kBodies[SolarSystemChild::Earth]) + Vec3{70, 45, 0};
-  if (index == SolarSystemChild::SpaceCenter2)  // high above the Sun, a long way from each outer planet
-    return kSun + Vec3{-100, 500, 0};
-  return orbitPosition(kBodies[static_cast<size_t>(index)]);
-}
-
-const char* bodySprite(int index) {
-  const bool centre = index == SolarSystemChild::SpaceCenter1 || index == SolarSystemChild::SpaceCenter2;
-  return centre ? "SpaceCenter" : kBodies[static_cast<size_t>(index)].name;
-}
+int childOf(const char* name) { return spaceObject(name).child; }
 
 // ---- the world ----
 
 void buildSpaceObjects(SceneObject& solar, const FlightPointer& pointer) {
   engine::Engine& e = solar.engine();
+  registerSpaceObjects(e);
   solar.addComponent<SpaceObjects>();
-  for (int i = 0; i < static_cast<int>(kBodies.size()); ++i) {
-    const Body& b = kBodies[static_cast<size_t>(i)];
+  for (int i = 0; i < bodyCount(); ++i) {
+    const SpaceObjectRow& b = spaceObjects()[static_cast<size_t>(i)];
     auto spr = spriteNamed(e, bodySprite(i));
     auto& body = placedAt(i, child(solar, b.name, bodyPosition(i)));
     auto& renderer = body.addComponent<engine::SpriteRenderer>();
@@ -263,28 +232,27 @@ SceneObject& slot(SceneObject& parent, Vec3 position, int type, bool touched = t
 // target, with rocks beside it and fuel on the way. They fill again on each pass.
 void buildSlots(SceneObject& root) {
   auto& slots = child(root, "Slots");
-  namespace S = SolarSystemChild;
   struct Route {
-    int from, to;
-    int rockType;  // the slot pool of the rocks beside the way
+    const char *from, *to;  // space objects by name
+    int rockType;           // the slot pool of the rocks beside the way
   };
   constexpr Route kRoutes[] = {
-      {S::Earth, S::SpaceCenter1, 1},  {S::SpaceCenter1, S::Venus, 4}, {S::SpaceCenter1, S::Mars, 2},
-      {S::Earth, S::Mars, 2},          {S::Earth, S::Mercury, 1},      {S::Earth, S::Jupiter, 4},
-      {S::Earth, S::SpaceCenter2, 2},  {S::SpaceCenter2, S::Saturn, 1}, {S::SpaceCenter2, S::Uranus, 4},
-      {S::SpaceCenter2, S::Neptune, 2},
+      {"Earth", "SpaceCenter1", 1},   {"SpaceCenter1", "Venus", 4},   {"SpaceCenter1", "Mars", 2},
+      {"Earth", "Mars", 2},           {"Earth", "Mercury", 1},        {"Earth", "Jupiter", 4},
+      {"Earth", "SpaceCenter2", 2},   {"SpaceCenter2", "Saturn", 1},  {"SpaceCenter2", "Uranus", 4},
+      {"SpaceCenter2", "Neptune", 2},
   };
   // A coin never sits on a planet or the Sun the way crosses.
-  std::array<float, S::Count> clearance{};
-  for (int i = 0; i < S::Count; ++i)
+  std::vector<float> clearance(static_cast<size_t>(bodyCount()));
+  for (int i = 0; i < bodyCount(); ++i)
     clearance[static_cast<size_t>(i)] = spriteNamed(root.engine(), bodySprite(i))->size.x / 2 + 6;
   auto clearOfBodies = [&](Vec3 p) {
-    for (int i = 0; i < S::Count; ++i)
+    for (int i = 0; i < bodyCount(); ++i)
       if ((p - bodyPosition(i)).length() < clearance[static_cast<size_t>(i)]) return false;
     return true;
   };
   for (const Route& r : kRoutes) {
-    const Vec3 from = bodyPosition(r.from), d = bodyPosition(r.to) - from;
+    const Vec3 from = bodyPosition(childOf(r.from)), d = bodyPosition(childOf(r.to)) - from;
     const float len = d.length();
     const Vec3 dir = d / len, side{-dir.y, dir.x, 0};
     int n = 0;
@@ -302,7 +270,7 @@ void buildSlots(SceneObject& root) {
   }
 
   // Slots near Mars that swing back and forth while the rocket is near.
-  const Vec3 mars = bodyPosition(S::Mars);
+  const Vec3 mars = bodyPosition(childOf("Mars"));
   auto& swinging = child(root, "MarsSlots");
   for (int i = 0; i < 4; ++i) {
     auto& s = slot(swinging, mars + Vec3{-30.0f + 15.0f * static_cast<float>(i), 25, 0}, 1, false);
@@ -316,8 +284,8 @@ void buildSlots(SceneObject& root) {
 
 void buildHazards(SceneObject& root) {
   engine::Engine& e = root.engine();
-  const Vec3 earth = bodyPosition(SolarSystemChild::Earth), venus = bodyPosition(SolarSystemChild::Venus),
-             mars = bodyPosition(SolarSystemChild::Mars);
+  const Vec3 earth = bodyPosition(childOf("Earth")), venus = bodyPosition(childOf("Venus")),
+             mars = bodyPosition(childOf("Mars"));
 
   // Two launchers firing rocks across the way to Venus.
   auto& group = child(root, "ObstacleLaunchers");

@@ -1,5 +1,7 @@
 #include "save/data_manager.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "save/save_file.h"
@@ -11,6 +13,9 @@ constexpr float kEarthStartX = 470;  // matches no space centre, so the first fl
 constexpr size_t kBadgeCount = 9;
 
 bool holdsProgress(const object_stream::Root& root) { return std::holds_alternative<GameData>(root); }
+
+// One badge per mission, and never fewer than the first campaign's nine.
+size_t badgeCountFor(const std::vector<MissionType>& missions) { return std::max(kBadgeCount, missions.size()); }
 
 }  // namespace
 
@@ -39,7 +44,7 @@ void DataManager::LoadData() {
     engine::log::info("3");
     gamePrefs = GameData{};
     gamePrefs.missions = defaultMissions();
-    gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(kBadgeCount, false);
+    gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(badgeCountFor(*gamePrefs.missions), false);
     gamePrefs.x = kEarthStartX;
     gamePrefs.y = 0;
     return;
@@ -54,7 +59,21 @@ void DataManager::LoadData() {
   // needs both arrays to be there.
   if (!gamePrefs.missions) gamePrefs.missions = defaultMissions();
   if (!gamePrefs.badgesCompletedStatus)
-    gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(kBadgeCount, false);
+    gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(badgeCountFor(*gamePrefs.missions), false);
+  AddNewMissions();
+}
+
+void DataManager::AddNewMissions() {
+  // Missions added to the game after this file was written join at its end, with their badges:
+  // what the child has done keeps its place.
+  const std::shared_ptr<std::vector<MissionType>> database = defaultMissions();
+  std::vector<MissionType>& missions = *gamePrefs.missions;
+  if (database.get() == &missions || database->size() <= missions.size()) return;
+  const size_t added = database->size() - missions.size();
+  missions.insert(missions.end(), database->begin() + static_cast<std::ptrdiff_t>(missions.size()), database->end());
+  std::vector<bool>& badges = *gamePrefs.badgesCompletedStatus;
+  if (badges.size() < badgeCountFor(missions)) badges.resize(badgeCountFor(missions), false);
+  engine::log::info("progress: " + std::to_string(added) + " new mission(s) added after the saved ones");
 }
 
 void DataManager::SaveData() {

@@ -26,4 +26,6 @@ class DataManager : public engine::ComponentOf<DataManager> {
 
  private:
   std::shared_ptr<std::vector<MissionType>> defaultMissions();
+  // Appends the database's missions beyond the loaded list (and their badges), never reordering.
+  void AddNewMissions();
 };

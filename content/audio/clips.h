@@ -40,10 +40,6 @@ std::vector<std::shared_ptr<engine::AudioClip>> clipsOf(engine::Engine& engine, 
 /// The spoken line of every clip that has one, by clip name (the captions).
 std::vector<std::pair<std::string, std::string>> spokenLines();
 
-/// The id under which a planet's arrival narration plays: its order from the Sun (space object
-/// index 2 is the Sun, 3 Mercury ... 10 Neptune).
-inline constexpr int32_t arrivalNarrationId(int spaceObjectIndex) { return spaceObjectIndex - 2; }
-
 /// Registers every clip as an engine::AudioClip at "Audio/<name>", with its file and length.
 /// Files are looked for in $SPACEGAME_CLIPS_DIR, else in the build's clip folder; a missing
 /// file still registers the clip (length 0), which then plays as silence.

@@ -14,6 +14,7 @@
 #include "game/missions/mission_manager.h"
 #include "game/missions/orbo_animation_manager.h"
 #include "game/missions/planet_manager.h"
+#include "game/missions/space_object_table.h"
 #include "game/flight/child_layout.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -62,17 +63,12 @@ PlayerController* rocketController() {
   return rocket ? rocket->getComponent<PlayerController>() : nullptr;
 }
 
-// Narration of each newly revealed planet.
-int revealSound(const engine::SceneObject* s) {
-  if (!s) return -1;
-  if (s == SpaceObjects::jupiter.get()) return sound_id::managers::kFoundJupiter;
-  if (s == SpaceObjects::venus.get()) return sound_id::managers::kFoundVenus;
-  if (s == SpaceObjects::mars.get()) return sound_id::managers::kFoundMars;
-  if (s == SpaceObjects::saturn.get()) return sound_id::managers::kFoundSaturn;
-  if (s == SpaceObjects::uranus.get()) return sound_id::managers::kFoundUranus;
-  if (s == SpaceObjects::neptune.get()) return sound_id::managers::kFoundNeptune;
-  if (s == SpaceObjects::mercury.get()) return sound_id::managers::kFoundMercury;
-  return -1;
+// Narration of a newly revealed space object, from the content's table: -1 when it has none.
+int revealSound(const engine::Engine& e, const engine::SceneObject* s) {
+  const SpaceObjectTable* table = SpaceObjectTable::of(e);
+  const bool spaceObject = s && s->parent() && s->parent() == solarRoot();
+  const SpaceObjectInfo* row = spaceObject && table ? table->byChild(s->siblingIndex()) : nullptr;
+  return row ? row->revealSound : -1;
 }
 
 }  // namespace
@@ -269,7 +265,7 @@ void MiniMapManager::ActivateMiniMapUI() {
     if (s == SpaceObjects::spacecenter1.get() || s == SpaceObjects::spacecenter2.get())
       effect->setLocalScale({2, 2, 2});
   }
-  if (const int id = revealSound(s); id >= 0)
+  if (const int id = revealSound(engine(), s); id >= 0)
     if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(id);
   missions->newPlanet.reset();
 }

@@ -5,6 +5,7 @@
 #include "game/flight/player_controller.h"
 #include "game/flight/registries.h"
 #include "game/missions/mission_manager.h"
+#include "game/missions/space_object_table.h"
 #include "game/flight/child_layout.h"
 #include "engine/media.h"
 #include "engine/physics.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kMercury = 1, kVenus = 2, kEarth = 3, kMars = 4, kJupiter = 5, kSaturn = 6, kUranus = 7, kNeptune = 8;
 constexpr int kAnimatedGroups = 0;  // child of the surface group holding the animated groups
 constexpr int kFurtherSlots = 1;    // child of Saturn's and Neptune's surface group
 
@@ -44,6 +44,12 @@ void animatedGroups(engine::SceneObject* surface, bool start, const bool* animat
   });
 }
 
+// What the zone of `planetID` brings to life, from the content's table of space objects.
+const SpaceObjectInfo* rowOf(const engine::Engine& e, int32_t planetID) {
+  const SpaceObjectTable* table = SpaceObjectTable::of(e);
+  return table ? table->byPlanetID(planetID) : nullptr;
+}
+
 bool isGeneratorArea(const engine::Collider& other) {
   const engine::SceneObject* parent = other.object().parent();
   return parent && parent->getComponent<RandomObjectGenerater>();
@@ -67,27 +73,25 @@ void PlanetManager::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject* surface = surfaceOf(spaceObject);
     if (surface) surface->setActive(true);
     const bool on = true;
-    switch (planetID) {
-      case kMercury: case kVenus: case kJupiter: case kUranus:
+    const SpaceObjectInfo* row = rowOf(engine(), planetID);
+    if (row && row->zoneSound >= 0)
+      if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(row->zoneSound);
+    switch (row ? row->zone : ZoneLife::None) {
+      case ZoneLife::Slots:
         forEachChild(surface, startSlot);
         break;
-      case kEarth:
+      case ZoneLife::Home:
         MissionManager::checkpoint = spaceObject;
-        animatedGroups(surfaceOf(SpaceObjects::earth.get()), true, &on);
+        animatedGroups(surface, true, &on);
         break;
-      case kMars:
+      case ZoneLife::Sight:
         if (engine::SceneObject* extra = spaceObject->child(BodyChild::Extra)) extra->setActive(true);
         break;
-      case kNeptune:
-        if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(sound_id::managers::kNearNeptune);
-        [[fallthrough]];
-      case kSaturn: {
-        engine::SceneObject* planet = planetID == kSaturn ? SpaceObjects::saturn.get() : SpaceObjects::neptune.get();
-        animatedGroups(surfaceOf(planet), true, &on);
-        forEachChild(surfaceOf(planet) ? surfaceOf(planet)->child(kFurtherSlots) : nullptr, startSlot);
+      case ZoneLife::AnimatedGroups:
+        animatedGroups(surface, true, &on);
+        forEachChild(surface ? surface->child(kFurtherSlots) : nullptr, startSlot);
         break;
-      }
-      default:
+      case ZoneLife::None:
         break;
     }
   }
@@ -106,25 +110,24 @@ void PlanetManager::onTriggerExit(engine::Collider& other) {
     engine::SceneObject* surface = surfaceOf(spaceObject);
     if (surface) surface->setActive(false);
     const bool off = false;
-    switch (planetID) {
-      case kMercury: case kVenus: case kJupiter: case kUranus:
+    const SpaceObjectInfo* row = rowOf(engine(), planetID);
+    switch (row ? row->zone : ZoneLife::None) {
+      case ZoneLife::Slots:
         forEachChild(surface, stopSlot);
         break;
-      case kEarth:
+      case ZoneLife::Home:
         animatedGroups(surface, false, &off);
         break;
-      case kMars:
+      case ZoneLife::Sight:
         if (surface) surface->setActive(true);
         if (engine::SceneObject* extra = spaceObject->child(BodyChild::Extra)) extra->setActive(false);
         break;
-      case kSaturn: case kNeptune: {
+      case ZoneLife::AnimatedGroups:
         // Their animations keep running; only the slots stop.
-        engine::SceneObject* planet = planetID == kSaturn ? SpaceObjects::saturn.get() : SpaceObjects::neptune.get();
-        animatedGroups(surfaceOf(planet), false, nullptr);
-        forEachChild(surfaceOf(planet) ? surfaceOf(planet)->child(kFurtherSlots) : nullptr, stopSlot);
+        animatedGroups(surface, false, nullptr);
+        forEachChild(surface ? surface->child(kFurtherSlots) : nullptr, stopSlot);
         break;
-      }
-      default:
+      case ZoneLife::None:
         break;
     }
   }

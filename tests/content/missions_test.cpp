@@ -9,6 +9,7 @@
 
 #include "game/audio/sound_manager.h"
 #include "content/audio/clips.h"
+#include "content/space_objects.h"
 #include "content/game_content.h"
 #include "game/flight/child_layout.h"
 #include "game/flight/player_controller.h"

@@ -6,6 +6,11 @@
 
 #include "game/audio/sound_manager.h"
 #include "content/game_content.h"
+#include "content/space_objects.h"
+#include "game/audio/seslendirme_oynatici.h"
+#include "game/flight/child_layout.h"
+#include "game/missions/planet_manager.h"
+#include "game/missions/space_object_table.h"
 #include "game/flight/camera.h"
 #include "game/flight/game_manager.h"
 #include "game/flight/hud.h"
@@ -93,6 +98,41 @@ TEST_F(SpaceSceneTest, HonoursTheChildIndicesTheFlightReliesOn) {
                           bool(Managers::PinchZoom()), bool(Managers::SoundManager()),
                           bool(Managers::OrboAnimationManager())})
     EXPECT_TRUE(registered);
+}
+
+// Each space object is built from its row of the table, and the registry's names meet the rows
+// of those names: a row moved in the table cannot leave "Jupiter" pointing at another planet.
+TEST_F(SpaceSceneTest, EverySpaceObjectIsBuiltFromItsRow) {
+  const auto& solar = SceneObjects::SpaceObjects()->object();
+  const SpaceObjectTable* table = SpaceObjectTable::of(game);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(solar.childCount(), static_cast<int>(content::spaceObjects().size()));
+  for (const content::SpaceObjectRow& row : content::spaceObjects()) {
+    SCOPED_TRACE(row.name);
+    const engine::SceneObject& body = *solar.child(row.child);
+    EXPECT_EQ(body.name(), row.name);
+    EXPECT_EQ(body.child(BodyChild::Label)->getComponent<engine::Text>()->text(), row.label);
+    EXPECT_EQ(body.child(BodyChild::PlanetZone)->getComponent<PlanetManager>()->planetID, row.planetID);
+    const auto* narration = body.child(BodyChild::ArrivalTrigger)->getComponent<SeslendirmeOynatici>();
+    if (row.kind == content::SpaceObjectKind::Planet && !row.home) {
+      ASSERT_NE(narration, nullptr);
+      EXPECT_EQ(narration->seslendirmeID, row.arrivalSound);
+    }
+    ASSERT_NE(table->byChild(row.child), nullptr);
+    EXPECT_EQ(table->byChild(row.child)->revealSound, row.revealSound);
+    if (row.planetID) {
+      EXPECT_EQ(table->byPlanetID(row.planetID), table->byChild(row.child));
+    }
+  }
+  const std::pair<engine::Ref<engine::SceneObject>, const char*> named[] = {
+      {SpaceObjects::SpaceCenterOne(), "SpaceCenter1"}, {SpaceObjects::SpaceCenterTwo(), "SpaceCenter2"},
+      {SpaceObjects::Sun(), "Sun"},        {SpaceObjects::Mercury(), "Mercury"}, {SpaceObjects::Venus(), "Venus"},
+      {SpaceObjects::Earth(), "Earth"},    {SpaceObjects::Mars(), "Mars"},       {SpaceObjects::Jupiter(), "Jupiter"},
+      {SpaceObjects::Saturn(), "Saturn"},  {SpaceObjects::Uranus(), "Uranus"},   {SpaceObjects::Neptune(), "Neptune"}};
+  for (const auto& [object, name] : named) {
+    ASSERT_TRUE(object) << name;
+    EXPECT_EQ(object->name(), name);
+  }
 }
 
 TEST_F(SpaceSceneTest, FirstFlightStartsAtEarthWithItsReturnLabel) {

@@ -255,4 +255,42 @@ TEST_F(DataManagerTest, NullArraysInTheFileAreReplacedByTheDefaults) {
   EXPECT_EQ(dm.gamePrefs.totalCoin, saved.totalCoin);
 }
 
+// A game saved before missions were added: the new ones join at the end, each with a badge, and
+// what the child did keeps its place.
+TEST_F(DataManagerTest, MissionsAddedAfterASaveJoinItsEndWithTheirBadges) {
+  std::vector<MissionType> campaign;
+  for (int32_t i = 0; i < 11; ++i) campaign.push_back({false, "Mission " + std::to_string(i), 5 * i, i + 1, i % 11});
+  database->missions = std::make_shared<std::vector<MissionType>>(campaign);
+  GameData saved = samples::progress({campaign.begin(), campaign.begin() + 9});
+  (*saved.missions)[0].completed = true;
+  (*saved.missions)[4].description = "renamed since";  // the saved entries stay as they were saved
+  saved.missionIndex = 9;
+  put(object_stream::encode(saved));
+
+  DataManager& dm = start();
+  ASSERT_EQ(dm.gamePrefs.missions->size(), 11u);
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ((*dm.gamePrefs.missions)[i], (*saved.missions)[i]) << i;
+  EXPECT_EQ((*dm.gamePrefs.missions)[9], campaign[9]);
+  EXPECT_EQ((*dm.gamePrefs.missions)[10], campaign[10]);
+  EXPECT_NE(dm.gamePrefs.missions, database->missions) << "the file's own array, extended";
+  EXPECT_EQ(dm.gamePrefs.missionIndex, 9) << "the first new mission is the next one";
+  std::vector<bool> badges = *saved.badgesCompletedStatus;
+  badges.resize(11, false);
+  EXPECT_EQ(*dm.gamePrefs.badgesCompletedStatus, badges);
+
+  leave();
+  const auto reread = object_stream::decode(get());
+  ASSERT_TRUE(reread.ok()) << reread.error;
+  EXPECT_EQ(std::get<GameData>(reread.root).missions->size(), 11u) << "the extended list is saved";
+}
+
+// A file holding more missions than the game knows keeps them all.
+TEST_F(DataManagerTest, ASaveWithMoreMissionsThanTheGameIsLeftAsItIs) {
+  std::vector<MissionType> missions = samples::threeMissions();
+  missions.push_back({false, "only in the file", 1, 9, 2});
+  GameData saved = samples::progress(missions);
+  put(object_stream::encode(saved));
+  EXPECT_TRUE(samples::sameRoot(start().gamePrefs, saved));
+}
+
 }  // namespace
