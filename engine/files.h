@@ -17,10 +17,19 @@ std::filesystem::path resolveDataDirectory(const std::optional<std::filesystem::
 /// Reads at most this much unless told otherwise: far beyond any file the game writes.
 inline constexpr size_t kReadLimit = size_t{64} << 20;
 
-/// Reads a whole regular file of at most `maxBytes`; none (with `error` set) when it cannot be
-/// opened or read, is a folder, pipe or device, or is larger. Never blocks on a pipe, never throws.
+/// Why readFile() gave nothing: the file could not be read (an error of the system or the device,
+/// which says nothing of what the file holds), or what is there is no file the game can use.
+enum class ReadFailure { None, Unreadable, NotAFile, TooLarge };
+
+/// How often a read that fails with an error of the system is tried, with pauses of 5, 25 and
+/// 125 ms between: a passing fault of the device is not taken for damage.
+inline constexpr int kReadAttempts = 4;
+
+/// Reads a whole regular file of at most `maxBytes`; none (with `error` set, and `why` when given)
+/// when it cannot be opened or read, is a folder, pipe, device or looping link, or is larger.
+/// Never blocks on a pipe, never throws.
 std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, std::string* error = nullptr,
-                                             size_t maxBytes = kReadLimit);
+                                             size_t maxBytes = kReadLimit, ReadFailure* why = nullptr);
 
 /// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
 /// file: a temporary file in the same folder is written, flushed to disk and renamed over it.

@@ -212,8 +212,15 @@ void PreferenceStore::load() {
   if (file_.empty() || std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) return;
   Parsed parsed;
   std::string error;
-  if (const auto bytes = readFile(file_, &error, kFileLimit)) {
+  ReadFailure why = ReadFailure::None;
+  if (const auto bytes = readFile(file_, &error, kFileLimit, &why)) {
     parsed = parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  } else if (why == ReadFailure::Unreadable) {
+    // A read error says nothing of what the file holds: it stays as it is for this run.
+    keepFile_ = true;
+    log::warning("preferences: " + file_.string() + " could not be read (" + error +
+                 "); starting with defaults, and the file is not replaced until the game starts again");
+    return;
   } else {
     parsed.problem = error;
   }

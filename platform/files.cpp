@@ -116,23 +116,33 @@ void removeStaleTemporaries(const fs::path& path) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* error, size_t maxBytes) {
+namespace {
+
+// One attempt at reading the whole file; `missing` tells that there was no file to open.
+std::optional<std::vector<uint8_t>> readOnce(const fs::path& path, std::string* error, size_t maxBytes, ReadFailure& why,
+                                             bool& missing) {
   // Non-blocking, so that a pipe planted at the name cannot stop the game before its first frame.
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) {
+    // A link that loops or names a device is no file; anything else is a failure to read one.
+    why = errno == ELOOP || errno == ENXIO || errno == ENODEV ? ReadFailure::NotAFile : ReadFailure::Unreadable;
+    missing = errno == ENOENT;
     fail(error, "cannot open " + path.string());
     return std::nullopt;
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
+    why = ReadFailure::Unreadable;
     fail(error, "cannot read " + path.string());
     return std::nullopt;
   }
   if (!S_ISREG(st.st_mode)) {
+    why = ReadFailure::NotAFile;
     if (error) *error = path.string() + (S_ISDIR(st.st_mode) ? " is a folder, not a file" : " is not a regular file");
     return std::nullopt;
   }
   const auto tooLarge = [&] {
+    why = ReadFailure::TooLarge;
     if (error) *error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
     return std::nullopt;
   };
@@ -148,6 +158,7 @@ std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* 
     const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
+      why = ReadFailure::Unreadable;
       fail(error, "cannot read " + path.string());
       return std::nullopt;
     }
@@ -156,6 +167,23 @@ std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* 
   }
   if (filled > maxBytes) return tooLarge();
   bytes.resize(filled);
+  why = ReadFailure::None;
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* error, size_t maxBytes, ReadFailure* why) {
+  ReadFailure failure = ReadFailure::None;
+  std::optional<std::vector<uint8_t>> bytes;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    if (attempt > 0) ::usleep(5000u << (2 * (attempt - 1)));  // 5, 25, 125 ms
+    bool missing = false;
+    bytes = readOnce(path, error, maxBytes, failure, missing);
+    // Only a failure of the system may pass; a missing file is not waited for.
+    if (bytes || failure != ReadFailure::Unreadable || missing) break;
+  }
+  if (why) *why = failure;
   return bytes;
 }
 

@@ -51,6 +51,12 @@ void setAside(const fs::path& path) {
                        "), so it is left as it is and not replaced");
 }
 
+// The running engine's waiting saves, if any failed.
+WaitingSaves* waitingSaves() {
+  engine::Engine* e = engine::Engine::current();
+  return e ? e->findService<WaitingSaves>() : nullptr;
+}
+
 }  // namespace
 
 fs::path pathOf(const std::string& persistentDataPath, std::string_view name) {
@@ -58,9 +64,9 @@ fs::path pathOf(const std::string& persistentDataPath, std::string_view name) {
   return fs::path(persistentDataPath + std::string(name));
 }
 
-std::optional<std::vector<uint8_t>> read(const fs::path& path, std::string& error) {
+std::optional<std::vector<uint8_t>> read(const fs::path& path, std::string& error, engine::ReadFailure* why) {
   try {
-    return engine::readFile(path, &error, kReadLimit);
+    return engine::readFile(path, &error, kReadLimit, why);
   } catch (const std::exception& e) {  // only allocation can throw here
     error = "cannot read " + path.string() + ": " + e.what();
     return std::nullopt;
@@ -68,11 +74,25 @@ std::optional<std::vector<uint8_t>> read(const fs::path& path, std::string& erro
 }
 
 Loaded load(const fs::path& path, Accepts accepts) {
+  if (path.empty()) return {};
+  // A save still waiting to be written is the file's latest value.
+  std::optional<std::vector<uint8_t>> bytes;
+  if (const WaitingSaves* saves = waitingSaves())
+    if (const auto* latest = saves->bytesOf(path)) bytes = *latest;
   std::error_code ec;
-  if (path.empty() || (fs::symlink_status(path, ec).type() == fs::file_type::not_found)) return {};
+  if (!bytes && fs::symlink_status(path, ec).type() == fs::file_type::not_found) return {};
   Loaded loaded;
   loaded.found = Found::Damaged;
-  if (const auto bytes = read(path, loaded.error)) {
+  engine::ReadFailure why = engine::ReadFailure::None;
+  if (!bytes) bytes = read(path, loaded.error, &why);
+  if (!bytes && why == engine::ReadFailure::Unreadable) {
+    loaded.found = Found::Unreadable;
+    keptAsTheyAre().add(path);
+    engine::log::warning(path.filename().string() + " could not be read (" + loaded.error +
+                         "), so it is left as it is and not replaced until the game starts again");
+    return loaded;
+  }
+  if (bytes) {
     auto decoded = object_stream::decode(*bytes);
     if (!decoded.ok()) {
       loaded.error = decoded.error;
@@ -107,10 +127,65 @@ std::string store(const fs::path& path, const object_stream::Root& root) {
   if (path.empty()) return "no data directory";
   if (keptAsTheyAre().has(path)) return path.string() + " could not be read or copied aside, so it is not replaced";
   std::string error;
-  const auto bytes = encodeChecked(root, error);
+  auto bytes = encodeChecked(root, error);
   if (!bytes) return error;
-  if (!engine::writeFileAtomically(path, *bytes, &error)) return error;
+  if (!engine::writeFileAtomically(path, *bytes, &error)) {
+    // While an engine runs, the latest value waits and is written once writing works again.
+    if (engine::Engine* e = engine::Engine::current()) {
+      e->service<WaitingSaves>().failed(path, std::move(*bytes));
+      error += "; will try again";
+    }
+    return error;
+  }
+  if (WaitingSaves* saves = waitingSaves(); saves && saves->written(path))
+    engine::log::info(path.filename().string() + " saved again");
   return {};
+}
+
+// The engine's clock is gone by now: every save is tried once more.
+WaitingSaves::~WaitingSaves() {
+  retry(true, 0);
+  if (!saves_.empty())
+    engine::log::error(std::to_string(saves_.size()) + " save(s) could not be written before the game ended");
+}
+
+void WaitingSaves::onEndOfFrame() { retry(false, engine().time().unscaledTime()); }
+
+bool WaitingSaves::retryAll() {
+  retry(true, engine().time().unscaledTime());
+  return saves_.empty();
+}
+
+void WaitingSaves::retry(bool all, double now) {
+  for (auto it = saves_.begin(); it != saves_.end();) {
+    Save& save = it->second;
+    if (!all && now < save.dueAt) {
+      ++it;
+      continue;
+    }
+    std::string error;
+    if (engine::writeFileAtomically(it->first, save.bytes, &error)) {
+      engine::log::info(it->first.filename().string() + " saved again");
+      it = saves_.erase(it);
+      continue;
+    }
+    save.pause = std::min(save.pause * 2, kLongestRetry);
+    save.dueAt = now + save.pause;
+    ++it;
+  }
+}
+
+void WaitingSaves::failed(const fs::path& path, std::vector<uint8_t> bytes) {
+  const auto [it, first] = saves_.try_emplace(path.lexically_normal());
+  it->second.bytes = std::move(bytes);
+  if (first) it->second.dueAt = engine().time().unscaledTime() + kFirstRetry;
+}
+
+bool WaitingSaves::written(const fs::path& path) { return saves_.erase(path.lexically_normal()) != 0; }
+
+const std::vector<uint8_t>* WaitingSaves::bytesOf(const fs::path& path) const {
+  const auto it = saves_.find(path.lexically_normal());
+  return it == saves_.end() ? nullptr : &it->second.bytes;
 }
 
 }  // namespace save_file

@@ -181,6 +181,8 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   if (::DataManager* data = Managers::dataManager.get()) {
     (*missions)[static_cast<size_t>(completed)].completed = true;
     data->gamePrefs.missionIndex += 1;
+    // On disk at once: a crash between the arrival and the scene's end must not cost the mission.
+    data->SaveData();
   }
   missionIndex += 1;
 

@@ -26,7 +26,9 @@
 #include "engine/media.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
+#include "engine/files.h"
 #include "save/data_manager.h"
+#include "save/object_stream.h"
 #include "tests/support/fixtures.h"
 #include "game/world/check_object_in_view.h"
 #include "game/world/random_object_generater.h"
@@ -178,6 +180,18 @@ TEST_F(MissionsTest, ArrivingCompletesTheMissionAndPointsBackToTheBase) {
   EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 1) << "the planet's own narration";
   EXPECT_FLOAT_EQ(rocket().getComponent<PlayerController>()->velocity, 0);
   EXPECT_TRUE(Managers::pinchZoom->enabled());
+}
+
+TEST_F(MissionsTest, ACompletedMissionIsOnDiskAtTheArrival) {
+  start(1, 2);
+  arriveAt(kTargets[1]);
+  const auto bytes = engine::readFile(dir.path() / "GamePrefs.dat");
+  ASSERT_TRUE(bytes);
+  const auto saved = object_stream::decode(*bytes);
+  ASSERT_TRUE(saved.ok()) << saved.error;
+  const auto& progress = std::get<GameData>(saved.root);
+  EXPECT_EQ(progress.missionIndex, 2);
+  EXPECT_TRUE((*progress.missions)[1].completed);
 }
 
 TEST_F(MissionsTest, RevisitingADonePlanetCelebratesWithoutThePanelAndChangesNothing) {

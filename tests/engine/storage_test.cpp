@@ -15,6 +15,7 @@
 #include "engine/files.h"
 #include "engine/preferences.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/io_faults.h"
 
 using namespace engine;
 using testing_support::kFrame;
@@ -199,11 +200,12 @@ TEST(PreferenceStore, StartsWithDefaultsWhateverIsAtItsName) {
   const struct {
     const char* name;
     std::function<void(const fs::path&)> plant;
+    bool kept = false;  // left as it is for the run: what is there may be good, only unreadable now
   } cases[] = {
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
       {"a pipe nobody writes to", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
       {"a link to an endless file", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
-      {"a link to a file that fails to read", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }},
+      {"a link to a file that fails to read", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }, true},
       {"a link to itself", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
       {"a file over the size cap", [](const fs::path& p) {
          std::ofstream out(p);
@@ -221,8 +223,8 @@ TEST(PreferenceStore, StartsWithDefaultsWhateverIsAtItsName) {
     EXPECT_TRUE(log.hasPart("could not be read")) << c.name;
     engine.prefs().setInt("collectedCoin", 4);
     engine.runFrame(kFrame);
-    if (fs::is_directory(engine.prefs().file())) {
-      EXPECT_EQ(log.errors().size(), 1u) << "a folder is left alone, and saving over it fails";
+    if (c.kept) {
+      EXPECT_EQ(log.errors().size(), 1u) << "what is there is left alone, and saving over it fails";
     } else {
       EXPECT_EQ(PreferenceStore(engine.prefs().file()).getInt("collectedCoin"), 4) << "saving works again";
     }
@@ -334,6 +336,41 @@ TEST(AtomicWrite, TwoWritersOfOneFileBothSucceed) {
   const auto bytes = readFile(file);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), 64u);
+}
+
+}  // namespace
+
+namespace {
+
+// A read error is no damage: a passing one is outlived by trying again, and a lasting one leaves
+// the file as it is for the run, with no copy aside and nothing written over it.
+TEST(PreferenceStore, AReadErrorIsTriedAgainAndNeverTakenForDamage) {
+  testing_support::TempDir dir;
+  const auto file = dir.path() / "preferences.json";
+  {
+    PreferenceStore prefs(file);
+    prefs.setInt("collectedCoin", 343);
+    ASSERT_TRUE(prefs.flush());
+  }
+  const std::string saved = slurp(file);
+  const io_faults::Scope faults;
+  io_faults::fail(io_faults::Call::Read, "preferences.json", 1);
+  {
+    PreferenceStore prefs(file);
+    EXPECT_EQ(io_faults::dealt(), 1);
+    EXPECT_EQ(prefs.getInt("collectedCoin"), 343);
+  }
+  io_faults::fail(io_faults::Call::Read, "preferences.json", kReadAttempts);
+  {
+    testing_support::LogCapture log;
+    PreferenceStore prefs(file);
+    EXPECT_EQ(prefs.getInt("collectedCoin"), 0);
+    prefs.setInt("collectedCoin", 1);
+    EXPECT_FALSE(prefs.flush());
+    EXPECT_TRUE(log.hasPart("not replaced"));
+  }
+  EXPECT_EQ(slurp(file), saved);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "preferences.json.damaged"));
 }
 
 }  // namespace

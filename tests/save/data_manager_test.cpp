@@ -13,6 +13,7 @@
 #include "save/object_stream.h"
 #include "tests/save/samples.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/io_faults.h"
 
 namespace {
 
@@ -291,6 +292,52 @@ TEST_F(DataManagerTest, ASaveWithMoreMissionsThanTheGameIsLeftAsItIs) {
   GameData saved = samples::progress(missions);
   put(object_stream::encode(saved));
   EXPECT_TRUE(samples::sameRoot(start().gamePrefs, saved));
+}
+
+}  // namespace
+
+namespace {
+
+// A read error is no damage: one that passes is outlived by trying again; one that lasts leaves
+// the file as it is, neither copied aside nor replaced, and the progress in it survives the run.
+TEST_F(DataManagerTest, AReadErrorIsTriedAgainAndNeverTakenForDamage) {
+  GameData saved = samples::progress(samples::threeMissions());
+  saved.missionIndex = 8;
+  const auto bytes = object_stream::encode(saved);
+  put(bytes);
+  const io_faults::Scope faults;
+  io_faults::fail(io_faults::Call::Read, "GamePrefs.dat", 1);
+  EXPECT_EQ(start().gamePrefs.missionIndex, 8);
+  leave();
+  EXPECT_FALSE(log.has("2"));
+
+  io_faults::fail(io_faults::Call::Read, "GamePrefs.dat", engine::kReadAttempts);
+  start().gamePrefs.missionIndex = 0;
+  EXPECT_TRUE(log.has("2"));
+  leave();
+  EXPECT_EQ(samples::hex(get()), samples::hex(bytes));
+  EXPECT_FALSE(fs::exists(file("GamePrefs.dat.damaged")));
+}
+
+}  // namespace
+
+namespace {
+
+// A save that fails is not lost: the next scene starts from it, and it reaches the disk once
+// writing works again.
+TEST_F(DataManagerTest, AFailedSaveIsReadByTheNextSceneAndWrittenWhenWritingWorks) {
+  const io_faults::Scope faults;
+  io_faults::fail(io_faults::Call::Fsync, "GamePrefs.dat", 3);
+  start().gamePrefs.missionIndex = 5;
+  leave();
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_EQ(start().gamePrefs.missionIndex, 5) << "the next scene reads the save that waits";
+  for (int frame = 0; frame < 600 && io_faults::dealt() < 3; ++frame) engine.runFrame(kFrame);
+  for (int frame = 0; frame < 300 && !fs::exists(file()); ++frame) engine.runFrame(kFrame);
+  const auto reread = object_stream::decode(get());
+  ASSERT_TRUE(reread.ok()) << reread.error;
+  EXPECT_EQ(std::get<GameData>(reread.root).missionIndex, 5);
+  EXPECT_TRUE(log.has("GamePrefs.dat saved again"));
 }
 
 }  // namespace

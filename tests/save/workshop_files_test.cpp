@@ -5,12 +5,14 @@
 #include <csignal>
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "engine/files.h"
 #include "save/object_stream.h"
 #include "save/workshop_files.h"
 #include "tests/save/hostile_files.h"
 #include "tests/save/samples.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/io_faults.h"
 
 namespace {
 
@@ -192,6 +194,48 @@ TEST_F(WorkshopFiles, AListThatLoadsIsSavedAgainWithItsStorageLength) {
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(*again, *list);
   EXPECT_EQ(again->capacity, 8000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkshopFiles, AReadErrorIsTriedAgainAndNeverTakenForDamage) {
+  const ItemList owned = samples::fiveParts();
+  ASSERT_TRUE(workshop_files::saveItemsToList(data, owned));
+  const auto bytes = get("market.list");
+  const io_faults::Scope faults;
+  io_faults::fail(io_faults::Call::Read, "market.list", 1);
+  EXPECT_EQ(workshop_files::loadItemsFromList(data), std::optional<ItemList>(owned));
+
+  io_faults::fail(io_faults::Call::Read, "market.list", engine::kReadAttempts);
+  EXPECT_FALSE(workshop_files::loadItemsFromList(data).has_value());
+  EXPECT_TRUE(log.has("market.list - Read Error..."));
+  EXPECT_FALSE(workshop_files::saveItemsToList(data, ItemList{}));
+  EXPECT_EQ(samples::hex(get("market.list")), samples::hex(bytes));
+  EXPECT_FALSE(fs::exists(file("market.list.damaged")));
+}
+
+}  // namespace
+
+namespace {
+
+// Both workshop files wait and are written again like the progress, while an engine runs.
+TEST_F(WorkshopFiles, AFailedSaveWaitsAndIsWrittenWhenWritingWorks) {
+  engine::Engine engine{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 1, .screen = {}}};
+  const io_faults::Scope faults;
+  io_faults::fail(io_faults::Call::Fsync, "market.list", 1);
+  io_faults::fail(io_faults::Call::Fsync, "spaceship.dat", 1);
+  EXPECT_FALSE(workshop_files::saveItemsToList(data, samples::fiveParts()));
+  workshop_files::saveSpaceship(data, SpaceshipItem{2, 3, 4, 5});
+  EXPECT_EQ(workshop_files::loadItemsFromList(data), std::optional<ItemList>(samples::fiveParts()));
+  for (int frame = 0; frame < 120; ++frame) engine.runFrame(testing_support::kFrame);
+  const auto list = object_stream::decode(get("market.list"));
+  ASSERT_TRUE(list.ok()) << list.error;
+  EXPECT_EQ(std::get<ItemList>(list.root), samples::fiveParts());
+  const auto choice = object_stream::decode(get("spaceship.dat"));
+  ASSERT_TRUE(choice.ok()) << choice.error;
+  EXPECT_EQ(std::get<SpaceshipItem>(choice.root), (SpaceshipItem{2, 3, 4, 5}));
 }
 
 }  // namespace
