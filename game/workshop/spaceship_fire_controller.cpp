@@ -7,15 +7,12 @@
 #include "engine/math.h"
 #include "engine/media.h"
 #include "save/preference_keys.h"
-#include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_items.h"
 #include "game/workshop/spaceship_loader.h"
 #include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_ui_controller.h"
 
 namespace {
-
-constexpr int32_t kFreeColour = 1;
 
 // The two exhaust effects of a spaceship.
 std::vector<engine::SceneObject*> exhaustEffects(engine::SceneObject* spaceship) {
@@ -43,9 +40,7 @@ const char* recordName(const ItemRecord& record) {
 }  // namespace
 
 void SpaceshipFireController::onEnabled() {
-  isLocked = false;
-  const SpaceshipBodyController* chooser = chooserController.get();
-  currentSpaceship = chooser ? chooser->spaceshipOnShow() : nullptr;
+  takeSpaceshipOnShow();
   const SpaceshipMarketController* market = marketController.get();
   for (engine::SceneObject* effect : exhaustEffects(currentSpaceship.get())) {
     effect->setActive(true);
@@ -79,12 +74,12 @@ void SpaceshipFireController::colorSelection(_FireItem& item) {
   const bool owned = market && market->checkItemLocked<FireItem>(item.itemID);
   SpaceshipLoader* loader = spaceshipLoader.get();
   if (item.itemID == kFreeColour) {
-    spaceship_items::showOwnership(true, buyPanel.get(), controllerPanel.get(), playGame.get());
+    showOwnership(true);
     if (loader) loader->fireID = kFreeColour;
     chooseColour(item.itemColorID);
   } else {
     spaceship_items::showPrice(buyPanel.get(), item.value);
-    spaceship_items::showOwnership(owned, buyPanel.get(), controllerPanel.get(), playGame.get());
+    showOwnership(owned);
     if (owned) {
       if (loader) loader->fireID = item.itemID;
       chooseColour(item.itemColorID);
@@ -105,12 +100,6 @@ void SpaceshipFireController::chooseColour(const std::string& color) {
 }
 
 void SpaceshipFireController::listFields(engine::Fields& fields) {
-  fields.ref("chooserController", chooserController, engine::Wiring::Required)
-      .ref("currentSpaceship", currentSpaceship)  // the spaceship on show, taken when the panel opens
-      .ref("buyPanel", buyPanel, engine::Wiring::Required)
-      .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
-      .ref("marketController", marketController, engine::Wiring::Required)
-      .ref("UIController", UIController, engine::Wiring::Required)
-      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
-      .ref("playGame", playGame, engine::Wiring::Required);
+  SpaceshipSelectionController::listFields(fields);
+  fields.ref("UIController", UIController, engine::Wiring::Required);
 }

@@ -7,27 +7,18 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"
+#include "game/workshop/spaceship_selection_controller.h"
 
 class _FireItem;
-class SpaceshipBodyController;
-class SpaceshipMarketController;
 class SpaceshipUIController;
-class SpaceshipLoader;
 
-class SpaceshipFireController : public engine::ComponentOf<SpaceshipFireController> {
+class SpaceshipFireController : public engine::ComponentOf<SpaceshipFireController, SpaceshipSelectionController> {
  public:
-  bool isLocked = true;                  // while disabled: selections are ignored
-  std::string defColor = "#FF611AFF";    // the exhaust's colour while the colour panel is away
+  std::string defColor = "#FF611AFF";       // the exhaust's colour while the colour panel is away
   std::string selectedColor = "#FF611AFF";  // last owned or free colour chosen; taken to the launch
-  int32_t selectedIndex = 1;             // itemID of the colour on show
-  engine::Ref<SpaceshipBodyController> chooserController;
-  engine::Ref<engine::SceneObject> currentSpaceship;
-  engine::Ref<engine::SceneObject> buyPanel;
-  engine::Ref<engine::SceneObject> controllerPanel;
-  engine::Ref<SpaceshipMarketController> marketController;
   engine::Ref<SpaceshipUIController> UIController;
-  engine::Ref<SpaceshipLoader> spaceshipLoader;
-  engine::Ref<engine::SceneObject> playGame;
+
+  SpaceshipFireController() { selectedIndex = kFreeColour; }  // the free colour is on show from the start
 
   /// The colour panel is in front: lights the exhaust in the colour on show.
   void onEnabled() override;
@@ -36,6 +27,9 @@ class SpaceshipFireController : public engine::ComponentOf<SpaceshipFireControll
   /// A colour button: shows `item`'s colour on the exhaust.
   void colorSelection(_FireItem& item);
   void listFields(engine::Fields& fields) override;
+
+  /// itemID of the colour every spaceship starts with, owned or not.
+  static constexpr int32_t kFreeColour = 1;
 
  private:
   void colourExhaust(const std::string& color);

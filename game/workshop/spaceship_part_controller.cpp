@@ -4,7 +4,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/media.h"
-#include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_items.h"
 #include "game/workshop/spaceship_loader.h"
 #include "game/workshop/spaceship_market_controller.h"
@@ -43,9 +42,7 @@ std::string tankSprite(int32_t id) { return "Tanks/tank" + std::to_string(id); }
 }  // namespace spaceship_parts
 
 void SpaceshipPartController::onEnabled() {
-  isLocked = false;
-  const SpaceshipBodyController* chooser = chooserController.get();
-  currentSpaceship = chooser ? chooser->spaceshipOnShow() : nullptr;
+  takeSpaceshipOnShow();
   SpaceshipLoader* loader = spaceshipLoader.get();
   const int32_t saved = loader ? savedId(*loader) : -1;
   // With nothing saved the first part is shown as a preview with its price.
@@ -71,7 +68,7 @@ void SpaceshipPartController::select(const Entry& entry) {
   const bool isOwned = owned(selectedIndex);
   noteSelection(isOwned);
   spaceship_items::showPrice(buyPanel.get(), entry.value);
-  spaceship_items::showOwnership(isOwned, buyPanel.get(), controllerPanel.get(), playGame.get());
+  showOwnership(isOwned);
   if (isOwned)
     if (auto* loader = spaceshipLoader.get()) savedId(*loader) = entry.itemID;
   // The part shown is the one a purchase pays for.
@@ -82,14 +79,4 @@ void SpaceshipPartController::fit(int32_t id) const {
   engine::SceneObject* spaceship = currentSpaceship.get();
   if (!spaceship) return;
   spaceship_parts::fitPart(partSprites(*spaceship), id, id == -1 ? std::string() : spritePath(id));
-}
-
-void SpaceshipPartController::listFields(engine::Fields& fields) {
-  fields.ref("chooserController", chooserController, engine::Wiring::Required)
-      .ref("currentSpaceship", currentSpaceship)  // the spaceship on show, taken when the panel opens
-      .ref("buyPanel", buyPanel, engine::Wiring::Required)
-      .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
-      .ref("marketController", marketController, engine::Wiring::Required)
-      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
-      .ref("playGame", playGame, engine::Wiring::Required);
 }

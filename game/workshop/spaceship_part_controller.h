@@ -12,28 +12,14 @@
 #include "engine/scene_object.h"
 #include "game/workshop/spaceship_items.h"
 #include "game/workshop/spaceship_market_controller.h"
+#include "game/workshop/spaceship_selection_controller.h"
 
-class SpaceshipBodyController;
-class SpaceshipMarketController;
-class SpaceshipLoader;
-
-class SpaceshipPartController : public engine::Component {
+class SpaceshipPartController : public SpaceshipSelectionController {
  public:
-  bool isLocked = true;        // while disabled: selections are ignored
-  int32_t selectedIndex = -1;  // itemID of the part on show; -1 none
-  engine::Ref<SpaceshipBodyController> chooserController;
-  engine::Ref<engine::SceneObject> currentSpaceship;
-  engine::Ref<engine::SceneObject> buyPanel;
-  engine::Ref<engine::SceneObject> controllerPanel;
-  engine::Ref<SpaceshipMarketController> marketController;
-  engine::Ref<SpaceshipLoader> spaceshipLoader;
-  engine::Ref<engine::SceneObject> playGame;
-
   /// The panel is in front: shows the saved part, or the first one as a preview when none is saved.
   void onEnabled() override;
   /// The panel left: the spaceship shows the part selectedIndex names (or none).
   void onDisabled() override;
-  void listFields(engine::Fields& fields) override;
 
  protected:
   /// One part button of the panel.

@@ -1,0 +1,26 @@
+#include "game/workshop/spaceship_selection_controller.h"
+
+#include "game/workshop/spaceship_body_controller.h"
+#include "game/workshop/spaceship_items.h"
+#include "game/workshop/spaceship_loader.h"
+#include "game/workshop/spaceship_market_controller.h"
+
+void SpaceshipSelectionController::takeSpaceshipOnShow() {
+  isLocked = false;
+  const SpaceshipBodyController* chooser = chooserController.get();
+  currentSpaceship = chooser ? chooser->spaceshipOnShow() : nullptr;
+}
+
+void SpaceshipSelectionController::showOwnership(bool owned) const {
+  spaceship_items::showOwnership(owned, buyPanel.get(), controllerPanel.get(), playGame.get());
+}
+
+void SpaceshipSelectionController::listFields(engine::Fields& fields) {
+  fields.ref("chooserController", chooserController, engine::Wiring::Required)
+      .ref("currentSpaceship", currentSpaceship)  // the spaceship on show, taken when the panel opens
+      .ref("buyPanel", buyPanel, engine::Wiring::Required)
+      .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
+      .ref("marketController", marketController, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("playGame", playGame, engine::Wiring::Required);
+}
