@@ -14,18 +14,33 @@
 
 namespace content {
 
+namespace {
+
+// The splash must be scene 0 and the menu scene 1: the splash hands over by index.
+struct SceneEntry {
+  const char* name;
+  void (*build)(engine::Engine&);
+};
+constexpr SceneEntry kScenes[] = {
+    {"Splash", buildSplashScene},   {"Menu", buildMenuScene},          {"SpaceBuilder", buildSpaceBuilderScene},
+    {"Ramp", buildRampScene},       {"Space Scene", buildSpaceScene},
+};
+
+}  // namespace
+
+std::vector<std::string> sceneNames() {
+  std::vector<std::string> names;
+  for (const SceneEntry& scene : kScenes) names.emplace_back(scene.name);
+  return names;
+}
+
 void registerGameContent(engine::Engine& engine) {
   preference_keys::guardPreferences(engine.prefs());
   registerClips(engine);
   registerSprites(engine);
   registerSpaceships(engine);
   registerMissions(engine);
-  // The splash must be scene 0 and the menu scene 1: the splash hands over by index.
-  engine.registerScene("Splash", buildSplashScene);
-  engine.registerScene("Menu", buildMenuScene);
-  engine.registerScene("SpaceBuilder", buildSpaceBuilderScene);
-  engine.registerScene("Ramp", buildRampScene);
-  engine.registerScene("Space Scene", buildSpaceScene);
+  for (const SceneEntry& scene : kScenes) engine.registerScene(scene.name, scene.build);
 }
 
 }  // namespace content

@@ -11,7 +11,7 @@
 namespace engine {
 
 /// The data directory: `flag` if given, else $SPACEGAME_DATA_DIR, else $XDG_DATA_HOME/spacegame,
-/// else ~/.local/share/spacegame, else ./spacegame-data.
+/// else $HOME/.local/share/spacegame (either only when absolute); empty when there is no usable home.
 std::filesystem::path resolveDataDirectory(const std::optional<std::filesystem::path>& flag);
 
 /// Reads at most this much unless told otherwise: far beyond any file the game writes.

@@ -18,10 +18,12 @@ namespace fs = std::filesystem;
 fs::path resolveDataDirectory(const std::optional<fs::path>& flag) {
   if (flag && !flag->empty()) return *flag;
   if (const char* env = std::getenv("SPACEGAME_DATA_DIR"); env && *env) return env;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "spacegame";
-  if (const char* home = std::getenv("HOME"); home && *home)
+  // The base directory rules: a relative XDG_DATA_HOME is ignored, and so is a relative HOME.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+    return fs::path(xdg) / "spacegame";
+  if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute())
     return fs::path(home) / ".local" / "share" / "spacegame";
-  return fs::current_path() / "spacegame-data";
+  return {};
 }
 
 namespace {

@@ -7,6 +7,12 @@ source "$root/scripts/deps.sh"
 spacegame_install_packages "${SPACEGAME_PACKAGES[@]}"
 
 build="$root/build/release"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPACEGAME_TESTS=OFF >/dev/null
-cmake --build "$build" --target spacegame -j "$(spacegame_jobs)"
-exec "$build/app/spacegame" "$@"
+# Configured once; after that the build itself notices changed sources and CMake files.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPACEGAME_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target spacegame content_audio_clips -j "$(spacegame_jobs)" | { grep -v -e '^ninja: no work to do' -e '^\[[ 0-9]*%\] Built target' || true; }
+# A process of its own, so that what the game times from its start is the game, not the build.
+status=0
+"$build/app/spacegame" "$@" || status=$?
+exit "$status"

@@ -1,5 +1,8 @@
 // spacegame: the game, in a window or headless.
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,17 +35,25 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 std::optional<std::vector<engine::ScriptedInput>> loadScript(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    std::fprintf(stderr, "spacegame: cannot read the input file %s\n", file.c_str());
+  std::string why;
+  const auto bytes = engine::readFile(file, &why);
+  if (!bytes) {
+    std::fprintf(stderr, "spacegame: --input: %s\n", why.c_str());
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string error;
-  auto script = engine::parseInputScript(text.str(), error);
+  auto script = engine::parseInputScript(std::string(bytes->begin(), bytes->end()), error);
   if (!script) std::fprintf(stderr, "spacegame: %s: %s\n", file.c_str(), error.c_str());
   return script;
+}
+
+// Help and version go to standard output; a full disk or a closed pipe there is a failure.
+int printText(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "spacegame: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
 // A headless run makes no sound and nobody reads what it would have played: the engine's recording
@@ -90,6 +101,12 @@ int runHeadless(engine::Engine& game, const spacegame::Options& options, engine:
 // (the preference store first of all) logs into the file. A folder that cannot be used does
 // not stop the game: it plays on without keeping anything, and says so once.
 void openDataDirectoryAndLog(const std::filesystem::path& dir) {
+  if (dir.empty()) {
+    engine::log::warning("spacegame: there is no usable home folder (HOME and XDG_DATA_HOME are unset or not "
+                         "absolute), and no --data-dir; the game plays on, but coins, progress and settings "
+                         "will not be kept");
+    return;
+  }
   if (const auto problem = spacegame::prepareDataDirectory(dir)) {
     engine::log::warning("spacegame: the data directory " + dir.string() + " cannot be used: " + *problem +
                          "; the game plays on, but coins, progress and settings will not be kept");
@@ -111,40 +128,42 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "spacegame: %s\n", error.c_str());
     return 2;
   }
-  if (options->help) {
-    std::fputs(spacegame::usage().c_str(), stdout);
-    return 0;
+  if (options->help) return printText(spacegame::usage());
+  if (options->version) return printText(spacegame::versionText());
+  const std::vector<std::string> scenes = content::sceneNames();
+  if (options->listScenes) {
+    std::string list;
+    for (const auto& name : scenes) list += name + "\n";
+    return printText(list);
+  }
+  const spacegame::Options& run = *options;
+  // Every argument is checked before anything is created or written.
+  if (std::find(scenes.begin(), scenes.end(), run.scene) == scenes.end()) {
+    std::fprintf(stderr, "spacegame: there is no scene named \"%s\"; scenes are:\n", run.scene.c_str());
+    for (const auto& name : scenes) std::fprintf(stderr, "  %s\n", name.c_str());
+    return 2;
+  }
+  std::optional<std::vector<engine::ScriptedInput>> script;
+  if (run.inputFile) {
+    script = loadScript(*run.inputFile);
+    if (!script) return 2;
   }
 
-  engine::log::setVerbose(options->verbose);
-  const auto dataDir = engine::resolveDataDirectory(options->dataDir);
-  const uint64_t seed = options->seedGiven
-                            ? options->seed
+  engine::log::setVerbose(run.verbose);
+  const auto dataDir = engine::resolveDataDirectory(run.dataDir);
+  const uint64_t seed = run.seedGiven
+                            ? run.seed
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  if (!options->listScenes) {
-    openDataDirectoryAndLog(dataDir);
-    engine::log::banner("spacegame: seed " + std::to_string(seed) + ", data in " + dataDir.string());
-  }
+  openDataDirectoryAndLog(dataDir);
+  engine::log::banner("spacegame: seed " + std::to_string(seed) + ", data in " +
+                      (dataDir.empty() ? std::string("no folder (nothing is kept)") : dataDir.string()));
   engine::Engine game(engine::EngineConfig{
-      .dataDirectory = dataDir, .seed = seed, .screen = {options->windowWidth, options->windowHeight}});
+      .dataDirectory = dataDir, .seed = seed, .screen = {run.windowWidth, run.windowHeight}});
   game.service<engine::Http>().setUserAgent("SpaceExplorers/" SPACEGAME_VERSION);
   content::registerGameContent(game);
 
-  if (options->listScenes) {
-    for (const auto& name : game.sceneNames()) std::puts(name.c_str());
-    return 0;
-  }
-  const spacegame::Options& run = *options;
-  if (!game.hasScene(run.scene)) {
-    std::fprintf(stderr, "spacegame: there is no scene named \"%s\"; scenes are:\n", run.scene.c_str());
-    for (const auto& name : game.sceneNames()) std::fprintf(stderr, "  %s\n", name.c_str());
-    return 2;
-  }
-
   engine::InputScriptPlayer* player = nullptr;
-  if (options->inputFile) {
-    auto script = loadScript(*options->inputFile);
-    if (!script) return 2;
+  if (script) {
     player = &game.service<engine::InputScriptPlayer>();
     player->load(std::move(*script), [&game](engine::ScriptedInput::Kind kind, const std::string& name) {
       return game.service<engine::UiEvents>().scriptedPointer(kind, name);

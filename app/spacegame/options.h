@@ -25,6 +25,7 @@ struct Options {
   std::optional<std::filesystem::path> statsFile;  // figures every ten simulated seconds
   int windowWidth = 1280;
   int windowHeight = 720;
+  bool windowSizeGiven = false;  // else the size the window had last time
   bool fullscreen = false;
   std::optional<int> spaceshipLevel;  // the level the workshop would have left, for trying missions
   bool autopilot = false;                             // the pilot plays the whole campaign (headless)
@@ -34,6 +35,7 @@ struct Options {
   bool verbose = false;  // every log line on standard error, not only problems
   bool stats = false;    // frames per second and the slow frames, printed at exit
   bool help = false;
+  bool version = false;
 };
 
 /// The smallest window the interface is laid out for.
@@ -43,7 +45,10 @@ inline constexpr int kMinWindowHeight = 360;
 /// Parses argv; on a bad argument returns none and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 
-/// The --help text.
+/// The --help text, at most 80 columns wide.
 std::string usage();
+
+/// The --version text.
+std::string versionText();
 
 }  // namespace spacegame

@@ -7,6 +7,7 @@
 
 #include "engine/art.h"
 #include "engine/engine.h"
+#include "engine/install_location.h"
 #include "engine/log.h"
 
 namespace content {
@@ -58,7 +59,8 @@ const std::vector<std::string>& clipNames() {
 
 std::filesystem::path clipsDirectory() {
   if (const char* env = std::getenv("SPACEGAME_CLIPS_DIR"); env && *env) return env;
-  return SPACEGAME_CLIPS_DIR;
+  const std::filesystem::path share = engine::findShareDirectory("spacegame", "clips");
+  return share.empty() ? std::filesystem::path() : share / "clips";
 }
 
 namespace {
@@ -114,14 +116,20 @@ void registerClips(engine::Engine& engine) {
   for (const auto& name : clipNames()) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
-    clip->file = dir / (name + ".wav");
-    if (auto length = wavFileLength(clip->file)) clip->length = *length;
+    // With no folder there is no file: a bare name would be looked for in the current folder.
+    if (!dir.empty()) clip->file = dir / (name + ".wav");
+    if (auto length = dir.empty() ? std::nullopt : wavFileLength(clip->file)) clip->length = *length;
     else ++missing;
     engine.assets().add<engine::AudioClip>("Audio/" + name, std::move(clip));
   }
-  if (missing > 0)
+  if (dir.empty())
+    engine::log::warning("sound: no clips folder (share/spacegame/clips beside the program, or $SPACEGAME_CLIPS_DIR); " +
+                         std::to_string(missing) + " clips play as silence");
+  else if (missing > 0)
     engine::log::warning("sound: " + std::to_string(missing) + " clips are missing in " + dir.string() +
                          "; they play as silence");
+  else
+    engine::log::info("sound: " + std::to_string(clipNames().size()) + " clips found in " + dir.string());
 }
 
 }  // namespace content

@@ -41,14 +41,15 @@ std::vector<std::shared_ptr<engine::AudioClip>> clipsOf(engine::Engine& engine, 
 std::vector<std::pair<std::string, std::string>> spokenLines();
 
 /// Registers every clip as an engine::AudioClip at "Audio/<name>", with its file and length.
-/// Files are looked for in $SPACEGAME_CLIPS_DIR, else in the build's clip folder; a missing
+/// Files are looked for in clipsDirectory(); a missing
 /// file still registers the clip (length 0), which then plays as silence.
 void registerClips(engine::Engine& engine);
 
 /// Names of the clips made by the build, in recipe order.
 const std::vector<std::string>& clipNames();
 
-/// The folder clips are read from: $SPACEGAME_CLIPS_DIR when set and not empty, else the build's.
+/// The folder clips are read from: $SPACEGAME_CLIPS_DIR when set and not empty, else
+/// share/spacegame/clips of the tree the program stands in (installed or its build); empty when none.
 std::filesystem::path clipsDirectory();
 
 /// Seconds of sound in a PCM WAV file's bytes; none when they are not a well-formed WAV.

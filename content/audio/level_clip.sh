@@ -13,15 +13,15 @@ src=$in
 if [ -n "$loop" ]; then
   total=$("$sox" --i -D "$in")
   body=$(awk -v t="$total" -v f="$loop" 'BEGIN { printf "%.6f", t - f }')
-  "$sox" "$in" "$tmp/head.wav" trim 0 "$loop" fade h "$loop" 0 0
-  "$sox" "$in" "$tmp/tail.wav" trim "$body" fade h 0 "$loop" "$loop"
-  "$sox" "$in" "$tmp/rest.wav" trim "$loop" =$body
-  "$sox" -m -v 1 "$tmp/head.wav" -v 1 "$tmp/tail.wav" "$tmp/joint.wav"
-  "$sox" "$tmp/joint.wav" "$tmp/rest.wav" "$tmp/looped.wav"
+  "$sox" -R "$in" "$tmp/head.wav" trim 0 "$loop" fade h "$loop" 0 0
+  "$sox" -R "$in" "$tmp/tail.wav" trim "$body" fade h 0 "$loop" "$loop"
+  "$sox" -R "$in" "$tmp/rest.wav" trim "$loop" =$body
+  "$sox" -R -m -v 1 "$tmp/head.wav" -v 1 "$tmp/tail.wav" "$tmp/joint.wav"
+  "$sox" -R "$tmp/joint.wav" "$tmp/rest.wav" "$tmp/looped.wav"
   src=$tmp/looped.wav
 fi
-rms=$("$sox" "$src" -n stats 2>&1 | awk '/^RMS lev dB/ { print $4 }')
+rms=$("$sox" -R "$src" -n stats 2>&1 | awk '/^RMS lev dB/ { print $4 }')
 gain=$(awk -v t="$target" -v r="$rms" 'BEGIN { printf "%.2f", t - r }')
 # A limiter only where the level goes up: peaks pushed past full scale are rounded off, not clipped.
 limit=$(awk -v g="$gain" 'BEGIN { if (g > 0) print "-l" }')
-"$sox" "$src" -r 22050 -c 1 -b 16 "$out" gain $limit "$gain"
+"$sox" -R "$src" -r 22050 -c 1 -b 16 "$out" gain $limit "$gain"

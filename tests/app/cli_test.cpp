@@ -15,8 +15,11 @@ struct Outcome {
   std::string output;  // standard output and error together
 };
 
-Outcome run(const std::string& args) {
-  const std::string command = std::string(SPACEGAME_BINARY) + " " + args + " 2>&1";
+// Runs a shell command line; GAME in it stands for the game's binary.
+Outcome runShell(const std::string& line) {
+  std::string command = line;
+  for (size_t at; (at = command.find("GAME")) != std::string::npos;)
+    command.replace(at, 4, std::string("'") + SPACEGAME_BINARY + "'");
   std::string out;
   FILE* p = ::popen(command.c_str(), "r");
   if (!p) return {-1, ""};
@@ -25,6 +28,14 @@ Outcome run(const std::string& args) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   const int status = ::pclose(p);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+Outcome run(const std::string& args) { return runShell("GAME " + args + " 2>&1"); }
+
+int countOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 class Cli : public ::testing::Test {
@@ -48,6 +59,41 @@ TEST_F(Cli, HelpAndBadOptions) {
   const Outcome scene = run("--headless --scene Nowhere --data-dir '" + dir.path().string() + "'");
   EXPECT_EQ(scene.status, 2);
   EXPECT_NE(scene.output.find("Space Scene"), std::string::npos) << "lists the scenes there are";
+}
+
+TEST_F(Cli, VersionAndAHelpThatCannotBeWrittenFails) {
+  const Outcome version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output.rfind("spacegame (Space Explorers) " SPACEGAME_VERSION "\n", 0), 0u) << version.output;
+  const Outcome full = runShell("GAME --help 2>&1 >/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.output.find("No space left on device"), std::string::npos) << full.output;
+}
+
+TEST_F(Cli, BadArgumentsCreateNothing) {
+  const std::string data = (dir.path() / "fresh").string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--scene Nope", "there is no scene named \"Nope\""},
+      {"--input /nonexistent", "cannot open /nonexistent: No such file or directory"},
+      {"--seconds nan", "--seconds takes a number"},
+      {"--seconds=inf", "--seconds takes a number"}};
+  for (const auto& [args, message] : cases) {
+    const Outcome r = run("--headless --data-dir '" + data + "' " + args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.output.find(message), std::string::npos) << args << ": " << r.output;
+    EXPECT_FALSE(std::filesystem::exists(data)) << args << " made the data folder";
+  }
+}
+
+TEST_F(Cli, WithoutAUsableHomeNothingIsKeptAndItSaysSoOnce) {
+  const std::vector<std::string> homes = {"-u HOME -u XDG_DATA_HOME", "HOME=relative XDG_DATA_HOME=also"};
+  for (const std::string& home : homes) {
+    const Outcome r = runShell("cd '" + dir.path().string() + "' && env -u SPACEGAME_DATA_DIR " + home +
+                               " GAME --headless --scene 'Space Scene' --seconds 2 2>&1");
+    EXPECT_EQ(r.status, 0) << home << ": " << r.output;
+    EXPECT_EQ(countOf(r.output, "will not be kept"), 1) << home << ": " << r.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << home << ": nothing lands in the current folder";
+  }
 }
 
 TEST_F(Cli, ScriptedFlightDumpsTheStateAndTheCoins) {
@@ -87,11 +133,6 @@ std::string readText(const std::filesystem::path& file) {
   return text.str();
 }
 
-int countOf(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 TEST_F(Cli, StandardErrorShowsProblemsTheLogFileShowsEverything) {
   // A damaged preference store is read after the log file opens, so its warning is in the file.

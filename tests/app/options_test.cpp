@@ -33,12 +33,54 @@ TEST(Options, RejectsMistakesWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seed", "x"},
       {"--window-size", "big"}, {"--window-size", "10x10"}, {"--dump", ""}, {"--fly"},
-      {"--autopilot-skill", "2"}, {"--autopilot-skill", "nan"}, {"--autopilot-report", ""}};
+      {"--autopilot-skill", "2"}, {"--autopilot-skill", "nan"}, {"--autopilot-report", ""},
+      {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds=-inf"}, {"--headless=yes"}, {"stray"},
+      {"--", "stray"}, {"-x"}, {"--scene="}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(spacegame::parseOptions(args, error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
   }
+}
+
+TEST(Options, ValuesFollowAsTheNextArgumentOrAfterAnEqualsSign) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--window-size", "800x600", "--scene", "Space Scene"},
+      {"--window-size=800x600", "--scene=Space Scene"},
+      {"--scene=Space Scene", "--window-size=800x600", "--"}};
+  for (const auto& args : forms) {
+    std::string error;
+    const auto o = spacegame::parseOptions(args, error);
+    ASSERT_TRUE(o) << args[0] << ": " << error;
+    EXPECT_EQ(o->windowWidth, 800) << args[0];
+    EXPECT_TRUE(o->windowSizeGiven);
+    EXPECT_EQ(o->scene, "Space Scene") << args[0];
+  }
+  std::string error;
+  spacegame::parseOptions({"--frobnicate=3"}, error);
+  EXPECT_EQ(error, "unknown option \"--frobnicate\" (see --help)");
+  spacegame::parseOptions({"--seconds"}, error);
+  EXPECT_EQ(error, "--seconds needs a value");
+}
+
+TEST(Options, HelpFitsEightyColumnsWithThePlayersOptionsFirst) {
+  const std::string help = spacegame::usage();
+  size_t start = 0;
+  for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  const size_t players = help.find("Options for players:");
+  const size_t scripts = help.find("Options for scripts and tests:");
+  ASSERT_NE(players, std::string::npos);
+  ASSERT_NE(scripts, std::string::npos);
+  for (const char* option : {"--fullscreen", "--window-size", "--data-dir", "--help", "--version"})
+    EXPECT_LT(help.find(option), scripts) << option;
+  for (const char* option : {"--headless", "--input", "--monkey", "--stats-file", "--autopilot", "--fixed-step"})
+    EXPECT_GT(help.find(option), scripts) << option;
+  // Every option the parser knows is explained.
+  for (const char* option : {"--scene ", "--list-scenes", "--seconds", "--seed", "--dump", "--screenshot",
+                             "--scene-shots", "--spaceship-level", "--autopilot-skill", "--autopilot-report",
+                             "--stats ", "--verbose"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(Options, TheAutopilotPlaysHeadlessWithItsSkill) {

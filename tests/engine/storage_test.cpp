@@ -123,6 +123,19 @@ TEST(DataDirectory, FlagThenEnvironmentThenXdg) {
   ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST(DataDirectory, RelativeBaseDirectoriesAreIgnoredAndNoHomeKeepsNothing) {
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("XDG_DATA_HOME", "relative/xdg", 1);
+  ::setenv("HOME", "/tmp/home", 1);
+  EXPECT_EQ(resolveDataDirectory(std::nullopt), "/tmp/home/.local/share/spacegame");
+  ::setenv("HOME", "not/absolute", 1);
+  EXPECT_EQ(resolveDataDirectory(std::nullopt), "");
+  ::unsetenv("HOME");
+  EXPECT_EQ(resolveDataDirectory(std::nullopt), "") << "never the current folder";
+  ::unsetenv("XDG_DATA_HOME");
+  if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
+}
+
 TEST(Colour, HexTextRoundTrips) {
   const auto c = Rgba::fromHex("#FF611AFF");
   ASSERT_TRUE(c);
