@@ -9,11 +9,13 @@ SPACEGAME_PACKAGES=(
   libbox2d-dev libtweeny-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  espeak-ng sox fonts-dejavu-core
+  espeak-ng sox fonts-dejavu-core help2man
 )
 # clang with its runtime libraries (libclang-rt-14-dev holds libFuzzer) for the fuzz step;
-# jq for the kill and soak checks.
-SPACEGAME_TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev jq)
+# jq for the kill and soak checks; the validators of the desktop entry and the AppStream metadata.
+SPACEGAME_TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev jq desktop-file-utils appstream)
+# Building and checking the Debian package (scripts/package.sh), and the clean root of its long check.
+SPACEGAME_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian mmdebstrap)
 
 spacegame_install_packages() {
   local wanted=("$@") missing=()

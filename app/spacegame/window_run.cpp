@@ -83,7 +83,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   auto window = engine::sdl::Window::open(
       {.title = "Space Explorers", .width = options.windowWidth, .height = options.windowHeight,
        .minWidth = kMinWindowWidth, .minHeight = kMinWindowHeight, .fullscreen = options.fullscreen, .vsync = true,
-       .icon = content::spriteNamed(game, "AppIcon")},
+       .icon = content::spriteNamed(game, content::kAppIconSprite)},
       error);
   if (!window) {
     engine::log::warning("window: " + error);

@@ -195,13 +195,14 @@ bool saveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file) {
   return true;
 }
 
-SurfacePtr makeIcon(const Sprite& sprite) {
-  const PixelCanvas canvas = paintSprite(sprite, 64, 64);
-  SurfacePtr icon(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ABGR8888));
+SurfacePtr makeIcon(const Sprite& sprite, int size) {
+  const PixelCanvas canvas = paintSprite(sprite, size, size);
+  SurfacePtr icon(SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ABGR8888));
   if (!icon) return nullptr;
   const std::vector<uint8_t> bytes = canvas.bytes();
-  for (int y = 0; y < 64; ++y)
-    SDL_memcpy(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch, bytes.data() + y * 64 * 4, 64 * 4);
+  const size_t row = static_cast<size_t>(size) * 4;
+  for (int y = 0; y < size; ++y)
+    SDL_memcpy(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch, bytes.data() + static_cast<size_t>(y) * row, row);
   return icon;
 }
 

@@ -68,7 +68,7 @@ class Window {
 /// Writes the renderer's current target as a PNG (call before present); false with a log line on failure.
 bool saveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file);
 
-/// A 64 × 64 window icon painted from `sprite` (null when SDL fails).
-SurfacePtr makeIcon(const Sprite& sprite);
+/// A square icon of `size` pixels painted from `sprite` (null when SDL fails); 64 for the window.
+SurfacePtr makeIcon(const Sprite& sprite, int size = 64);
 
 }  // namespace engine::sdl

@@ -16,6 +16,21 @@ for file in usr/bin/spacegame usr/bin/savetool; do
   [ -x "$root/$file" ] || { echo "install: $file is missing" >&2; fail=1; }
 done
 
+# The desktop's files: the menu entry, the metadata, the icon at every size, the manual pages.
+share="$root/usr/share"
+desktop-file-validate "$share/applications/spacegame.desktop" || fail=1
+appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml >/dev/null || {
+  appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml >&2; fail=1; }
+for size in 16 22 24 32 48 64 128 256 512; do
+  icon="$share/icons/hicolor/${size}x${size}/apps/spacegame.png"
+  # A PNG's width and height are the big-endian words at bytes 16 and 20.
+  dims=$(od -An -tx1 -j16 -N8 "$icon" 2>/dev/null | tr -d ' \n')
+  [ "$dims" = "$(printf '%08x%08x' "$size" "$size")" ] || { echo "install: $icon is not a ${size}x${size} PNG" >&2; fail=1; }
+done
+for page in man6/spacegame.6 man1/savetool.1; do
+  grep -q "^\.TH" "$share/man/$page" 2>/dev/null || { echo "install: manual page $page is missing" >&2; fail=1; }
+done
+
 want=$(find "$build/share/spacegame/clips" -name '*.wav' | wc -l)
 got=$(find "$root/usr/share/spacegame/clips" -name '*.wav' | wc -l)
 [ "$want" -gt 0 ] && [ "$got" -eq "$want" ] || { echo "install: $got of $want clips installed" >&2; fail=1; }
