@@ -1,5 +1,6 @@
 #include "game/extras/question_manager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -44,24 +45,104 @@ void QuestionManager::setQuestions() {
     engine::log::error("QuestionManager: textList needs three answer labels, it has " + std::to_string(textList.size()));
     return;
   }
-  const engine::Ref<QuestionManager> self(this);
-  auto wire = [&self](engine::Text* label, int value, void (QuestionManager::*answer)()) {
-    if (!label) return;
-    label->setText(std::to_string(value));
-    if (engine::Button* button = buttonOf(*label)) {
-      button->onClick.removeAllListeners();
-      button->onClick.addListener([self, answer] {
-        if (QuestionManager* q = self.get()) (q->*answer)();
-      });
-    }
-  };
   const auto k = static_cast<size_t>(draw(random, 0, 2));
   engine::Ref<engine::Text> right = textList[k];
   textList.erase(textList.begin() + static_cast<std::ptrdiff_t>(k));
-  wire(right.get(), s, &QuestionManager::correctAnswer);
-  wire(textList[0].get(), c, &QuestionManager::wrongAnswer);
-  wire(textList[1].get(), d, &QuestionManager::wrongAnswer);
+  auto wire = [this](engine::Text* label, int value, bool isRight) {
+    if (!label) return;
+    label->setText(std::to_string(value));
+    if (engine::Button* button = buttonOf(*label)) {
+      button->setInteractable(true);
+      listenToTheGate(*button, true, isRight);
+    }
+  };
+  wire(right.get(), s, true);
+  wire(textList[0].get(), c, false);
+  wire(textList[1].get(), d, false);
   textList.push_back(std::move(right));
+  touches_.clear();
+  choice_ = Choice::Open;
+}
+
+void QuestionManager::listenToTheGate(engine::Button& button, bool isAnswer, bool isRight) {
+  // Every answer is judged here, on the way down; a click decides nothing.
+  button.onClick.removeAllListeners();
+  button.onPress.removeAllListeners();
+  button.onRelease.removeAllListeners();
+  hearTouches(button, isAnswer, isRight);
+}
+
+void QuestionManager::watchTheGate(engine::SceneObject& panel) {
+  // The backdrop, the card and the close button hear fingers too, keeping their own listeners:
+  // a palm that covers the close button and an answer is still a palm.
+  if (gateWatched_) return;
+  gateWatched_ = true;
+  std::vector<engine::Button*> answers;
+  for (const engine::Ref<engine::Text>& label : textList)
+    if (const engine::Text* l = label.get()) answers.push_back(buttonOf(*l));
+  for (engine::Button* b : panel.getComponentsInChildren<engine::Button>(true))
+    if (std::find(answers.begin(), answers.end(), b) == answers.end()) hearTouches(*b, false, false);
+}
+
+void QuestionManager::hearTouches(engine::Button& button, bool isAnswer, bool isRight) {
+  const engine::Ref<QuestionManager> self(this);
+  const engine::Ref<engine::Button> pressed(&button);
+  button.onPress.addListener([self, pressed, isAnswer, isRight] {
+    QuestionManager* q = self.get();
+    engine::Button* b = pressed.get();
+    if (q && b) q->touchedDown(*b, isAnswer, isRight);
+  });
+  button.onRelease.addListener([self, pressed] {
+    QuestionManager* q = self.get();
+    const engine::Button* b = pressed.get();
+    if (q && b) q->liftedFrom(*b);
+  });
+}
+
+void QuestionManager::touchedDown(engine::Button& button, bool isAnswer, bool isRight) {
+  const double now = engine().time().unscaledTime();
+  const int64_t frame = engine().time().frameCount();
+  std::erase_if(touches_, [now, frame](const Touch& t) { return !t.button || (now - t.time > kTogether && t.frame != frame); });
+  const bool together = std::any_of(touches_.begin(), touches_.end(), [frame](const Touch& t) {
+    return t.down || t.frame == frame;
+  });
+  touches_.push_back({now, frame, engine::Ref<engine::Button>(&button), true});
+  if (choice_ == Choice::Answered) return;
+  if (together) {
+    answer(false);
+    return;
+  }
+  if (isAnswer && choice_ == Choice::Open) {
+    choice_ = Choice::Chosen;
+    chosenRight_ = isRight;
+    chosenAt_ = now;
+    lockAnswers(&button);
+  }
+}
+
+void QuestionManager::liftedFrom(const engine::Button& button) {
+  for (Touch& t : touches_)
+    if (t.down && t.button.get() == &button) {
+      t.down = false;
+      return;
+    }
+}
+
+void QuestionManager::onFrame() {
+  if (choice_ == Choice::Chosen && engine().time().unscaledTime() - chosenAt_ >= kTogether) answer(chosenRight_);
+}
+
+void QuestionManager::answer(bool right) {
+  choice_ = Choice::Answered;
+  lockAnswers(nullptr);
+  if (right) correctAnswer();
+  else wrongAnswer();
+}
+
+void QuestionManager::lockAnswers(const engine::Button* except) {
+  for (const engine::Ref<engine::Text>& label : textList)
+    if (const engine::Text* l = label.get())
+      if (engine::Button* button = buttonOf(*l); button && button != except) button->setInteractable(false);
 }
 
 void QuestionManager::openPanel() {
@@ -69,6 +150,7 @@ void QuestionManager::openPanel() {
   engine::SceneObject* panel = gatePanel();
   if (!panel) return;
   panel->setActive(true);
+  watchTheGate(*panel);
   engine::SceneObject* c = card();
   engine::SceneObject* target = up.get();
   if (c && target) {
@@ -93,6 +175,8 @@ void QuestionManager::wrongAnswer() {
 }
 
 void QuestionManager::closePanel() {
+  choice_ = Choice::Answered;
+  lockAnswers(nullptr);
   engine::SceneObject* c = card();
   engine::SceneObject* target = down.get();
   if (!c || !target) {

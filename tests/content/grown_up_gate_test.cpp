@@ -67,7 +67,7 @@ TEST(GrownUpGate, TheMenuWiresTheButtonTheGateAndThePanel) {
   }
   ASSERT_TRUE(right);
   ASSERT_TRUE(ui.clickObject(*right));
-  game.runFrame(kFrame);
+  game.runFor(0.2);
   EXPECT_TRUE(gate->moreGamesPanel->activeInHierarchy());
   ASSERT_TRUE(game.find("MoreGamesClose"));
   ui.clickObject(*game.find("MoreGamesClose"));

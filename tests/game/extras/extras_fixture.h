@@ -33,13 +33,16 @@ inline bool runUntil(engine::Engine& game, const std::function<bool()>& done, do
   return true;
 }
 
-/// The gate: "Gate" (QuestionManager) > "GatePanel" > "Card" > "Answer1..3" > labels.
+/// The gate: "Gate" (QuestionManager) > "GatePanel" (a backdrop over the screen) > "Card" >
+/// "Answer1..3" (side by side, 200 canvas units apart) > labels, and "GateClose" above them.
 struct GateScene {
-  explicit GateScene(engine::Engine& game) {
+  explicit GateScene(engine::Engine& game) : game(game) {
     engine::SceneObject& canvas = game.createObject("Canvas");
     canvas.addComponent<engine::Canvas>();
     engine::SceneObject& root = game.createObject("Gate", &canvas);
     panel = &game.createObject("GatePanel", &root);
+    panel->addComponent<engine::RectTransform>(engine::Vec2{1600, 1000});
+    panel->addComponent<engine::Button>();
     card = &game.createObject("Card", panel);
     engine::SceneObject& up = game.createObject("Up", &canvas);
     engine::SceneObject& down = game.createObject("Down", &canvas);
@@ -52,11 +55,19 @@ struct GateScene {
     gate->question = engine::Ref<engine::Text>(&question.addComponent<engine::Text>());
     for (int i = 0; i < 3; ++i) {
       engine::SceneObject& button = game.createObject("Answer" + std::to_string(i + 1), card);
+      button.setLocalPosition({-2.0f + 2.0f * static_cast<float>(i), 0, 0});
       button.addComponent<engine::RectTransform>(engine::Vec2{100, 100});
       buttons[i] = &button.addComponent<engine::Button>();
       engine::SceneObject& label = game.createObject("Label", &button);
       gate->textList.emplace_back(&label.addComponent<engine::Text>());
     }
+    engine::SceneObject& closeObject = game.createObject("GateClose", card);
+    closeObject.setLocalPosition({0, 2.2f, 0});
+    closeObject.addComponent<engine::RectTransform>(engine::Vec2{100, 100});
+    close = &closeObject.addComponent<engine::Button>();
+    close->onClick.addListener([g = engine::Ref<QuestionManager>(gate)] {
+      if (QuestionManager* q = g.get()) q->closePanel();
+    });
     gate->moreGamesPanel = engine::Ref<engine::SceneObject>(moreGames);
     gate->up = engine::Ref<engine::SceneObject>(&up);
     gate->down = engine::Ref<engine::SceneObject>(&down);
@@ -71,12 +82,29 @@ struct GateScene {
     const std::string q = gate->question->text();
     return std::stoi(q.substr(0, q.find(" + "))) + std::stoi(q.substr(q.find(" + ") + 3));
   }
+  /// Index of the button whose label holds the sum.
+  int rightButton() const {
+    for (int i = 0; i < 3; ++i)
+      if (answer(i) == std::to_string(sum())) return i;
+    return -1;
+  }
+  /// The screen pixel at the middle of answer i.
+  engine::Vec2 pixelOf(int i) const {
+    const engine::SceneObject& b = buttons[i]->object();
+    return *engine::Canvas::of(b)->worldToScreen(b.position());
+  }
+  /// The screen pixel at the middle of the close button.
+  engine::Vec2 closePixel() const { return *engine::Canvas::of(close->object())->worldToScreen(close->object().position()); }
+  /// A pixel on the card away from every answer.
+  engine::Vec2 cardPixel() const { return pixelOf(1) + engine::Vec2{0, 150}; }
 
+  engine::Engine& game;
   QuestionManager* gate = nullptr;
   engine::SceneObject* panel = nullptr;
   engine::SceneObject* card = nullptr;
   engine::SceneObject* moreGames = nullptr;
   engine::Button* buttons[3] = {};
+  engine::Button* close = nullptr;
 };
 
 /// A more-games panel: `moreButton`, a hidden button template, a panel, a placeholder icon.
