@@ -58,6 +58,10 @@ void DataManager::LoadData() {
   // A file may hold null arrays (and a failed load keeps the record as it was), but the flight
   // needs both arrays to be there.
   if (!gamePrefs.missions) gamePrefs.missions = defaultMissions();
+  if (gamePrefs.badgesCompletedStatus && gamePrefs.badgesCompletedStatus->empty()) {
+    engine::log::warning(std::string(kFileName + 1) + ": the badge list was empty; a badge for each mission, none earned");
+    gamePrefs.badgesCompletedStatus.reset();
+  }
   if (!gamePrefs.badgesCompletedStatus)
     gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(badgeCountFor(*gamePrefs.missions), false);
   AddNewMissions();

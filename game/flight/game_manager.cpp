@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/audio/audio_players.h"
@@ -147,7 +148,8 @@ void GameManager::AddFuel() {
 
 void GameManager::CoinCollected() {
   if (SoundManager* sound = audio_players::sound(engine())) sound->PlaySound(sound_id::sound::kCoin);
-  ++coinCount;
+  // A full purse stays full: a wrapped balance would read as negative, and so as no coins at all.
+  if (coinCount < std::numeric_limits<int32_t>::max()) ++coinCount;
   if (auto* label = coinText.get()) label->setText(std::to_string(coinCount));
   // Every coin is stored at once: a child's coins must survive any way the game ends.
   engine().prefs().setInt(preference_keys::kCollectedCoin, coinCount);

@@ -50,7 +50,20 @@ void MissionChecker::onTriggerEnter(engine::Collider& other) {
   }
 }
 
-void MissionChecker::StartCor() { startRoutine(Wait()); }
+void MissionChecker::StartCor() {
+  // A flight starting at a centre asks before the missions arm that centre's trigger (or not).
+  if (!object().activeInHierarchy()) {
+    rearmWhenArmed_ = true;
+    return;
+  }
+  startRoutine(Wait());
+}
+
+void MissionChecker::onEnabled() {
+  if (!rearmWhenArmed_) return;
+  rearmWhenArmed_ = false;
+  startRoutine(Wait());
+}
 
 engine::Routine MissionChecker::Wait() {
   co_await engine::WaitForSeconds{5};

@@ -26,10 +26,14 @@ class MissionChecker : public engine::ComponentOf<MissionChecker> {
 
   /// The rocket arrived.
   void onTriggerEnter(engine::Collider& other) override;
-  /// Switches the trigger area back on 5 s (scaled) from now.
+  /// Switches the trigger area back on 5 s (scaled) from now; a trigger not yet armed waits
+  /// the 5 s from the moment it is armed.
   void StartCor();
+  /// Armed: a re-arm asked for before starts now.
+  void onEnabled() override;
   void listFields(engine::Fields& fields) override;
 
  private:
   engine::Routine Wait();
+  bool rearmWhenArmed_ = false;
 };

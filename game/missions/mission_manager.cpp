@@ -52,13 +52,23 @@ engine::SceneObject* MissionManager::SpaceObjectOf(int32_t mission) {
   const int32_t index = (*missions)[static_cast<size_t>(mission)].missionSpaceObjectsChildIndex;
   const ::SpaceObjects* registry = SceneObjects::spaceObjects.get();
   engine::SceneObject* spaceObject = registry ? registry->object().child(index) : nullptr;
-  if (spaceObject && spaceObject->child(BodyChild::ArrivalTrigger) && zoneOf(*spaceObject)) return spaceObject;
+  bool named = false;
+  for (int32_t j = 0; j < mission && !named; ++j) named = (*missions)[static_cast<size_t>(j)].missionSpaceObjectsChildIndex == index;
+  const bool reachable = spaceObject && spaceObject->child(BodyChild::ArrivalTrigger) && zoneOf(*spaceObject) &&
+                         spaceObject != SpaceObjects::sun.get() && spaceObject != SpaceObjects::earth.get() && !named;
+  if (reachable) return spaceObject;
   if (std::find(reportedEntries_.begin(), reportedEntries_.end(), mission) == reportedEntries_.end()) {
     reportedEntries_.push_back(mission);
     engine::log::warning("missions: mission " + std::to_string(mission) + " names space object " +
-                         std::to_string(index) + ", which has no arrival trigger and planet zone; skipped");
+                         std::to_string(index) + ", which no mission can reach; skipped");
   }
   return nullptr;
+}
+
+void MissionManager::SkipUnreachableMissions() {
+  const int32_t count = missions ? static_cast<int32_t>(missions->size()) : 0;
+  while (missionIndex < count && !SpaceObjectOf(missionIndex)) ++missionIndex;
+  if (::DataManager* data = Managers::dataManager.get()) data->gamePrefs.missionIndex = missionIndex;
 }
 
 void MissionManager::ActivateMissions() {
@@ -66,13 +76,19 @@ void MissionManager::ActivateMissions() {
   if (!data) return;
   missions = data->gamePrefs.missions;
   const int32_t count = missions ? static_cast<int32_t>(missions->size()) : 0;
-  // A damaged or older record may carry any index; the flight only knows 0..count.
+  // A damaged or older record may carry any index; the flight only knows 0..count, and an index
+  // past the end goes back to the first mission not done, so no mission is lost.
   missionIndex = std::clamp(data->gamePrefs.missionIndex, 0, count);
+  if (data->gamePrefs.missionIndex > count) {
+    missionIndex = 0;
+    while (missionIndex < count && (*missions)[static_cast<size_t>(missionIndex)].completed) ++missionIndex;
+  }
   if (missionIndex != data->gamePrefs.missionIndex) {
     engine::log::warning("missions: the saved mission index " + std::to_string(data->gamePrefs.missionIndex) +
                          " is outside 0.." + std::to_string(count) + "; using " + std::to_string(missionIndex));
     data->gamePrefs.missionIndex = missionIndex;
   }
+  SkipUnreachableMissions();
 
   for (int32_t j = 0; j < count; ++j) {
     engine::SceneObject* p = SpaceObjectOf(j);
@@ -185,6 +201,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
     data->SaveData();
   }
   missionIndex += 1;
+  SkipUnreachableMissions();
 
   ::MiniMapManager* map = Managers::miniMapManager.get();
   if (&planet == SpaceObjects::mars.get()) {

@@ -45,8 +45,13 @@ class MissionManager : public engine::ComponentOf<MissionManager> {
   void ActivateMissions();
   engine::Routine Wait();
   engine::Routine Wait2();
-  // The space object a mission names, or null (logged once) when the entry names none usable.
+  // The space object a mission names, or null (logged once) when no arrival could complete it:
+  // no such object, one without arrival trigger and planet zone, the Sun, Earth (where the
+  // rocket lands), or an object an earlier mission names already.
   engine::SceneObject* SpaceObjectOf(int32_t mission);
+  // Moves the current mission, here and in the progress record, past missions no arrival can
+  // complete, so a damaged list never strands the campaign.
+  void SkipUnreachableMissions();
   void MoveWarningTo(const engine::Ref<engine::SceneObject>& marker);
   void SetDistanceToTarget();
 

@@ -251,16 +251,85 @@ TEST_F(MissionsTest, DamagedProgressNeverIndexesOutOfRange) {
     int index;
     int clamped;
   };
-  for (const Case c : {Case{99, 9}, Case{-3, 0}}) {
+  // A huge index goes back to the first mission not done, never past the missions left to do.
+  for (const Case c : {Case{99, 0}, Case{-3, 0}, Case{99, 3}}) {
     SCOPED_TRACE(c.index);
-    start(0, 9, [c](GameData& g) { g.missionIndex = c.index; });
+    start(c.clamped, 9, [c](GameData& g) { g.missionIndex = c.index; });
     EXPECT_EQ(missions().missionIndex, c.clamped);
-    EXPECT_EQ(missions().arrowActive, c.clamped < 9);
+    EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, c.clamped);
+    EXPECT_TRUE(missions().arrowActive);
+    EXPECT_TRUE(trigger(kTargets[c.clamped]).activeSelf());
   }
+  start(9, 9, [](GameData& g) { g.missionIndex = 99; });
+  EXPECT_EQ(missions().missionIndex, 9) << "with every mission done, the end";
   // An entry naming no space object is skipped, once, in the log.
   start(0, 9, [](GameData& g) { (*g.missions)[3].missionSpaceObjectsChildIndex = 42; });
-  EXPECT_EQ(log.count("missions: mission 3 names space object 42, which has no arrival trigger and planet zone; skipped"), 1);
+  EXPECT_EQ(log.count("missions: mission 3 names space object 42, which no mission can reach; skipped"), 1);
   EXPECT_TRUE(trigger(kTargets[0]).activeSelf());
+}
+
+struct UnusableCase {
+  const char* name;
+  int child;  // what mission 1 names instead of Venus
+};
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+class UnusableMissionTest : public MissionsTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableMissionTest, IsSkippedForGoodSoTheCampaignGoesOn) {
+  const int child = GetParam().child;
+  start(1, 9, [child](GameData& g) { (*g.missions)[1].missionSpaceObjectsChildIndex = child; });
+  EXPECT_EQ(missions().missionIndex, 2);
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2) << "saved with the flight";
+  EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[2]));
+  EXPECT_TRUE(trigger(kTargets[2]).activeSelf());
+  EXPECT_TRUE(body(kTargets[0]).activeSelf()) << "a later mention never hides an earlier target";
+  EXPECT_EQ(log.count("missions: mission 1 names space object " + std::to_string(child) +
+                      ", which no mission can reach; skipped"),
+            1);
+  EXPECT_TRUE(log.errors().empty());
+  arriveAt(kTargets[2]);
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, UnusableMissionTest,
+                         ::testing::Values(UnusableCase{"NoSuchChild", 99}, UnusableCase{"Negative", -1},
+                                           UnusableCase{"TheSun", SolarSystemChild::Sun},
+                                           UnusableCase{"Earth", SolarSystemChild::Earth},
+                                           UnusableCase{"AnEarlierMissionsObject", kTargets[0]}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MissionsTest, AMissionWhoseObjectTurnsUpTwiceIsSkippedWhenItsTurnComes) {
+  start(1, 9, [](GameData& g) { (*g.missions)[2].missionSpaceObjectsChildIndex = kTargets[1]; });
+  arriveAt(kTargets[1]);
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 3) << "mission 2 names Venus again";
+  EXPECT_EQ(missions().newPlanet.get(), body(kTargets[3]).child(BodyChild::PlanetZone));
+}
+
+TEST_F(MissionsTest, AFlightStartingAtTheSpaceCentreItMustReachCanReachIt) {
+  constexpr int kCentreMission = 5;
+  ASSERT_EQ(kTargets[kCentreMission], SolarSystemChild::SpaceCenter2);
+  start(kCentreMission, 9, [](GameData& g) {
+    g.x = SpaceObjects::spacecenter2->position().x;
+    g.y = SpaceObjects::spacecenter2->position().y;
+  });
+  ASSERT_EQ(MissionManager::checkpoint.get(), SpaceObjects::spacecenter2.get());
+  EXPECT_EQ(missions().missionIndex, kCentreMission) << "no arrival at the start";
+  rocket().setPosition(SpaceObjects::spacecenter2->position() + engine::Vec3{80, 0, 0});
+  run(5.5);
+  EXPECT_TRUE(trigger(SolarSystemChild::SpaceCenter2).getComponent<engine::CircleCollider>()->enabled());
+  arriveAt(SolarSystemChild::SpaceCenter2);
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, kCentreMission + 1);
+  EXPECT_FALSE(log.hasPart("was not started"));
+}
+
+TEST_F(MissionsTest, AFlightStartingAtAnotherSpaceCentreLeavesItsTriggerQuietly) {
+  start(1, 9, [](GameData& g) {
+    g.x = SpaceObjects::spacecenter1->position().x;
+    g.y = SpaceObjects::spacecenter1->position().y;
+  });
+  run(6);
+  EXPECT_FALSE(log.hasPart("was not started"));
+  EXPECT_FALSE(trigger(SolarSystemChild::SpaceCenter1).activeSelf());
 }
 
 TEST_F(MissionsTest, LandingOnEarthTakesFourSecondsAndTheNextFlightStartsThere) {

@@ -341,3 +341,17 @@ TEST_F(DataManagerTest, AFailedSaveIsReadByTheNextSceneAndWrittenWhenWritingWork
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataManagerTest, AnEmptyBadgeListIsRepairedLikeANullOne) {
+  GameData saved = samples::progress({});
+  saved.badgesCompletedStatus = std::make_shared<std::vector<bool>>();
+  put(object_stream::encode(saved));
+  DataManager& dm = start();
+  ASSERT_TRUE(dm.gamePrefs.badgesCompletedStatus);
+  EXPECT_EQ(*dm.gamePrefs.badgesCompletedStatus, std::vector<bool>(9, false));
+  EXPECT_TRUE(log.has("GamePrefs.dat: the badge list was empty; a badge for each mission, none earned"));
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "tests/game/flight/flight_fixture.h"
 
+#include "game/missions/planet_manager.h"
+
 namespace flight_test {
 
 namespace {
@@ -67,7 +69,10 @@ void FlightTest::startFlight(const FlightOptions& options) {
   engine.onSceneLoaded([start, missionIndex](const std::string&) {
     DataManager* data = Managers::dataManager.get();
     if (!data) return;
+    // Nine missions, each to its own object, as the game's list has them.
     data->gamePrefs.missions = std::make_shared<std::vector<MissionType>>(9);
+    constexpr int kTargets[] = {0, 4, 6, 3, 7, 1, 8, 9, 10};
+    for (size_t j = 0; j < 9; ++j) (*data->gamePrefs.missions)[j].missionSpaceObjectsChildIndex = kTargets[j];
     data->gamePrefs.missionIndex = missionIndex;
     if (!start) return;
     data->gamePrefs.x = start->x;
@@ -204,7 +209,7 @@ void FlightTest::build(const FlightOptions& /*options*/) {
     arrival.setRadius(3);
     arrival.setTrigger(true);
     if (i != 5) trigger.addComponent<MissionChecker>().checkPoint = i < 2;  // Earth's is its landing zone
-    child(e, planet, "Zone");
+    child(e, planet, "Zone").addComponent<PlanetManager>();
   }
   solarSystem = &solar;
 

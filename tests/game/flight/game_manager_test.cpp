@@ -1,4 +1,6 @@
 // The flight state: the radio-range gauge, coins, turbo, pause and resume, game over.
+#include <limits>
+
 #include <cmath>
 
 #include "tests/game/flight/flight_fixture.h"
@@ -153,6 +155,15 @@ TEST_F(FlightTest, CoinIsCountedAndStoredAtOnce) {
   EXPECT_EQ(persistentSound().y, 2) << "both coins counted towards the cheer";
 }
 
+TEST_F(FlightTest, CoinsStopAtTheLargestBalanceInsteadOfTurningNegative) {
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  startFlight({.coinBalance = kMost});
+  addContact("Coin", 1, rocket->position() + Vec3{0, 2, 0}, true);
+  seconds(0.5);
+  EXPECT_EQ(gm().coinCount, kMost);
+  EXPECT_EQ(engine.prefs().getInt("collectedCoin"), kMost);
+}
+
 TEST_F(FlightTest, CoinWithoutAudioSettingsIsStillCounted) {
   startFlight({.audioSettings = false});
   addContact("Coin", 1, rocket->position() + Vec3{0, 2, 0}, true);
@@ -248,9 +259,10 @@ TEST_F(FlightTest, DistanceReadOutFollowsTheTarget) {
   SceneObject& target = engine.createObject("Target");
   target.setPosition(rocket->position() + Vec3{30.9f, 0, 0});
   LookAt::targetPoint = &target;
+  const Vec2 pivot = distanceBar->getComponent<engine::Image>()->rect().pivot();
   frames(1);
   EXPECT_EQ(gm().textMesh->text(), "30");
-  EXPECT_EQ(distanceBar->getComponent<engine::Image>()->rect().pivot(), (Vec2{0.5f, 0.5f}));
+  EXPECT_EQ(distanceBar->getComponent<engine::Image>()->rect().pivot(), pivot) << "far away, the bar stays";
 
   target.setPosition(rocket->position() + Vec3{0, 0.25f, 0});
   frames(1);

@@ -57,7 +57,10 @@ class StartPointTest : public FlightTest, public ::testing::WithParamInterface<S
 
 TEST_P(StartPointTest, ChoosesTheBaseAndPlacesTheRocket) {
   const StartCase& c = GetParam();
-  startFlight({.startPoint = c.saved});
+  // A centre's trigger is armed when it is the mission (the first centre is mission 0, the second 5).
+  MissionManager::spaceshipLevel = 9;
+  startFlight({.missionIndex = c.base == 1 ? 5 : 0, .startPoint = c.saved});
+  MissionManager::spaceshipLevel = 0;
   SceneObject* base = solarSystem->child(c.base);
   EXPECT_EQ(MissionManager::checkpoint.get(), base);
   EXPECT_TRUE(rocket->activeSelf());
