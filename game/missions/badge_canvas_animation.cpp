@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/flight/camera.h"
 #include "game/flight/player_controller.h"
 #include "game/flight/registries.h"
 #include "engine/engine.h"
@@ -56,6 +57,9 @@ void BadgeCanvasAnimation::onEnabled() {
 void BadgeCanvasAnimation::onDisabled() {
   engine().time().setTimeScale(1);
   if (PlayerController* rocket = rocketController()) rocket->ResumeMovement();
+  // The rocket flies on, and the camera goes with it whatever stopped it before.
+  if (engine::SceneObject* cam = SceneObjects::camera.get())
+    if (auto* follower = cam->getComponent<CameraFollower>()) follower->setEnabled(true);
   if (engine::SceneObject* hud = SceneObjects::mainCanvas.get()) hud->setActive(true);
   if (engine::SceneObject* glow = imageEffect.get()) {
     const engine::Vec3 s = glow->localScale();

@@ -1,9 +1,12 @@
 #include "game/missions/mission_checker.h"
 
+#include <algorithm>
+
 #include "game/audio/seslendirme_oynatici.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
 #include "game/flight/registries.h"
+#include "game/missions/badge_canvas_animation.h"
 #include "game/missions/mini_map_manager.h"
 #include "game/missions/mission_manager.h"
 #include "game/missions/planet_manager.h"
@@ -67,7 +70,31 @@ void MissionChecker::onEnabled() {
 
 engine::Routine MissionChecker::Wait() {
   co_await engine::WaitForSeconds{5};
+  // A rocket stopped inside (under the badge, say) would arrive again the moment the area woke.
+  while (BadgeOnShow() || RocketInside()) co_await engine::NextFrame{};
   if (auto* area = getComponent<engine::CircleCollider>()) area->setEnabled(true);
+}
+
+bool MissionChecker::BadgeOnShow() {
+  const ::MiniMapManager* map = Managers::miniMapManager.get();
+  const BadgeCanvasAnimation* badge = map ? map->badgeCanvas.get() : nullptr;
+  return badge && badge->object().activeInHierarchy();
+}
+
+bool MissionChecker::RocketInside() const {
+  const auto* area = getComponent<engine::CircleCollider>();
+  const engine::SceneObject* rocket = SceneObjects::player.get();
+  if (!area || !rocket) return false;
+  const engine::Aabb circle = area->bounds();
+  const engine::Vec2 centre = circle.center();
+  const float radius = circle.size().x / 2;
+  for (const engine::Collider* body : rocket->getComponents<engine::Collider>()) {
+    const engine::Aabb box = body->bounds();
+    const engine::Vec2 nearest{std::clamp(centre.x, box.min.x, box.max.x), std::clamp(centre.y, box.min.y, box.max.y)};
+    const engine::Vec2 d = nearest - centre;
+    if (d.x * d.x + d.y * d.y <= radius * radius) return true;
+  }
+  return false;
 }
 
 void MissionChecker::listFields(engine::Fields& fields) {

@@ -26,8 +26,8 @@ class MissionChecker : public engine::ComponentOf<MissionChecker> {
 
   /// The rocket arrived.
   void onTriggerEnter(engine::Collider& other) override;
-  /// Switches the trigger area back on 5 s (scaled) from now; a trigger not yet armed waits
-  /// the 5 s from the moment it is armed.
+  /// Switches the trigger area back on 5 s (scaled) from now, once no badge is on show and the
+  /// rocket has left it; a trigger not yet armed waits the 5 s from the moment it is armed.
   void StartCor();
   /// Armed: a re-arm asked for before starts now.
   void onEnabled() override;
@@ -35,5 +35,9 @@ class MissionChecker : public engine::ComponentOf<MissionChecker> {
 
  private:
   engine::Routine Wait();
+  /// True while the badge award screen is up.
+  static bool BadgeOnShow();
+  /// True while a collider of the rocket touches this trigger's area.
+  bool RocketInside() const;
   bool rearmWhenArmed_ = false;
 };

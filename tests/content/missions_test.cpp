@@ -332,6 +332,31 @@ TEST_F(MissionsTest, AFlightStartingAtAnotherSpaceCentreLeavesItsTriggerQuietly)
   EXPECT_FALSE(trigger(SolarSystemChild::SpaceCenter1).activeSelf());
 }
 
+TEST_F(MissionsTest, TheCelebrationNeverComesBackUnderTheBadgeAndTheCameraFollowsAfterIt) {
+  start(1, 9);  // Venus, from Earth
+  arriveAt(kTargets[1]);
+  closeCelebrationAndOpenMap();
+  map().ChangeStatusOfMiniMap();
+  run(3);
+  SceneObject& screen = map().badgeCanvas->object();
+  ASSERT_TRUE(screen.activeSelf());
+  for (double t = 0; t < 8; t += 0.5) {
+    run(0.5);
+    ASSERT_FALSE(canvas().activeSelf()) << "the celebration came back " << t << " s into the badge";
+  }
+  screen.getComponent<BadgeCanvasAnimation>()->CloseCanvas();
+  run(8);
+  EXPECT_FALSE(canvas().activeSelf());
+  const engine::Vec3 cam = SceneObjects::camera->position(), at = rocket().position();
+  EXPECT_LT(engine::distance(engine::Vec3{cam.x, cam.y, 0}, engine::Vec3{at.x, at.y, 0}), 2)
+      << "the camera stayed behind while the rocket flew on";
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
+  // Flown away and back, the planet welcomes the rocket again.
+  arriveAt(kTargets[1]);
+  EXPECT_TRUE(canvas().activeSelf());
+  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
+}
+
 TEST_F(MissionsTest, LandingOnEarthTakesFourSecondsAndTheNextFlightStartsThere) {
   start(3, 4);
   auto& landing = *trigger(SolarSystemChild::Earth).getComponent<EarthLandingManager>();
