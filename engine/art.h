@@ -39,10 +39,14 @@ struct Texture {
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
 };
 
+/// What a clip says, for letting one voice speak at a time: a cheer gives way to any voice, a line waits.
+enum class Speech { None, Cheer, Line };
+
 struct AudioClip {
   std::string name;
   float length = 0;               // seconds
   std::filesystem::path file;     // WAV file made at build time; empty in headless tests
+  Speech speech = Speech::None;
 };
 
 }  // namespace engine

@@ -369,6 +369,11 @@ class AudioSource : public ComponentOf<AudioSource> {
   float volume() const { return volume_; }
   /// Sets the volume, also of what is playing now.
   void setVolume(float volume);
+  /// A gain 0..1 of its own on top of the volume (music making room for a voice), so neither
+  /// setting undoes the other.
+  float gain() const { return gain_; }
+  /// Sets that gain, also of what is playing now.
+  void setGain(float gain);
   /// True when the clip starts over at its end.
   bool loop() const { return loop_; }
   /// Sets looping; takes effect at the next play.
@@ -377,8 +382,8 @@ class AudioSource : public ComponentOf<AudioSource> {
   bool mute() const { return mute_; }
   /// Mutes or unmutes.
   void setMute(bool on);
-  /// Volume actually sent to the speakers: 0 when muted, else the volume.
-  float effectiveVolume() const { return mute_ ? 0.0f : volume_; }
+  /// Volume actually sent to the speakers: 0 when muted, else the volume times the gain.
+  float effectiveVolume() const { return mute_ ? 0.0f : volume_ * gain_; }
 
   /// Plays the clip from the start; refused with a log line while disabled, silently without a clip.
   void play();
@@ -417,10 +422,12 @@ class AudioSource : public ComponentOf<AudioSource> {
   /// Advances by `seconds` of real time (called by AudioSystem).
   void advance(double seconds);
   AudioBackend* backend();
+  void sendVolume();  // tells the speakers a changed volume while anything sounds
   bool refuseWhenDisabled(const char* what);
 
   std::shared_ptr<AudioClip> clip_;
   float volume_ = 1;
+  float gain_ = 1;
   bool loop_ = false;
   bool mute_ = false;
   detail::FreshOnCopy<State> state_;

@@ -87,17 +87,25 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
   clip_ = std::move(clip);
 }
 
-void AudioSource::setVolume(float volume) {
-  volume_ = clamp01(std::isnan(volume) ? 0.0f : volume);
+void AudioSource::sendVolume() {
   const State& s = state_.value;
   if (s.playing || !s.oneShots.empty()) backend()->setVolume(instanceId(), effectiveVolume());
+}
+
+void AudioSource::setVolume(float volume) {
+  volume_ = clamp01(std::isnan(volume) ? 0.0f : volume);
+  sendVolume();
+}
+
+void AudioSource::setGain(float gain) {
+  gain_ = clamp01(std::isnan(gain) ? 0.0f : gain);
+  sendVolume();
 }
 
 void AudioSource::setMute(bool on) {
   if (mute_ == on) return;
   mute_ = on;
-  const State& s = state_.value;
-  if (s.playing || !s.oneShots.empty()) backend()->setVolume(instanceId(), effectiveVolume());
+  sendVolume();
 }
 
 void AudioSource::play() {

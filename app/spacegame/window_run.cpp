@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "content/audio/clips.h"
 #include "content/sprites.h"
 #include "app/spacegame/frame_pacer.h"
 #include "app/spacegame/frame_stats.h"
@@ -90,7 +91,8 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
     return kNoWindow;
   }
   keepScreenInStep(game, window->geometry());
-  game.service<engine::AudioSystem>().setBackend(std::make_unique<engine::sdl::MixerAudioBackend>());
+  game.service<engine::AudioSystem>().setBackend(std::make_unique<engine::sdl::MixerAudioBackend>(
+      engine::sdl::MixLevels{.makeUpDb = content::kMixMakeUpDb, .ceilingDbtp = content::kMixCeilingDbtp}));
   game.service<engine::Device>().setBackend(std::make_unique<engine::sdl::SdlDeviceBackend>());
   game.service<engine::Http>().setImageDecoder(std::make_shared<engine::sdl::SdlImageDecoder>());
 

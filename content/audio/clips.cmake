@@ -11,9 +11,14 @@
 # player), "Other" (effects), "Music", "Rocket" (the thruster hum). Clips are levelled so that,
 # at the volume their player gives them, every clip of a kind is heard equally loud (RMS, dBFS):
 set(SPACEGAME_VOICE_DB -34.0)
-set(SPACEGAME_EFFECT_DB -34.0)
+set(SPACEGAME_EFFECT_DB -33.0)
 set(SPACEGAME_HUM_DB -38.0)
-set(SPACEGAME_MUSIC_DB -42.0)
+set(SPACEGAME_MUSIC_DB -40.0)
+# The mix then lifts the sum of every sound by a make-up gain (dB) and limits its true peak
+# (dBTP), so that what is heard is as loud as children's apps play, and nothing clips when
+# sounds overlap. scripts/loudness-check.sh measures the result (EBU R128).
+set(SPACEGAME_MIX_MAKEUP_DB 12.5)
+set(SPACEGAME_MIX_CEILING_DBTP -1.0)
 
 # ---- "Sound": buttons, coins, bumps, cheers, the launch and the workshop's advice ----
 spacegame_effect(Sound 0 button 0.275 synth 0.12 sine 660-990 fade 0.003 0.12 0.09)

@@ -110,12 +110,22 @@ std::optional<float> wavFileLength(const std::filesystem::path& file) {
   return wavLengthOf(head, head.size() < kHeadBytes ? head.size() : total);
 }
 
+engine::Speech speechOf(std::string_view clip) {
+  for (const SoundRow& row : soundTable()) {
+    if (clip != row.clip) continue;
+    if (row.kind == SoundKind::Narration) return engine::Speech::Line;
+    if (row.kind == SoundKind::Cheer) return engine::Speech::Cheer;
+  }
+  return engine::Speech::None;
+}
+
 void registerClips(engine::Engine& engine) {
   const auto dir = clipsDirectory();
   int missing = 0;
   for (const auto& name : clipNames()) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
+    clip->speech = speechOf(name);
     // With no folder there is no file: a bare name would be looked for in the current folder.
     if (!dir.empty()) clip->file = dir / (name + ".wav");
     if (auto length = dir.empty() ? std::nullopt : wavFileLength(clip->file)) clip->length = *length;

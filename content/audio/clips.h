@@ -18,7 +18,7 @@ struct AudioClip;
 namespace content {
 
 /// What a clip is, for levelling: clips of one kind are heard equally loud.
-enum class SoundKind { Narration, Effect, Hum, Music };
+enum class SoundKind { Narration, Cheer, Effect, Hum, Music };
 
 /// One row of the sound table (clips.cmake): who plays which clip under which id.
 struct SoundRow {
@@ -30,6 +30,10 @@ struct SoundRow {
   float heardDb;       // RMS loudness (dBFS) the clip is heard at, at that volume
   const char* line;    // what the guide says ("" for sounds that are not spoken)
 };
+
+/// The gain on the sum of every sound (dB) and the true peak it is limited to (dBTP): clips.cmake.
+inline constexpr float kMixMakeUpDb = SPACEGAME_MIX_MAKEUP_DB;
+inline constexpr float kMixCeilingDbtp = SPACEGAME_MIX_CEILING_DBTP;
 
 /// Every row of the sound table, by player and id.
 std::span<const SoundRow> soundTable();

@@ -1,12 +1,19 @@
 #include "game/audio/music_manager.h"
 
 #include "game/audio/clip_by_id.h"
+#include "game/audio/voice_turns.h"
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/media.h"
 #include "game/scenes/scene_names.h"
 
 namespace {
+
+constexpr float kDuckedGain = 0.501f;  // 6 dB down while a voice speaks
+constexpr float kDuckSeconds = 0.2f;    // quick out of the voice's way ...
+constexpr float kUnduckSeconds = 0.8f;  // ... and gently back
 
 float targetVolume(const std::string& scene) {
   if (scene == scenes::kMenu) return 0.05f;
@@ -35,6 +42,19 @@ void MusicManager::onPhysicsStep() {
   const float v = source->volume();
   const float next = v + (targetVolume(engine().activeSceneName()) - v) * t;
   if (next != v) source->setVolume(next);  // a settled volume sends the speakers nothing new
+}
+
+void MusicManager::onFrame() {
+  // Real time: the music plays on through a pause, and so does the guide.
+  engine::AudioSource* source = getComponent<engine::AudioSource>();
+  if (!source) return;
+  const bool voice = voice_turns::someoneElseSpeaking(engine(), source) != nullptr;
+  const float target = voice ? kDuckedGain : 1.0f;
+  const float g = source->gain();
+  if (g == target) return;
+  const float step = static_cast<float>(engine().time().unscaledDeltaTime()) * (1.0f - kDuckedGain) /
+                     (target < g ? kDuckSeconds : kUnduckSeconds);
+  source->setGain(target < g ? std::max(target, g - step) : std::min(target, g + step));
 }
 
 void MusicManager::listFields(engine::Fields& fields) {

@@ -1,5 +1,6 @@
 #pragma once
-// Background music on "Music": clip 0, its switch, and a volume that follows the scene.
+// Background music on "Music": clip 0, its switch, a volume that follows the scene, and room
+// made for the guide's voice.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,8 @@ class MusicManager : public engine::ComponentOf<MusicManager> {
   void StopSound();
   /// Eases the volume towards the scene's level: quiet in "Menu", silent on "Ramp", 0.12 elsewhere.
   void onPhysicsStep() override;
+  /// Ducks the music 6 dB while a voice speaks, with a gain of its own so the volume follow goes on.
+  void onFrame() override;
 
   void listFields(engine::Fields& fields) override;
 

@@ -2,6 +2,8 @@
 
 #include "game/audio/clip_by_id.h"
 #include "game/audio/sound_ids.h"
+#include "game/audio/voice_turns.h"
+#include "engine/engine.h"
 #include "engine/media.h"
 #include "engine/scene_object.h"
 
@@ -20,6 +22,9 @@ void OtherSounds::PlaySound(int32_t soundId) {
   engine::AudioSource* source = getComponent<engine::AudioSource>();
   auto clip = clipById(sounds, soundId, missingReported_, object().name());
   if (!clip || !source) return;
+  // A cheer would talk over the guide: it belongs to its moment, so it is let go.
+  if (voice_turns::speechOf(clip.get()) != engine::Speech::None && voice_turns::someoneElseSpeaking(engine(), source))
+    return;
   source->setVolume(volumeFor(soundId));
   playFromStart(*source, std::move(clip));
 }

@@ -7,6 +7,7 @@
 #include "game/audio/clip_by_id.h"
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_ids.h"
+#include "game/audio/voice_turns.h"
 #include "game/flight/registries.h"
 #include "game/missions/mission_complete_animation.h"
 #include "game/missions/orbo_animation_manager.h"
@@ -28,6 +29,7 @@ using namespace sound_id;
 constexpr int32_t kLastGuideId = managers::kArriveNeptune;
 constexpr int kOtherSoundsChild = 2;  // the effect player next to this one
 constexpr float kGuideLeadSeconds = 0.5f;  // the guide starts to leave this long before the clip ends
+constexpr double kLongestWaitSeconds = 8;  // a line that waited longer for another voice is let go
 
 float volumeFor(int32_t soundId) {
   // By id, whichever player asks: the flight's player shares the quiet and the loud ids of "Sound".
@@ -65,33 +67,51 @@ OtherSounds* SoundManager::countedEffects() const {
 
 void SoundManager::PlaySound(int32_t soundId) {
   if (!isSoundActive) return;
-  engine::AudioSource* source = audioSource();
-
-  const bool countedCoin = soundId == sound::kCoin && !k;
-  if (countedCoin) {
+  if (soundId == sound::kCoin && !k) {
+    // Every coin ticks softly, on top of whatever plays; every tenth is cheered as well.
     ++y;
     if (y % 10 == 0)
       if (OtherSounds* effects = countedEffects()) effects->PlaySound(other::kCheerCoins);
-  } else {
-    if (soundId == sound::kObstacle && !k) {
-      const int32_t before = x++;
-      if (x % 3 == 0)
-        if (OtherSounds* effects = countedEffects())
-          effects->PlaySound(before % 2 == 0 ? other::kCheerCareful : other::kCheerGoOn);
-    }
-    // A missing clip must not silence the one that plays, nor move the guide for nothing.
-    std::shared_ptr<engine::AudioClip> clip = clipById(sounds, soundId, missingReported_, object().name());
-    if (!clip || !source) return;
-    if (!s) source->setVolume(volumeFor(soundId));
-    playFromStart(*source, clip);
+    tick();
+    return;
   }
+  if (soundId == sound::kObstacle && !k) {
+    const int32_t before = x++;
+    if (x % 3 == 0)
+      if (OtherSounds* effects = countedEffects())
+        effects->PlaySound(before % 2 == 0 ? other::kCheerCareful : other::kCheerGoOn);
+  }
+  speak(soundId);
+}
 
-  const std::shared_ptr<engine::AudioClip> current = source ? source->clip() : nullptr;
+void SoundManager::tick() {
+  engine::AudioSource* source = audioSource();
+  std::shared_ptr<engine::AudioClip> clip = clipById(sounds, sound::kCoin, missingReported_, object().name());
+  if (!clip || !source || source->volume() <= 0) return;
+  source->playOneShot(clip, s ? 1.0f : volumeFor(sound::kCoin) / source->volume());
+}
+
+void SoundManager::speak(int32_t soundId) {
+  engine::AudioSource* source = audioSource();
+  // A missing clip must not silence the one that plays, nor move the guide for nothing.
+  std::shared_ptr<engine::AudioClip> clip = clipById(sounds, soundId, missingReported_, object().name());
+  if (!clip || !source) return;
+  if (const engine::Speech says = voice_turns::speechOf(clip.get());
+      says != engine::Speech::None && voice_turns::someoneElseSpeaking(engine(), source)) {
+    // Another voice speaks: a line waits its turn, a cheer is let go.
+    if (says == engine::Speech::Line) waitingLine_ = WaitingLine{soundId, engine().time().unscaledTime()};
+    return;
+  }
+  waitingLine_.reset();
+  if (!s) source->setVolume(volumeFor(soundId));
+  playFromStart(*source, clip);
+
+  const std::shared_ptr<engine::AudioClip>& current = source->clip();
   const bool withGuide = comp && orbo && soundId <= kLastGuideId;
   const bool greeting = soundId == sound::kGreeting && engine().activeSceneName() == scenes::kMenu;
   if (!withGuide && !greeting) {
     // A new clip without its own guide: a guide still out for the old one must not stay on.
-    if (!countedCoin) sendGuideAway();
+    sendGuideAway();
     return;
   }
   // Only the newest narration may send the guide away, so the old routine ends here.
@@ -107,6 +127,15 @@ void SoundManager::PlaySound(int32_t soundId) {
     guide_ = Guide::Menu;
     narrationRoutine = startRoutine(Wait2(current));
   }
+}
+
+void SoundManager::onFrame() {
+  if (!waitingLine_) return;
+  if (!isSoundActive || engine().time().unscaledTime() - waitingLine_->since > kLongestWaitSeconds) {
+    waitingLine_.reset();  // switched off, or too late to still fit what the child sees
+    return;
+  }
+  if (!voice_turns::someoneElseSpeaking(engine(), audioSource())) speak(waitingLine_->id);
 }
 
 engine::Routine SoundManager::Wait(std::shared_ptr<engine::AudioClip> clip) {
@@ -165,6 +194,7 @@ void SoundManager::onDisabled() {
 }
 
 void SoundManager::StopSound() {
+  waitingLine_.reset();
   if (engine::AudioSource* source = audioSource()) source->stop();
   // The flight's guide stays where it is; the menu's walks back below.
   endNarrationRoutine();

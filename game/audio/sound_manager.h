@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/missions/mission_complete_animation.h"
@@ -42,8 +43,11 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   void onCreated() override;
   /// Forgets the narration routine the engine stops with the object.
   void onDisabled() override;
-  /// Plays the clip of `soundId` with its volume, counted effects and guide animation.
+  /// Plays the clip of `soundId` with its volume, counted effects and guide animation. A spoken
+  /// line asked for while another player speaks waits for it; a cheer then is dropped.
   void PlaySound(int32_t soundId);
+  /// Starts a line that waited for another voice, once that voice is done.
+  void onFrame() override;
   /// Stops the clip and the narration routine; in "Menu" the menu guide walks back.
   void StopSound();
   /// Plays the current clip again from the start, without the guide.
@@ -62,6 +66,12 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
 
  private:
   enum class Guide { None, Flight, Menu };
+  struct WaitingLine {
+    int32_t id;
+    double since;  // real seconds
+  };
+  void speak(int32_t soundId);
+  void tick();
   engine::Routine Wait(std::shared_ptr<engine::AudioClip> clip);
   engine::Routine Wait2(std::shared_ptr<engine::AudioClip> clip);
   OtherSounds* countedEffects() const;
@@ -71,5 +81,6 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   void endNarrationRoutine();
 
   Guide guide_ = Guide::None;
+  std::optional<WaitingLine> waitingLine_;  // the line waiting for another voice to end
   std::vector<int32_t> missingReported_;  // ids already logged as having no clip
 };

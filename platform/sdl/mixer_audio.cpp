@@ -12,7 +12,7 @@ constexpr int kChannels = 32;
 int mixVolume(float volume) { return static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)); }
 }  // namespace
 
-MixerAudioBackend::MixerAudioBackend() {
+MixerAudioBackend::MixerAudioBackend(MixLevels levels) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::warning(std::string("sound: no audio system (") + SDL_GetError() + "); playing silently");
     return;
@@ -24,10 +24,24 @@ MixerAudioBackend::MixerAudioBackend() {
   }
   open_ = true;
   channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kChannels)));
+  int rate = 0, outputs = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &outputs) == 1 && format == AUDIO_S16SYS) {
+    bus_ = std::make_unique<MixBus>(rate, outputs, levels.makeUpDb, levels.ceilingDbtp);
+    Mix_SetPostMix(&MixerAudioBackend::postMix, bus_.get());
+  } else {
+    log::warning("sound: the device's sample format has no limiter; playing without make-up gain");
+  }
+}
+
+void MixerAudioBackend::postMix(void* bus, uint8_t* stream, int bytes) {
+  auto* b = static_cast<MixBus*>(bus);
+  b->process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t) / b->channels());
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
   if (open_) {
+    Mix_SetPostMix(nullptr, nullptr);  // the bus goes with this backend
     Mix_HaltChannel(-1);
     chunks_.clear();  // chunks must go before the device closes
     Mix_CloseAudio();

@@ -9,14 +9,21 @@
 #include <vector>
 
 #include "engine/media.h"
+#include "platform/sdl/mix_bus.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace engine::sdl {
 
+/// How loud the sum of every sound leaves for the speakers.
+struct MixLevels {
+  float makeUpDb = 0;       // gain on the sum, over every source's own volume
+  float ceilingDbtp = -1;   // the sum's true peak never goes above this
+};
+
 class MixerAudioBackend : public AudioBackend {
  public:
   /// Opens the default audio device; when there is none the backend is silent.
-  MixerAudioBackend();
+  explicit MixerAudioBackend(MixLevels levels = {});
   /// Stops every sound and closes the device.
   ~MixerAudioBackend() override;
   MixerAudioBackend(const MixerAudioBackend&) = delete;
@@ -55,7 +62,10 @@ class MixerAudioBackend : public AudioBackend {
   template <class Fn>
   void forEachChannel(int32_t source, Fn&& fn) const;
 
+  static void postMix(void* bus, uint8_t* stream, int bytes);
+
   bool open_ = false;
+  std::unique_ptr<MixBus> bus_;  // touched only on the audio thread once the device runs
   bool audioSubsystem_ = false;
   std::vector<Channel> channels_;
   std::map<std::string, ChunkPtr> chunks_;  // by file; null when the file could not be read

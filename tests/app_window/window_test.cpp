@@ -179,25 +179,25 @@ TEST(GameSound, TheMenuGreetsOverItsMusicAndAFlightHumsAndSpeaks) {
     return loudnessBySecond(sound);
   };
 
-  // The greeting is heard near -34 dBFS for over five seconds, the menu's music near -50 after it.
+  // The greeting is heard near -21 dBFS for over five seconds, the menu's music near -37 after it.
   const auto menu = record("menu", "Menu", "", 10);
-  const auto greeting = loudRun(menu, 4, -40);
+  const auto greeting = loudRun(menu, 4, -27);
   ASSERT_TRUE(greeting) << "no greeting: " << describe(menu);
   size_t after = *greeting;
-  while (after < menu.size() && menu[after] > -44) ++after;
+  while (after < menu.size() && menu[after] > -31) ++after;
   ASSERT_LT(after + 1, menu.size()) << "the greeting never ended: " << describe(menu);
-  EXPECT_GT(menu[after + 1], -58) << "the music plays on after it: " << describe(menu);
+  EXPECT_GT(menu[after + 1], -45) << "the music plays on after it: " << describe(menu);
 
   // Sound switched off in an earlier run: the music alone, never the greeting.
   std::filesystem::create_directories(dir.path() / "muted");
   std::ofstream(dir.path() / "muted" / "preferences.json") << R"({"version": 1, "values": {"Sound": {"int": 0}}})";
   const auto muted = record("muted", "Menu", "", 7);
-  EXPECT_FALSE(loudRun(muted, 1, -44)) << "a greeting with sound off: " << describe(muted);
-  EXPECT_TRUE(loudRun(muted, 4, -58)) << "no music: " << describe(muted);
+  EXPECT_FALSE(loudRun(muted, 1, -31)) << "a greeting with sound off: " << describe(muted);
+  EXPECT_TRUE(loudRun(muted, 4, -45)) << "no music: " << describe(muted);
 
   // Leaving Earth, the guide speaks while the thruster hums under the steering.
   const auto flight = record("flight", "Space Scene", "0.5 key-down space\n2.0 key-down left\n4.0 key-up left\n", 8);
-  EXPECT_TRUE(loudRun(flight, 3, -42)) << describe(flight);
+  EXPECT_TRUE(loudRun(flight, 3, -29)) << describe(flight);
 }
 
 // The whole game in a window, played by the taps and steering of the headless whole-game run

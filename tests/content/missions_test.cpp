@@ -177,9 +177,11 @@ TEST_F(MissionsTest, ArrivingCompletesTheMissionAndPointsBackToTheBase) {
   EXPECT_FALSE(body(kTargets[2]).activeSelf()) << "but its trigger waits for the next flight";
   EXPECT_EQ(LookAt::targetPoint.get(), SpaceObjects::earth.get());
   EXPECT_TRUE(Managers::soundManager->missionCompleted) << "the base is Earth: the narration waits for the map";
-  EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 1) << "the planet's own narration";
   EXPECT_FLOAT_EQ(rocket().getComponent<PlayerController>()->velocity, 0);
   EXPECT_TRUE(Managers::pinchZoom->enabled());
+  EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 0) << "the planet's line waits for the cheer";
+  run(3);
+  EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 1) << "the planet's own narration, after it";
 }
 
 TEST_F(MissionsTest, ACompletedMissionIsOnDiskAtTheArrival) {

@@ -74,7 +74,7 @@ TEST(SoundTable, SpokenLinesAreShortAndEveryNarrationHasOne) {
   for (const SoundRow& row : content::soundTable()) {
     std::istringstream words(row.line);
     const auto count = std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
-    if (row.kind == SoundKind::Narration) {
+    if (row.kind == SoundKind::Narration || row.kind == SoundKind::Cheer) {
       EXPECT_GE(count, 2) << row.clip;
       EXPECT_LE(count, 12) << row.clip << ": " << row.line;
     } else {
@@ -126,6 +126,8 @@ TEST(SoundTable, PlayersGiveEachIdTheVolumeTheTableLevelledFor) {
   for (const SoundRow& row : content::soundTable()) {
     const std::string player = row.player;
     if (player == "Music" || player == "Rocket") continue;  // their volumes follow the scene and the steering
+    for (const char* name : {"Sound", "Managers", "Other"})  // each id on its own: no voice to wait for
+      game.find(name)->getComponent<engine::AudioSource>()->stop();
     record.clear();
     if (player == "Other")
       game.find("Other")->getComponent<OtherSounds>()->PlaySound(row.id);
@@ -133,7 +135,12 @@ TEST(SoundTable, PlayersGiveEachIdTheVolumeTheTableLevelledFor) {
       game.find(player.c_str())->getComponent<SoundManager>()->PlaySound(row.id);
     const auto starts = record.events(engine::AudioEvent::Kind::Start);
     if (player == "Sound" && row.id == 1) {
-      EXPECT_TRUE(starts.empty()) << "coins on \"Sound\" are counted, not played";
+      // A coin ticks on top of what plays, so it cuts nothing off.
+      const auto ticks = record.events(engine::AudioEvent::Kind::OneShot);
+      EXPECT_TRUE(starts.empty());
+      ASSERT_EQ(ticks.size(), 1u);
+      EXPECT_EQ(ticks[0].clip, row.clip);
+      EXPECT_NEAR(ticks[0].volume, row.volume, 1e-4f);
       continue;
     }
     ASSERT_EQ(starts.size(), 1u) << row.clip;

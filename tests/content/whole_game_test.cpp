@@ -126,6 +126,12 @@ TEST_F(WholeGameTest, FromTheSplashToTheFirstSpaceCentreAndBackToTheWorkshop) {
   EXPECT_EQ(log.count("OnSceneLoaded: Ramp"), 1);
   EXPECT_EQ(log.count("OnSceneLoaded: Space Scene"), 1);
   EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+  // The arrival's cheer and the space centre's line, the map's and the workshop's: one voice at a time.
+  const auto overlaps = testing_support::spokenOverlaps(*game.service<engine::AudioSystem>().recording(),
+                                                        [this](const std::string& clip) {
+                                                          return game.assets().get<engine::AudioClip>("Audio/" + clip);
+                                                        });
+  EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " overlaps, the first: " << overlaps.front();
 
   // What the next start of the game reads from disk.
   engine::Engine next{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 1, .screen = {}}};

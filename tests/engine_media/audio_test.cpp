@@ -123,6 +123,18 @@ TEST_F(AudioTest, VolumeIsClampedAndEveryChangeWhileSoundingReachesTheSpeakers) 
   EXPECT_FLOAT_EQ(heard().events(Kind::Start).back().volume, 0.0f);
 }
 
+TEST_F(AudioTest, GainAndVolumeMultiplyAndNeitherUndoesTheOther) {
+  source.setVolume(0.4f);
+  source.play();
+  source.setGain(0.5f);   // a duck while the volume follows its own target
+  source.setVolume(0.8f);
+  source.setGain(1.0f);
+  EXPECT_FLOAT_EQ(source.volume(), 0.8f);
+  std::vector<float> volumes;
+  for (const auto& e : heard().events(Kind::Volume)) volumes.push_back(e.volume);
+  EXPECT_EQ(volumes, (std::vector<float>{0.2f, 0.4f, 0.8f}));
+}
+
 TEST_F(AudioTest, OneShotsPlayOnTopAtScaledVolumeAndEndWithTheirClip) {
   source.setVolume(0.5f);
   source.play();

@@ -1,6 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -23,6 +24,39 @@ std::vector<std::string> clipsStarted(engine::Engine& engine, const engine::Scen
   for (const auto& e : record->events(engine::AudioEvent::Kind::Start))
     if (e.source == source->instanceId()) names.push_back(e.clip);
   return names;
+}
+
+std::vector<std::string> spokenOverlaps(
+    const engine::RecordingAudioBackend& record,
+    const std::function<std::shared_ptr<const engine::AudioClip>(const std::string&)>& clipNamed) {
+  struct Spoken {
+    std::string clip;
+    int32_t source;
+    double from, to;
+  };
+  std::vector<Spoken> spoken;
+  std::map<int32_t, size_t> sounding;  // source -> its spoken clip in `spoken`, while it may still sound
+  for (const auto& e : record.events()) {
+    using Kind = engine::AudioEvent::Kind;
+    if (e.kind != Kind::Start && e.kind != Kind::Stop) continue;
+    if (auto it = sounding.find(e.source); it != sounding.end()) {
+      spoken[it->second].to = std::min(spoken[it->second].to, e.time);  // cut off
+      sounding.erase(it);
+    }
+    if (e.kind != Kind::Start) continue;
+    const auto clip = clipNamed(e.clip);
+    if (!clip || clip->speech == engine::Speech::None) continue;
+    sounding[e.source] = spoken.size();
+    spoken.push_back({e.clip, e.source, e.time, e.time + clip->length});
+  }
+  std::vector<std::string> overlaps;
+  constexpr double kSlack = 1e-6;
+  for (size_t i = 0; i < spoken.size(); ++i)
+    for (size_t j = i + 1; j < spoken.size(); ++j)
+      if (spoken[i].source != spoken[j].source && spoken[j].from + kSlack < spoken[i].to &&
+          spoken[i].from + kSlack < spoken[j].to)
+        overlaps.push_back(spoken[j].clip + " over " + spoken[i].clip + " at " + std::to_string(spoken[j].from) + " s");
+  return overlaps;
 }
 
 std::vector<int32_t> soundIdsStarted(engine::Engine& engine, const engine::SceneObject& object) {

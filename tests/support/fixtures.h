@@ -3,6 +3,7 @@
 // and an engine that runs fixed frames.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/art.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/media.h"
 
 namespace testing_support {
 
@@ -57,6 +59,12 @@ std::vector<std::shared_ptr<engine::AudioClip>> numberedClips(const std::string&
 
 /// Names of the clips the headless backend was told to start on `object`'s audio source, in order.
 std::vector<std::string> clipsStarted(engine::Engine& engine, const engine::SceneObject& object);
+
+/// Spoken clips (engine::Speech) that sounded at the same time on two audio sources, each as
+/// "A over B at T s", from what the headless backend heard; `clipNamed` gives a clip by its name.
+std::vector<std::string> spokenOverlaps(
+    const engine::RecordingAudioBackend& record,
+    const std::function<std::shared_ptr<const engine::AudioClip>(const std::string&)>& clipNamed);
 
 /// The ids of the numbered clips (see numberedClips) started on `object`'s audio source, in order.
 std::vector<int32_t> soundIdsStarted(engine::Engine& engine, const engine::SceneObject& object);

@@ -9,7 +9,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-TEST_F(AudioTest, EveryTenthCoinCheersAndNoCoinPlaysItsOwnClip) {
+TEST_F(AudioTest, EveryCoinTicksOnTopAndEveryTenthCheers) {
   start("Menu");
   record().clear();
   for (int coin = 1; coin <= 30; ++coin) {
@@ -23,7 +23,8 @@ TEST_F(AudioTest, EveryTenthCoinCheersAndNoCoinPlaysItsOwnClip) {
     }
   }
   EXPECT_EQ(started(other()), (Names{"other 15", "other 15", "other 15"}));
-  EXPECT_TRUE(started(sound()).empty()) << "counted coins play no clip on the narration source";
+  EXPECT_TRUE(started(sound()).empty()) << "a tick cuts off nothing the narration source plays";
+  EXPECT_EQ(record().events(AudioEvent::Kind::OneShot).size(), 30u);
   EXPECT_EQ(sound().y, 30);
 }
 
