@@ -34,8 +34,8 @@ spacegame_narration(Sound 7 greeting 1.0 "Merhaba, ben Orbo! Haydi, büyük dü�
 spacegame_narration(Sound 8 strong_enough 0.1 "Roketin çok güçlü! Şimdi fırlatma düğmesine dokun.")
 spacegame_narration(Sound 9 too_weak 0.1 "Roketin biraz zayıf. Yeni parçalar al, onu güçlendir!")
 
-# ---- "Managers": the flight's narrations. Ids 0 to 8 are the arrivals, by space object from
-# the Sun (0) outwards: a planet's checkpoint carries the id of its order from the Sun. ----
+# ---- "Managers": the flight's narrations: arrivals, farewells, the map's reveals. Which one a
+# space object plays is its row in content/space_objects.cpp; the game plays them by name. ----
 spacegame_narration(Managers 0 arrive_sun 0.275 "Güneş'e geldin! Çok sıcak, hadi geri dönelim.")
 spacegame_narration(Managers 1 arrive_mercury 0.275 "Merkür'e geldin! Güneş'e en yakın gezegen burası.")
 spacegame_narration(Managers 2 arrive_venus 0.275 "Venüs'e geldin! Bulutlarına bak, ne kadar parlak!")
