@@ -107,6 +107,7 @@ void PlayerController::onCollisionEnter(const engine::Collision& collision) {
   if (!kind) return;
   prevObstacleID = partner->instanceId();
   if (!ID::isObstacle(kind->id)) return;
+  if (stopped) return;  // a rock drifting into a rocket stopped for its reward costs nothing
 
   // One obstacle costs range once: another of its colliders, or a contact of the same physics
   // step, only lets the rocket through until the obstacle's own window is over.
@@ -169,6 +170,7 @@ void PlayerController::UseTurbo() {
 }
 
 void PlayerController::StopMovement() {
+  stopped = true;
   if (velocity == 0) return;  // a second stop must not overwrite the kept speed
   velocity = 0;
   tempVelocity = velocityMax;
@@ -177,6 +179,7 @@ void PlayerController::StopMovement() {
 }
 
 void PlayerController::ResumeMovement() {
+  stopped = false;
   velocity = tempVelocity;
   velocityMax = tempVelocity;
 }

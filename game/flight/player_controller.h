@@ -52,9 +52,10 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void RightButtonUp();
   /// Boosts the rocket to 50 for 2 s of scaled time.
   void UseTurbo();
-  /// Stops the rocket and keeps its cruising speed for ResumeMovement.
+  /// Stops the rocket and keeps its cruising speed for ResumeMovement; until then nothing can
+  /// hit it (a celebration, the map or a badge is a reward, never a danger).
   void StopMovement();
-  /// Flies on at the kept cruising speed at once.
+  /// Flies on at the kept cruising speed at once, open to obstacles again.
   void ResumeMovement();
   /// Does nothing.
   void RepairRocket() {}
@@ -90,4 +91,5 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::Fresh<engine::Ref<engine::SceneObject>> prevColl;  // the obstacle whose collider is off for now
   engine::Fresh<engine::Routine> cor;           // made at first activation and never run
   engine::Fresh<std::vector<PassableObstacle>> passable;  // each costs range once, until its own 2 s are over
+  engine::Fresh<bool> stopped;                  // between StopMovement and ResumeMovement: nothing hits
 };

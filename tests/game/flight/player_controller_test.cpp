@@ -174,12 +174,13 @@ TEST_F(RocketTest, ZoneCountStartsAtZeroAfterARestartInsideAZone) {
   EXPECT_EQ(PlayerController::test, 1);
 }
 
-// Obstacles are brought onto a rocket held still, so each hit lands on a known frame.
+// Obstacles are brought onto a rocket at rest (not stopped for a celebration), so each hit lands
+// on a known frame.
 class ObstacleTest : public RocketTest {
  protected:
   void SetUp() override {
     startFlight();
-    controller().StopMovement();
+    controller().velocity = controller().velocityMax = 0;
     frames(1);
   }
   SceneObject& obstacle(const std::string& name, int id) {
@@ -198,6 +199,26 @@ class ObstacleTest : public RocketTest {
   }
   static bool boxOn(SceneObject& o) { return o.getComponent<engine::BoxCollider>()->enabled(); }
 };
+
+TEST_F(ObstacleTest, NothingHitsARocketStoppedForACelebrationAMapOrABadge) {
+  SceneObject& rock = obstacle("Rock", 0);
+  controller().StopMovement();
+  const float before = gauge().fillAmount();
+  for (int i = 0; i < 3; ++i) {
+    rocket->getComponent<engine::Rigidbody>()->wakeUp();
+    rock.setPosition(rocket->position());
+    seconds(2.5);
+    rock.setPosition({1000, 1000, 0});
+    frames(2);
+  }
+  EXPECT_GT(gauge().fillAmount(), before - 0.09f) << "only the radio range's slow drain";
+  EXPECT_FALSE(controller().gotHit);
+  EXPECT_FALSE(engine::tween::hasTween(*cameraRig)) << "no shake";
+  // Flying again, the rocket meets rocks as before.
+  controller().ResumeMovement();
+  controller().velocity = controller().velocityMax = 0;
+  hit(obstacle("NextRock", 0));
+}
 
 TEST_F(ObstacleTest, HitObstacleIsPassableForTwoSeconds) {
   SceneObject& rock = obstacle("Rock", 0);
