@@ -4,8 +4,10 @@
 #include <cassert>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "game/audio/sound_ids.h"
 #include "game/flight/child_layout.h"
 
@@ -70,7 +72,9 @@ std::span<const SpaceObjectRow> spaceObjects() { return kRows; }
 const SpaceObjectRow& spaceObject(std::string_view name) {
   const auto it = std::find_if(std::begin(kRows), std::end(kRows), [name](const SpaceObjectRow& r) { return name == r.name; });
   assert(it != std::end(kRows) && "no space object of that name");
-  return it != std::end(kRows) ? *it : kRows[S::Sun];
+  if (it != std::end(kRows)) return *it;
+  engine::log::error("space objects: there is none named \"" + std::string(name) + "\"");
+  return kRows[S::Sun];
 }
 
 engine::Vec3 spaceObjectPosition(const SpaceObjectRow& row) {

@@ -43,7 +43,7 @@ struct SpaceObjectRow {
 
 /// Every row, in child order.
 std::span<const SpaceObjectRow> spaceObjects();
-/// The row named `name`; a name not in the table fails loudly in a debug build and reads as the Sun.
+/// The row named `name`; a name not in the table fails loudly in a debug build, else is logged and reads as the Sun.
 const SpaceObjectRow& spaceObject(std::string_view name);
 /// The position of the row's object in the world.
 engine::Vec3 spaceObjectPosition(const SpaceObjectRow& row);

@@ -1,11 +1,14 @@
 // The flight scene as a whole: its child-index contract and a long scripted flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <sstream>
 
 #include "game/audio/sound_manager.h"
 #include "content/game_content.h"
+#include "content/missions_list.h"
 #include "content/space_objects.h"
 #include "game/audio/seslendirme_oynatici.h"
 #include "game/flight/child_layout.h"
@@ -132,6 +135,18 @@ TEST_F(SpaceSceneTest, EverySpaceObjectIsBuiltFromItsRow) {
   for (const auto& [object, name] : named) {
     ASSERT_TRUE(object) << name;
     EXPECT_EQ(object->name(), name);
+  }
+}
+
+// A mission names its target by name: a name the table lacks must not quietly send the child elsewhere.
+TEST(MissionRows, EveryTargetIsASpaceObjectWithACheckpoint) {
+  for (const content::MissionRow& m : content::kMissions) {
+    SCOPED_TRACE(m.description);
+    const auto rows = content::spaceObjects();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return std::string_view(r.name) == m.target; });
+    ASSERT_NE(row, rows.end()) << m.target;
+    EXPECT_NE(row->kind, content::SpaceObjectKind::Star);
+    EXPECT_FALSE(row->home) << "the home planet has no mission checker";
   }
 }
 
