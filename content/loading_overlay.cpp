@@ -7,7 +7,7 @@
 #include "engine/tween.h"
 #include "game/scenes/child_layout.h"
 #include "game/scenes/loading_script.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 
 namespace content::loading {
 

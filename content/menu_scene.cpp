@@ -17,7 +17,7 @@
 #include "save/data_manager.h"
 #include "game/scenes/child_layout.h"
 #include "game/scenes/scene_loader.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "game/workshop/menu_effect_controller.h"
 
 namespace content {

@@ -11,7 +11,7 @@
 #include "engine/tween.h"
 #include "game/scenes/child_layout.h"
 #include "game/scenes/scene_loader.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "game/scenes/space_ramp_controller.h"
 
 namespace content {

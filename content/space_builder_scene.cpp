@@ -15,7 +15,7 @@
 #include "engine/ui.h"
 #include "save/data_manager.h"
 #include "game/scenes/scene_loader.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "game/workshop/buy_button_guard.h"
 #include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_fire_controller.h"

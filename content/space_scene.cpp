@@ -19,7 +19,7 @@
 #include "game/flight/game_manager.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/look_at.h"
 #include "game/missions/mini_map_manager.h"
 #include "game/missions/mission_checker.h"

@@ -5,8 +5,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "game/core/run_context.h"
 #include "game/flight/game_manager.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/look_at.h"
 #include "game/missions/mission_manager.h"
 #include "engine/engine.h"
@@ -275,7 +276,7 @@ void Autopilot::flight() {
       // The celebration comes after the index moved on: the arrival belongs to the flight's mission.
       Mission& done = missions_.at(static_cast<size_t>(flightMission_));
       done.rangeLeftAtArrival = lastRange_;
-      done.level = MissionManager::spaceshipLevel;
+      done.level = RunContext::current().spaceshipLevel;
     }
     arrived_ = true;
     tap("CelebrationClose");
@@ -291,24 +292,24 @@ void Autopilot::flight() {
     gameOver_ = true;
     hold(nullptr);
     // Too weak for the mission: the workshop is the way on; else straight back into the sky.
-    const bool weak = MissionManager::spaceshipLevel < missionIndex_ + 1;
+    const bool weak = RunContext::current().spaceshipLevel < missionIndex_ + 1;
     if (!(weak && tap("HomeButton"))) tap("PlayAgainButton");
     return;
   }
   gameOver_ = false;
-  if (!GameManager::gameStarted) return;
+  if (!FlightContext::current().gameStarted) return;
   if (gauge) lastRange_ = gauge->fillAmount();
 
-  engine::SceneObject* rocket = SceneObjects::player.get();
-  engine::SceneObject* target = LookAt::targetPoint.get();
+  engine::SceneObject* rocket = SceneObjects::Player().get();
+  engine::SceneObject* target = FlightContext::current().targetPoint.get();
   engine::SceneObject* arrow = mission ? mission->arrow.get() : nullptr;
   const bool pointerShown = arrow && arrow->activeInHierarchy();
   if (!rocket) return;
-  const bool weak = MissionManager::spaceshipLevel < missionIndex_ + 1;
+  const bool weak = RunContext::current().spaceshipLevel < missionIndex_ + 1;
   if (weak || !target || !pointerShown) {
     // No mission this spaceship can fly: gather coins out in the sky, then head home to the
     // workshop while the radio still reaches.
-    target = lastRange_ < 0.5f ? MissionManager::checkpoint.get() : nullptr;
+    target = lastRange_ < 0.5f ? RunContext::current().checkpoint.get() : nullptr;
   }
   if (t_ < nextSteer_) return;
   nextSteer_ = t_ + 0.05 + (1.0 - skill_) * 0.4;

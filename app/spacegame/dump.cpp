@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/flight_context.h"
 #include "game/missions/look_at.h"
 #include "engine/engine.h"
 #include "engine/fields.h"
@@ -54,7 +55,7 @@ std::string dumpState(engine::Engine& game) {
   for (const auto& [key, value] : game.prefs().values())
     std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
   // The flight's current target: where the pointer leads.
-  const engine::SceneObject* target = LookAt::targetPoint.get();
+  const engine::SceneObject* target = FlightContext::current().targetPoint.get();
   json doc = {{"scene", game.activeSceneName()},
               {"target", target ? json(pathOf(*target)) : json(nullptr)},
               {"time", game.time().time()},

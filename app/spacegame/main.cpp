@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/run_context.h"
 #include "app/spacegame/autopilot.h"
 #include "app/spacegame/data_directory.h"
 #include "app/spacegame/dump.h"
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
     });
   }
 
-  if (options->spaceshipLevel) MissionManager::spaceshipLevel = *options->spaceshipLevel;
+  if (options->spaceshipLevel) RunContext::current().spaceshipLevel = *options->spaceshipLevel;
   spacegame::FrameStats stats;
   spacegame::FrameStats* measured = options->stats ? &stats : nullptr;
   int status = -1;  // not run yet

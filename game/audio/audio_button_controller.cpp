@@ -11,7 +11,7 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "save/preference_keys.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 
 namespace {
 

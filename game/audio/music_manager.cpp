@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/media.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 
 namespace {
 

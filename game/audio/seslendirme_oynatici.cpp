@@ -1,8 +1,8 @@
 #include "game/audio/seslendirme_oynatici.h"
 
 #include "game/audio/sound_manager.h"
-#include "game/flight/registries.h"
+#include "game/core/flight_context.h"
 
 void SeslendirmeOynatici::PlaySeslendirme() {
-  if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(seslendirmeID);
+  if (SoundManager* narration = FlightContext::current().soundManager.get()) narration->PlaySound(seslendirmeID);
 }

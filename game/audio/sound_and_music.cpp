@@ -1,8 +1,8 @@
 #include "game/audio/sound_and_music.h"
 
 #include "engine/engine.h"
-#include "game/scenes/scene_names.h"
-#include "game/workshop/spaceship_singleton.h"
+#include "game/core/scene_names.h"
+#include "game/core/flight_views.h"
 
 namespace {
 constexpr const char* kSpaceshipTag = "Spaceship";
@@ -26,7 +26,7 @@ void SoundAndMusic::OnSceneLoaded(const std::string& sceneName) {
   } else if (sceneName == scenes::kSpaceBuilder) {
     // Only the launched spaceship goes; the workshop's new one stays.
     for (engine::SceneObject* ship : e.findAllWithTag(kSpaceshipTag)) {
-      const auto* carried = ship->getComponent<SpaceshipSingleton>();
+      const auto* carried = ship->getComponent<CarriedSpaceship>();
       if (carried && carried->inUsage) {
         e.destroy(*ship);
         break;
@@ -34,6 +34,6 @@ void SoundAndMusic::OnSceneLoaded(const std::string& sceneName) {
     }
   } else if (sceneName == scenes::kRamp) {
     if (engine::SceneObject* ship = e.findWithTag(kSpaceshipTag))
-      if (auto* carried = ship->getComponent<SpaceshipSingleton>()) carried->inUsage = true;
+      if (auto* carried = ship->getComponent<CarriedSpaceship>()) carried->inUsage = true;
   }
 }

@@ -8,14 +8,13 @@
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_ids.h"
 #include "game/audio/voice_turns.h"
-#include "game/flight/registries.h"
-#include "game/missions/mission_complete_animation.h"
-#include "game/missions/orbo_animation_manager.h"
+#include "game/core/flight_context.h"
+#include "game/core/flight_views.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/media.h"
 #include "engine/tween.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ void SoundManager::speak(int32_t soundId) {
   // Only the newest narration may send the guide away, so the old routine ends here.
   endNarrationRoutine();
   if (withGuide) {
-    if (OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->ActivateOrbo(gestureFor(*this, soundId));
+    if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::current().narrationGuide.get())) guide->ActivateOrbo(gestureFor(*this, soundId));
     guide_ = Guide::Flight;
     narrationRoutine = startRoutine(Wait(current));
   }
@@ -144,7 +143,7 @@ engine::Routine SoundManager::Wait(std::shared_ptr<engine::AudioClip> clip) {
   engine::log::info("narration: the guide leaves");
   guide_ = Guide::None;
   narrationRoutine = engine::RoutineHandle{};
-  if (OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->DisableOrbo();
+  if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::current().narrationGuide.get())) guide->DisableOrbo();
 }
 
 engine::Routine SoundManager::Wait2(std::shared_ptr<engine::AudioClip> clip) {
@@ -166,7 +165,7 @@ void SoundManager::sendGuideAway() {
   const Guide out = guide_;
   endNarrationRoutine();
   if (out == Guide::Flight) {
-    if (OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->DisableOrbo();
+    if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::current().narrationGuide.get())) guide->DisableOrbo();
   } else if (out == Guide::Menu) {
     if (engine::SceneObject* guide = orboStart.get())
       if (auto* animator = guide->getComponent<engine::AnimationController>()) animator->setEnabled(false);

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "game/missions/mission_complete_animation.h"
 #include "engine/component.h"
 #include "engine/fresh.h"
 #include "engine/object.h"
@@ -25,7 +24,7 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
  public:
   std::vector<std::shared_ptr<engine::AudioClip>> sounds;  // clips by sound id
   bool isSoundActive = true;                                // sound switch: while false requests are dropped
-  engine::Ref<MissionCompleteAnimation> comp;               // set: narrations animate the guide
+  engine::Ref<engine::Component> comp;                      // the MissionCompleteAnimation; set: narrations animate the guide
   engine::Ref<engine::SceneObject> orbo;                    // the flight's guide, given by its animation manager
   engine::Ref<engine::SceneObject> orboStart;               // the menu's guide "Start_00060"
   bool missionCompleted = false;                            // the completion narration is due when the mini-map closes

@@ -3,7 +3,7 @@
 #include "game/audio/audio_players.h"
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_manager.h"
-#include "game/flight/registries.h"
+#include "game/core/flight_context.h"
 #include "engine/art.h"
 #include "engine/media.h"
 
@@ -15,7 +15,7 @@ const engine::AudioClip* someoneElseSpeaking(const engine::Engine& engine, const
   const engine::AudioSource* players[] = {
       audio_players::sound(engine) ? audio_players::sound(engine)->audioSource() : nullptr,
       audio_players::other(engine) ? audio_players::other(engine)->getComponent<engine::AudioSource>() : nullptr,
-      Managers::soundManager ? Managers::soundManager->audioSource() : nullptr,
+      FlightContext::current().soundManager ? FlightContext::current().soundManager->audioSource() : nullptr,
   };
   for (const engine::AudioSource* source : players) {
     if (!source || source == asking || !source->isPlaying()) continue;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "game/core/flight_context.h"
 #include "game/audio/audio_players.h"
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_manager.h"
@@ -13,27 +14,16 @@
 #include "game/flight/child_layout.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
-#include "game/missions/badge_canvas_animation.h"
-#include "game/missions/look_at.h"
-#include "game/missions/mission_manager.h"
+#include "game/core/flight_views.h"
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/media.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "save/preference_keys.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "game/world/random_object_generater.h"
 
-bool GameManager::gameStarted = false;
-float GameManager::radioDistance = 0;
-float GameManager::fuelCap = 0;
-float GameManager::durability = 0;
-float GameManager::distance = 0;
-float GameManager::distanceBetweenEarthAndRocket = 0;
-float GameManager::fuelLevel = 0;
-float GameManager::durabilityLevel = 0;
 
 namespace {
 
@@ -49,7 +39,7 @@ constexpr engine::Rgba kWhite{1, 1, 1, 1};
 constexpr engine::Rgba kTurboSpentGrey{0.3529412f, 0.3529412f, 0.3529412f, 1};
 
 engine::Button* turboButton() {
-  const UIManager* ui = Managers::uIManager.get();
+  const UIManager* ui = FlightContext::current().uIManager.get();
   engine::SceneObject* button = ui ? ui->ingameTurboButton.get() : nullptr;
   return button ? button->getComponent<engine::Button>() : nullptr;
 }
@@ -68,22 +58,23 @@ void GameManager::onCreated() {
 }
 
 void GameManager::onFirstActive() {
-  gameStarted = true;
-  radioDistance = 150;
-  fuelCap = 200;
-  durability = 1;
-  fuelLevel = 200;
-  durabilityLevel = 1;
+  FlightContext& flight = FlightContext::of(engine());
+  flight.gameStarted = true;
+  flight.radioDistance = 150;
+  flight.fuelCap = 200;
+  flight.durability = 1;
+  flight.fuelLevel = 200;
+  flight.durabilityLevel = 1;
   coinCount = engine().prefs().getInt(preference_keys::kCollectedCoin, coinCount);
   if (auto* label = coinText.get()) label->setText(std::to_string(coinCount));
 }
 
 void GameManager::onFrame() {
-  if (!gameStarted) return;
+  if (!FlightContext::of(engine()).gameStarted) return;
   const float t = engine().time().deltaTime();
 
-  if (engine::SceneObject* target = LookAt::targetPoint.get()) {
-    if (engine::SceneObject* rocket = SceneObjects::player.get()) {
+  if (engine::SceneObject* target = FlightContext::current().targetPoint.get()) {
+    if (engine::SceneObject* rocket = FlightContext::current().player.get()) {
       const float d = engine::distance(target->position(), rocket->position());
       if (auto* label = textMesh.get()) label->setText(std::to_string(static_cast<int64_t>(d)));
       if (d <= 1) {
@@ -97,9 +88,9 @@ void GameManager::onFrame() {
 
   engine::Image* gauge = radioDistanceFillImage.get();
   if (gauge) {
-    const MissionManager* missions = Managers::missionManager.get();
+    const auto* missions = dynamic_cast<const MissionProgress*>(FlightContext::current().missionProgress.get());
     // A damaged save may carry a negative index; it must not divide by zero and end the flight at once.
-    const int32_t m = missions ? std::max(missions->missionIndex, 0) : 0;
+    const int32_t m = missions ? std::max(missions->currentMissionIndex(), 0) : 0;
     const float k = engine::clamp01(t / (static_cast<float>(m + 1) * 100));
     const float f = gauge->fillAmount();
     gauge->setFillAmount(f + (0 - f) * k);
@@ -130,7 +121,7 @@ void GameManager::onFrame() {
 void GameManager::UseTurbo() {
   engine::Button* button = turboButton();
   if (!button || !button->interactable()) return;
-  if (engine::SceneObject* rocket = SceneObjects::player.get())
+  if (engine::SceneObject* rocket = FlightContext::current().player.get())
     if (auto* controller = rocket->getComponent<PlayerController>()) controller->UseTurbo();
   button->setInteractable(false);
   colourTurboButton(*button, kTurboSpentGrey);
@@ -140,10 +131,11 @@ void GameManager::UseTurbo() {
 }
 
 void GameManager::AddFuel() {
-  if (fuelLevel + 200 > fuelCap)
-    fuelLevel = fuelCap;
+  FlightContext& flight = FlightContext::of(engine());
+  if (flight.fuelLevel + 200 > flight.fuelCap)
+    flight.fuelLevel = flight.fuelCap;
   else
-    fuelLevel = fuelLevel + fuelCap;
+    flight.fuelLevel = flight.fuelLevel + flight.fuelCap;
 }
 
 void GameManager::CoinCollected() {
@@ -164,10 +156,10 @@ void GameManager::ObstacleHit() {
 
 void GameManager::GameOver(int /*gameOverType*/) {
   if (engine::SceneObject* shaken = cam.get()) engine::tween::stop(*shaken);
-  UIManager* ui = Managers::uIManager.get();
+  UIManager* ui = FlightContext::current().uIManager.get();
   if (ui) ui->SetInGameUI(false);
-  gameStarted = false;
-  RandomObjectGenerater::spawnRandomObject = false;
+  FlightContext::of(engine()).gameStarted = false;
+  FlightContext::current().spawnRandomObject = false;
   if (auto* follower = cameraFollower.get()) follower->setEnabled(false);
   if (ui)
     if (engine::SceneObject* label = ui->gameOverCoinText.get())
@@ -178,26 +170,26 @@ void GameManager::GameOver(int /*gameOverType*/) {
 engine::Routine GameManager::Restart() {
   co_await engine::WaitForSeconds{0.001f};
   engine().time().setTimeScale(0);
-  if (UIManager* ui = Managers::uIManager.get()) ui->SetGameOverPanel(true);
+  if (UIManager* ui = FlightContext::current().uIManager.get()) ui->SetGameOverPanel(true);
 }
 
 void GameManager::PauseGame() {
   engine().time().setTimeScale(0);
-  if (SoundManager* narration = Managers::soundManager.get())
+  if (SoundManager* narration = FlightContext::current().soundManager.get())
     if (engine::AudioSource* source = narration->audioSource()) source->pause();
-  if (UIManager* ui = Managers::uIManager.get()) {
+  if (UIManager* ui = FlightContext::current().uIManager.get()) {
     ui->SetInGameUI(false);
     ui->SetPausePanel(true);
   }
 }
 
 void GameManager::ResumeGame() {
-  if (UIManager* ui = Managers::uIManager.get()) {
+  if (UIManager* ui = FlightContext::current().uIManager.get()) {
     ui->SetInGameUI(true);
     ui->SetPausePanel(false);
   }
   // Go on with the narration that the pause froze; a narration that had ended is not replayed.
-  if (SoundManager* narration = Managers::soundManager.get())
+  if (SoundManager* narration = FlightContext::current().soundManager.get())
     if (engine::AudioSource* source = narration->audioSource(); source && source->isPaused()) source->resume();
   engine().time().setTimeScale(1);
 }

@@ -10,13 +10,10 @@
 #include "engine/scene_object.h"
 #include "engine/ui.h"
 
-class BadgeCanvasAnimation;
 class CameraFollower;
 
 class GameManager : public engine::ComponentOf<GameManager> {
  public:
-  static bool gameStarted;  // from flight start until game over; the frame update idles while false
-
   engine::Ref<engine::SceneObject> cam;           // shaken on a hit; its tweens stop at game over
   engine::Ref<engine::SceneObject> spaceObjects;
   engine::Ref<engine::SceneObject> scaleImage;    // pulses while the radio-range gauge is low
@@ -26,25 +23,17 @@ class GameManager : public engine::ComponentOf<GameManager> {
   engine::Ref<engine::Image> turboFillImage;      // the turbo gauge
   engine::Ref<engine::Image> distanceRocket;      // rocket icon on the distance bar
 
-  static float radioDistance;
-  static float fuelCap;  // upper bound of fuelLevel
-  static float durability;
-  static float distance;
-  static float distanceBetweenEarthAndRocket;
-  static float fuelLevel;
-  static float durabilityLevel;
-
   int32_t coinCount = 0;  // coins owned; the stored balance replaces it at flight start
   int32_t mult = 0;
   engine::Ref<CameraFollower> cameraFollower;  // switched off at game over
   engine::Ref<engine::Text> coinText;
   engine::Ref<engine::Text> textMesh;          // distance to the current target
-  engine::Ref<BadgeCanvasAnimation> bcg;
+  engine::Ref<engine::Component> bcg;  // the badge screen (a BadgeCanvasAnimation); not read
   bool arrowDisabled = false;
 
   /// Aims at 60 frames per second.
   void onCreated() override;
-  /// Flight start: resets the statics and reads the coin balance.
+  /// Flight start: resets the flight context's values and reads the coin balance.
   void onFirstActive() override;
   /// Distance read-out, gauge drain and turbo refill.
   void onFrame() override;

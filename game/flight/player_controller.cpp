@@ -1,12 +1,11 @@
 #include "game/flight/player_controller.h"
 
+#include "game/core/flight_context.h"
 #include "game/flight/game_manager.h"
-#include "game/flight/registries.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "game/world/id.h"
 
-int32_t PlayerController::test = 0;
 
 namespace {
 
@@ -37,7 +36,7 @@ void PlayerController::onFirstActive() {
   rigidbody = getComponent<engine::Rigidbody>();
   audio = getComponent<engine::AudioSource>();
   cor = CollisionCheck({});
-  test = 0;  // a flight begins outside every zone, whatever the last flight left behind
+  FlightContext::of(engine()).test = 0;  // a flight begins outside every zone, whatever the last flight left behind
 }
 
 void PlayerController::onFrame() {
@@ -78,7 +77,7 @@ void PlayerController::onFrame() {
   else if (input.keyReleased(engine::Key::Right))
     RightButtonUp();
   if (input.keyHeld(engine::Key::Space))
-    if (auto* manager = Managers::GameManager().get()) manager->UseTurbo();
+    if (auto* manager = FlightContext::current().gameManager.get()) manager->UseTurbo();
 }
 
 void PlayerController::onPhysicsStep() {

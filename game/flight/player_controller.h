@@ -26,7 +26,6 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   float tempVelocity = 0;  // cruising speed kept by StopMovement for ResumeMovement
   engine::Ref<GameManager> gameManager;
   engine::Ref<engine::ParticleEffect> leftThruster, rightThruster;
-  static int32_t test;  // planet zones the generator's trigger area overlaps; 0 at flight start
   bool gotHit = false;  // set at the first obstacle hit
 
   /// Looks up the rocket's own body and thruster sound.
@@ -59,14 +58,6 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void ResumeMovement();
   /// Does nothing.
   void RepairRocket() {}
-
-  /// One more planet zone overlaps the random field's area.
-  static void enterZone() { ++test; }
-  /// One planet zone fewer overlaps it; the count never goes below 0. Returns the count left.
-  static int32_t leaveZone() {
-    if (test > 0) --test;
-    return test;
-  }
 
  private:
   // An obstacle hit within the last 2 s, and the colliders it touched the rocket with again since.

@@ -4,7 +4,7 @@
 
 #include "game/flight/camera.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/tween.h"
@@ -14,7 +14,7 @@
 namespace {
 
 PlayerController* rocketController() {
-  engine::SceneObject* rocket = SceneObjects::player.get();
+  engine::SceneObject* rocket = SceneObjects::Player().get();
   return rocket ? rocket->getComponent<PlayerController>() : nullptr;
 }
 
@@ -26,7 +26,7 @@ bool inRange(const std::vector<T>& v, int32_t i) {
 }  // namespace
 
 void BadgeCanvasAnimation::BadgeUnlocked(int32_t index) {
-  ::DataManager* data = Managers::dataManager.get();
+  ::DataManager* data = Managers::DataManager().get();
   std::vector<bool>* status = data ? data->gamePrefs.badgesCompletedStatus.get() : nullptr;
   engine::Image* picture = inRange(badgeImage, index) ? badgeImage[static_cast<size_t>(index)].get() : nullptr;
   if (!status || !inRange(*status, index) || !inRange(badgesInfo, index) || !picture) {
@@ -44,7 +44,7 @@ void BadgeCanvasAnimation::CloseCanvas() { object().setActive(false); }
 
 void BadgeCanvasAnimation::onEnabled() {
   if (PlayerController* rocket = rocketController()) rocket->StopMovement();
-  if (engine::SceneObject* hud = SceneObjects::mainCanvas.get()) hud->setActive(false);
+  if (engine::SceneObject* hud = SceneObjects::MainCanvas().get()) hud->setActive(false);
   if (engine::SceneObject* glow = imageEffect.get()) {
     const float full = glow->localScale().z;
     engine::tween::scaleTo(*glow, {.x = full, .y = full}, {.time = 3.0f, .ignoreTimeScale = true});
@@ -58,9 +58,9 @@ void BadgeCanvasAnimation::onDisabled() {
   engine().time().setTimeScale(1);
   if (PlayerController* rocket = rocketController()) rocket->ResumeMovement();
   // The rocket flies on, and the camera goes with it whatever stopped it before.
-  if (engine::SceneObject* cam = SceneObjects::camera.get())
+  if (engine::SceneObject* cam = SceneObjects::Camera().get())
     if (auto* follower = cam->getComponent<CameraFollower>()) follower->setEnabled(true);
-  if (engine::SceneObject* hud = SceneObjects::mainCanvas.get()) hud->setActive(true);
+  if (engine::SceneObject* hud = SceneObjects::MainCanvas().get()) hud->setActive(true);
   if (engine::SceneObject* glow = imageEffect.get()) {
     const engine::Vec3 s = glow->localScale();
     glow->setLocalScale({0, 0, s.z});

@@ -1,10 +1,11 @@
 #include "game/missions/earth_landing_manager.h"
 
+#include "game/core/run_context.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_ids.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/landing.h"
 #include "game/missions/mission_manager.h"
 #include "game/flight/child_layout.h"
@@ -24,8 +25,8 @@ void stopParticles(engine::SceneObject* o) {
 
 void EarthLandingManager::onTriggerEnter(engine::Collider& other) {
   PlayerController* controller = landing::rocketOf(other);
-  engine::SceneObject* base = MissionManager::checkpoint.get();
-  if (!controller || !base || (!landRocket && base == SpaceObjects::earth.get())) return;
+  engine::SceneObject* base = RunContext::current().checkpoint.get();
+  if (!controller || !base || (!landRocket && base == SpaceObjects::Earth().get())) return;
   engine::SceneObject& rocket = controller->object();
   engine::SceneObject* point = object().child(EarthLandingChild::LandingPoint);
   if (!point) return;
@@ -34,8 +35,8 @@ void EarthLandingManager::onTriggerEnter(engine::Collider& other) {
     engine::tween::scaleTo(*pulse, {.x = x, .y = x},
                            {.ease = engine::Ease::Linear, .loop = engine::TweenLoop::PingPong});
   landing::setLandingSensor(rocket, false);
-  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(false);
-  if (SoundManager* narration = Managers::soundManager.get()) narration->StopSound();
+  if (::UIManager* ui = Managers::UIManager().get()) ui->SetInGameUI(false);
+  if (SoundManager* narration = Managers::SoundManager().get()) narration->StopSound();
   landRocket = false;
 
   // No random objects around a landing rocket.
@@ -59,17 +60,17 @@ void EarthLandingManager::onTriggerEnter(engine::Collider& other) {
                          .onComplete = engine::tween::call(*this, &EarthLandingManager::GoToStore)});
   engine::tween::scaleTo(rocket, {.x = 0, .y = 0, .z = 0}, {.time = kLandingSeconds});
 
-  if (::DataManager* data = Managers::dataManager.get()) {
+  if (::DataManager* data = Managers::DataManager().get()) {
     data->gamePrefs.x = object().position().x;
     data->gamePrefs.y = object().position().y;
   }
-  MissionManager::checkpoint = SpaceObjects::earth;
+  RunContext::current().checkpoint = SpaceObjects::Earth();
 }
 
 void EarthLandingManager::onTriggerExit(engine::Collider& other) {
   PlayerController* controller = landing::rocketOf(other);
   if (!controller || !landing::landingSensorOn(controller->object())) return;
-  if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(sound_id::managers::kLeaveEarth);
+  if (SoundManager* narration = Managers::SoundManager().get()) narration->PlaySound(sound_id::managers::kLeaveEarth);
   startRoutine(Wait());
 }
 

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 
 namespace landing {
 

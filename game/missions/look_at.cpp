@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "game/flight/child_layout.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "engine/media.h"
 #include "engine/physics.h"
 
-engine::Ref<engine::SceneObject> LookAt::targetPoint;
 
 namespace {
 constexpr engine::Rgba kGreen{0, 1, 0, 1};
@@ -17,7 +16,7 @@ constexpr float kRadToDeg = 57.29578f;
 }  // namespace
 
 void LookAt::onFirstActive() {
-  if (engine::SceneObject* target = targetPoint.get()) point = target->position();
+  if (engine::SceneObject* target = FlightContext::of(engine()).targetPoint.get()) point = target->position();
   q = object().eulerAngles();
 }
 
@@ -42,7 +41,7 @@ void LookAt::MoveOntoRectangle(engine::Vec3 target) {
 }
 
 void LookAt::onFrame() {
-  engine::SceneObject* target = targetPoint.get();
+  engine::SceneObject* target = FlightContext::of(engine()).targetPoint.get();
   if (!target) return;
   engine::SceneObject& self = object();
   point = target->position();
@@ -52,7 +51,7 @@ void LookAt::onFrame() {
   MoveOntoRectangle(point);
 
   engine::SceneObject* sprite = self.child(PointerChild::Arrow);
-  if (engine::SceneObject* rocket = SceneObjects::player.get(); rocket && sprite)
+  if (engine::SceneObject* rocket = SceneObjects::Player().get(); rocket && sprite)
     if (auto* renderer = sprite->getComponent<engine::SpriteRenderer>()) {
       const float d = HeadingDifference(self.eulerAngles().z, rocket->eulerAngles().z);
       renderer->setColor(std::abs(d) < kOnCourseDegrees ? kGreen : kRed);

@@ -13,7 +13,6 @@ class LookAt : public engine::ComponentOf<LookAt> {
   engine::Ref<engine::SceneObject> text;  // the distance label beside the arrow
   engine::Ref<engine::Collider> collider;  // its bounding box is the rectangle the arrow rides on
   engine::Vec3 point{};                    // the target's position, refreshed each frame
-  static engine::Ref<engine::SceneObject> targetPoint;  // the current target, empty until a mission sets it
 
   /// Below this heading difference (degrees) the arrow is green.
   static constexpr float kOnCourseDegrees = 40;

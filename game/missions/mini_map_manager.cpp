@@ -7,7 +7,7 @@
 #include "game/flight/camera.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/badge_canvas_animation.h"
 #include "game/missions/landing.h"
 #include "game/missions/mission_checker.h"
@@ -31,7 +31,7 @@ constexpr float kMapScaleFactor = 4;
 constexpr const char* kCameraSizeTween = "MiniMapCameraSize";
 
 engine::SceneObject* solarRoot() {
-  const ::SpaceObjects* registry = SceneObjects::spaceObjects.get();
+  const ::SpaceObjects* registry = SceneObjects::SpaceObjects().get();
   return registry ? &registry->object() : nullptr;
 }
 
@@ -49,17 +49,17 @@ bool isWhite(const engine::SceneObject& spaceObject) {
 }
 
 engine::Camera* flightCamera() {
-  engine::SceneObject* cam = SceneObjects::camera.get();
+  engine::SceneObject* cam = SceneObjects::Camera().get();
   return cam ? cam->getComponent<engine::Camera>() : nullptr;
 }
 
 void setFollower(bool on) {
-  if (engine::SceneObject* cam = SceneObjects::camera.get())
+  if (engine::SceneObject* cam = SceneObjects::Camera().get())
     if (auto* follower = cam->getComponent<CameraFollower>()) follower->setEnabled(on);
 }
 
 PlayerController* rocketController() {
-  engine::SceneObject* rocket = SceneObjects::player.get();
+  engine::SceneObject* rocket = SceneObjects::Player().get();
   return rocket ? rocket->getComponent<PlayerController>() : nullptr;
 }
 
@@ -84,7 +84,7 @@ void MiniMapManager::ChangeStatusOfMiniMap() {
 }
 
 void MiniMapManager::SetRocketColliders(bool on) {
-  engine::SceneObject* rocket = SceneObjects::player.get();
+  engine::SceneObject* rocket = SceneObjects::Player().get();
   if (!rocket) return;
   landing::setLandingSensor(*rocket, on);
   if (auto* hull = rocket->getComponent<engine::CapsuleCollider>()) hull->setEnabled(on);
@@ -92,9 +92,9 @@ void MiniMapManager::SetRocketColliders(bool on) {
 
 void MiniMapManager::Open() {
   engine::Engine& e = engine();
-  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(false);
-  if (SoundManager* narration = Managers::soundManager.get()) narration->StopSound();
-  if (::OrboAnimationManager* guide = Managers::orboAnimationManager.get()) guide->CloseOrbo();
+  if (::UIManager* ui = Managers::UIManager().get()) ui->SetInGameUI(false);
+  if (SoundManager* narration = Managers::SoundManager().get()) narration->StopSound();
+  if (::OrboAnimationManager* guide = Managers::OrboAnimationManager().get()) guide->CloseOrbo();
   e.time().setTimeScale(0);
 
   SetRocketColliders(false);
@@ -112,7 +112,7 @@ void MiniMapManager::Open() {
        .onUpdate = engine::tween::call(*this, &MiniMapManager::ApplySizeToCamera),
        .onComplete = engine::tween::call(*this, &MiniMapManager::ActivateTextMeshes),
        .name = kCameraSizeTween}};
-  if (engine::SceneObject* cam = SceneObjects::camera.get())
+  if (engine::SceneObject* cam = SceneObjects::Camera().get())
     engine::tween::moveTo(*cam, {.x = kMapCentre.x, .y = kMapCentre.y, .z = kMapCentre.z},
                           {.time = kZoomSeconds, .ignoreTimeScale = true});
 
@@ -137,7 +137,7 @@ void MiniMapManager::Close() {
     effect->setParent(nullptr);
   }
   if (engine::SceneObject* a = arrow.get()) a->setActive(false);
-  if (::UIManager* ui = Managers::uIManager.get()) ui->SetMiniMapUI(false);
+  if (::UIManager* ui = Managers::UIManager().get()) ui->SetMiniMapUI(false);
   DeactivateTextMeshes();
   miniMapActive = false;
   zooming_ = true;
@@ -150,8 +150,8 @@ void MiniMapManager::Close() {
        .ignoreTimeScale = true,
        .onUpdate = engine::tween::call(*this, &MiniMapManager::ApplySizeToCamera),
        .name = kCameraSizeTween}};
-  if (engine::SceneObject* cam = SceneObjects::camera.get()) {
-    const engine::SceneObject* rocket = SceneObjects::player.get();
+  if (engine::SceneObject* cam = SceneObjects::Camera().get()) {
+    const engine::SceneObject* rocket = SceneObjects::Player().get();
     const engine::Vec3 at = rocket ? rocket->position() : cam->position();
     engine::tween::moveTo(*cam, {.x = at.x, .y = at.y, .z = kCameraZ},
                           {.time = kZoomSeconds,
@@ -189,9 +189,9 @@ void MiniMapManager::MiniMapDisabled() {
   SetRocketColliders(true);
   setFollower(true);
   if (PlayerController* rocket = rocketController()) rocket->ResumeMovement();
-  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(true);
+  if (::UIManager* ui = Managers::UIManager().get()) ui->SetInGameUI(true);
 
-  const ::MissionManager* missions = Managers::missionManager.get();
+  const ::MissionManager* missions = Managers::MissionManager().get();
   if (missions && missions->arrowActive) {
     if (engine::SceneObject* a = arrow.get()) a->setActive(true);
     if (engine::SceneObject* t = text.get()) t->setActive(true);
@@ -201,7 +201,7 @@ void MiniMapManager::MiniMapDisabled() {
     checkBadge = false;
     if (BadgeCanvasAnimation* badges = badgeCanvas.get()) badges->BadgeUnlocked(badgeIndex);
   }
-  SoundManager* narration = Managers::soundManager.get();
+  SoundManager* narration = Managers::SoundManager().get();
   if (narration && narration->missionCompleted) {
     narration->missionCompleted = false;
     narration->PlaySound(sound_id::managers::kMissionComplete);
@@ -248,8 +248,8 @@ void MiniMapManager::DeactivateTextMeshes() {
 }
 
 void MiniMapManager::ActivateMiniMapUI() {
-  if (::UIManager* ui = Managers::uIManager.get()) ui->SetMiniMapUI(true);
-  ::MissionManager* missions = Managers::missionManager.get();
+  if (::UIManager* ui = Managers::UIManager().get()) ui->SetMiniMapUI(true);
+  ::MissionManager* missions = Managers::MissionManager().get();
   engine::SceneObject* zone = missions ? missions->newPlanet.get() : nullptr;
   engine::SceneObject* s = zone ? zone->parent() : nullptr;
   if (!s) return;
@@ -262,11 +262,11 @@ void MiniMapManager::ActivateMiniMapUI() {
                             {.time = 1.0f, .ease = engine::Ease::Linear, .loop = engine::TweenLoop::Restart,
                              .ignoreTimeScale = true});
     effect->setActive(true);
-    if (s == SpaceObjects::spacecenter1.get() || s == SpaceObjects::spacecenter2.get())
+    if (s == SpaceObjects::SpaceCenterOne().get() || s == SpaceObjects::SpaceCenterTwo().get())
       effect->setLocalScale({2, 2, 2});
   }
   if (const int id = revealSound(engine(), s); id >= 0)
-    if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(id);
+    if (SoundManager* narration = Managers::SoundManager().get()) narration->PlaySound(id);
   missions->newPlanet.reset();
 }
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "game/core/run_context.h"
 #include "game/audio/seslendirme_oynatici.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/badge_canvas_animation.h"
 #include "game/missions/mini_map_manager.h"
 #include "game/missions/mission_manager.h"
@@ -25,29 +26,29 @@ void MissionChecker::onTriggerEnter(engine::Collider& other) {
   engine::SceneObject* zone = planet ? planet->child(BodyChild::PlanetZone) : nullptr;
   // Only a space object with a planet zone takes part in the missions.
   if (!zone || !zone->getComponent<PlanetManager>()) return;
-  MissionManager* missions = Managers::missionManager.get();
+  MissionManager* missions = Managers::MissionManager().get();
   const bool counts = missions && missions->ArrivalCounts(*planet);
 
   if (checkPoint && counts) {
-    engine::SceneObject* centre = s1 ? SpaceObjects::spacecenter1.get() : SpaceObjects::spacecenter2.get();
-    MissionManager::checkpoint = centre;
-    if (::DataManager* data = Managers::dataManager.get(); data && centre) {
+    engine::SceneObject* centre = s1 ? SpaceObjects::SpaceCenterOne().get() : SpaceObjects::SpaceCenterTwo().get();
+    RunContext::current().checkpoint = centre;
+    if (::DataManager* data = Managers::DataManager().get(); data && centre) {
       data->gamePrefs.x = centre->position().x;
       data->gamePrefs.y = centre->position().y;
     }
   }
   if (engine::SceneObject* a = arrow.get()) a->setActive(false);
   if (engine::SceneObject* t = text.get()) t->setActive(false);
-  RandomObjectGenerater::spawnRandomObject = false;
+  FlightContext::current().spawnRandomObject = false;
   if (area) area->setEnabled(false);
-  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(false);
+  if (::UIManager* ui = Managers::UIManager().get()) ui->SetInGameUI(false);
 
   if (missions) missions->UpdateMission(*planet, checkPoint);
-  if (PinchZoom* zoom = Managers::pinchZoom.get()) zoom->setEnabled(true);
+  if (PinchZoom* zoom = Managers::PinchZoom().get()) zoom->setEnabled(true);
 
   if (auto* narration = getComponent<SeslendirmeOynatici>())
     if (zone->getComponent<PlanetManager>()->planetUnlocked && !checkPoint) narration->PlaySeslendirme();
-  if (::MiniMapManager* map = Managers::miniMapManager.get()) {
+  if (::MiniMapManager* map = Managers::MiniMapManager().get()) {
     map->activatePlanetTrigger = true;
     map->missionChecker = this;
   }
@@ -76,14 +77,14 @@ engine::Routine MissionChecker::Wait() {
 }
 
 bool MissionChecker::BadgeOnShow() {
-  const ::MiniMapManager* map = Managers::miniMapManager.get();
+  const ::MiniMapManager* map = Managers::MiniMapManager().get();
   const BadgeCanvasAnimation* badge = map ? map->badgeCanvas.get() : nullptr;
   return badge && badge->object().activeInHierarchy();
 }
 
 bool MissionChecker::RocketInside() const {
   const auto* area = getComponent<engine::CircleCollider>();
-  const engine::SceneObject* rocket = SceneObjects::player.get();
+  const engine::SceneObject* rocket = SceneObjects::Player().get();
   if (!area || !rocket) return false;
   const engine::Aabb circle = area->bounds();
   const engine::Vec2 centre = circle.center();

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/run_context.h"
 #include "game/audio/audio_players.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_ids.h"
 #include "game/flight/camera.h"
 #include "game/flight/game_manager.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/earth_landing_manager.h"
 #include "game/missions/look_at.h"
 #include "game/missions/mini_map_manager.h"
@@ -20,10 +21,8 @@
 #include "engine/media.h"
 #include "engine/tween.h"
 #include "save/data_manager.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 
-int32_t MissionManager::spaceshipLevel = 0;
-engine::Ref<engine::SceneObject> MissionManager::checkpoint;
 
 namespace {
 
@@ -50,12 +49,12 @@ void MissionManager::onFirstActive() { ActivateMissions(); }
 engine::SceneObject* MissionManager::SpaceObjectOf(int32_t mission) {
   if (!missions || mission < 0 || mission >= static_cast<int32_t>(missions->size())) return nullptr;
   const int32_t index = (*missions)[static_cast<size_t>(mission)].missionSpaceObjectsChildIndex;
-  const ::SpaceObjects* registry = SceneObjects::spaceObjects.get();
+  const ::SpaceObjects* registry = SceneObjects::SpaceObjects().get();
   engine::SceneObject* spaceObject = registry ? registry->object().child(index) : nullptr;
   bool named = false;
   for (int32_t j = 0; j < mission && !named; ++j) named = (*missions)[static_cast<size_t>(j)].missionSpaceObjectsChildIndex == index;
   const bool reachable = spaceObject && spaceObject->child(BodyChild::ArrivalTrigger) && zoneOf(*spaceObject) &&
-                         spaceObject != SpaceObjects::sun.get() && spaceObject != SpaceObjects::earth.get() && !named;
+                         spaceObject != SpaceObjects::Sun().get() && spaceObject != SpaceObjects::Earth().get() && !named;
   if (reachable) return spaceObject;
   if (std::find(reportedEntries_.begin(), reportedEntries_.end(), mission) == reportedEntries_.end()) {
     reportedEntries_.push_back(mission);
@@ -68,11 +67,11 @@ engine::SceneObject* MissionManager::SpaceObjectOf(int32_t mission) {
 void MissionManager::SkipUnreachableMissions() {
   const int32_t count = missions ? static_cast<int32_t>(missions->size()) : 0;
   while (missionIndex < count && !SpaceObjectOf(missionIndex)) ++missionIndex;
-  if (::DataManager* data = Managers::dataManager.get()) data->gamePrefs.missionIndex = missionIndex;
+  if (::DataManager* data = Managers::DataManager().get()) data->gamePrefs.missionIndex = missionIndex;
 }
 
 void MissionManager::ActivateMissions() {
-  ::DataManager* data = Managers::dataManager.get();
+  ::DataManager* data = Managers::DataManager().get();
   if (!data) return;
   missions = data->gamePrefs.missions;
   const int32_t count = missions ? static_cast<int32_t>(missions->size()) : 0;
@@ -105,7 +104,7 @@ void MissionManager::ActivateMissions() {
   engine::SceneObject* p = SpaceObjectOf(missionIndex);
   if (!p) return;
   arrowActive = true;
-  if (spaceshipLevel < missionIndex + 1) {
+  if (RunContext::of(engine()).spaceshipLevel < missionIndex + 1) {
     p->setActive(false);
     zoneOf(*p)->planetUnlocked = false;
     if (engine::SceneObject* panel = uyari.get()) {
@@ -113,14 +112,14 @@ void MissionManager::ActivateMissions() {
       MoveWarningTo(uyariStartPos);
       startRoutine(Wait());
     }
-    LookAt::targetPoint = checkpoint;
-    if (engine::SceneObject* cam = SceneObjects::camera.get()) {
+    FlightContext::current().targetPoint = RunContext::of(engine()).checkpoint;
+    if (engine::SceneObject* cam = SceneObjects::Camera().get()) {
       setActive(cam->child(MainCameraChild::WayBackLeft), true);
       setActive(cam->child(MainCameraChild::WayBackRight), true);
     }
   } else {
     setActive(zoneOf(*p)->objectTrigger.get(), true);
-    LookAt::targetPoint = p;
+    FlightContext::current().targetPoint = p;
   }
   SetDistanceToTarget();
 }
@@ -150,30 +149,30 @@ engine::Routine MissionManager::Wait2() {
 }
 
 void MissionManager::SetDistanceToTarget() {
-  const engine::SceneObject* target = LookAt::targetPoint.get();
-  const engine::SceneObject* rocket = SceneObjects::player.get();
-  if (target && rocket) GameManager::distance = engine::distance(target->position(), rocket->position());
+  const engine::SceneObject* target = FlightContext::current().targetPoint.get();
+  const engine::SceneObject* rocket = SceneObjects::Player().get();
+  if (target && rocket) FlightContext::current().distance = engine::distance(target->position(), rocket->position());
 }
 
 bool MissionManager::ArrivalCounts(const engine::SceneObject& planet) const {
   const PlanetManager* zone = zoneOf(planet);
   if (zone && zone->planetUnlocked) return true;
   if (!missions || missionIndex < 0 || missionIndex >= static_cast<int32_t>(missions->size())) return false;
-  const ::SpaceObjects* registry = SceneObjects::spaceObjects.get();
+  const ::SpaceObjects* registry = SceneObjects::SpaceObjects().get();
   const int32_t index = (*missions)[static_cast<size_t>(missionIndex)].missionSpaceObjectsChildIndex;
   return registry && registry->object().child(index) == &planet;
 }
 
 void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint) {
   engine::Engine& e = engine();
-  if (engine::SceneObject* cam = SceneObjects::camera.get()) {
+  if (engine::SceneObject* cam = SceneObjects::Camera().get()) {
     if (auto* follower = cam->getComponent<CameraFollower>()) follower->setEnabled(false);
     const engine::Vec3 at = planet.position();
     engine::tween::moveTo(*cam, {.x = at.x, .y = at.y}, {.time = 1.0f});
   }
   PlanetManager* zone = zoneOf(planet);
-  PlayerController* rocket = SceneObjects::player ? SceneObjects::player->getComponent<PlayerController>() : nullptr;
-  engine::SceneObject* canvas = SceneObjects::missionCompletedCanvas.get();
+  PlayerController* rocket = SceneObjects::Player() ? SceneObjects::Player()->getComponent<PlayerController>() : nullptr;
+  engine::SceneObject* canvas = SceneObjects::MissionCompletedCanvas().get();
 
   // A revisit, or an arrival somewhere that is not the current target: no progress, only the
   // celebration without its panel, so the way on (map, base) stays the same.
@@ -194,7 +193,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   if (SoundManager* player = audio_players::sound(e)) player->PlaySound(sound_id::sound::kCheer);
 
   const int32_t completed = missionIndex;
-  if (::DataManager* data = Managers::dataManager.get()) {
+  if (::DataManager* data = Managers::DataManager().get()) {
     (*missions)[static_cast<size_t>(completed)].completed = true;
     data->gamePrefs.missionIndex += 1;
     // On disk at once: a crash between the arrival and the scene's end must not cost the mission.
@@ -203,10 +202,10 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   missionIndex += 1;
   SkipUnreachableMissions();
 
-  ::MiniMapManager* map = Managers::miniMapManager.get();
-  if (&planet == SpaceObjects::mars.get()) {
-    checkpoint = SpaceObjects::earth;
-    if (engine::SceneObject* earth = SpaceObjects::earth.get())
+  ::MiniMapManager* map = Managers::MiniMapManager().get();
+  if (&planet == SpaceObjects::Mars().get()) {
+    RunContext::of(engine()).checkpoint = SpaceObjects::Earth();
+    if (engine::SceneObject* earth = SpaceObjects::Earth().get())
       if (engine::SceneObject* trigger = earth->child(BodyChild::ArrivalTrigger))
         if (auto* landing = trigger->getComponent<EarthLandingManager>()) landing->landRocket = true;
   }
@@ -226,7 +225,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
     map->checkBadge = true;
   }
 
-  LookAt::targetPoint = checkpoint;
+  FlightContext::current().targetPoint = RunContext::of(engine()).checkpoint;
   SetDistanceToTarget();
   if (rocket) rocket->StopMovement();
   if (canvas) {
@@ -234,22 +233,22 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
     canvas->setActive(true);
   }
 
-  engine::SceneObject* base = checkpoint.get();
-  const bool knownBase = base && (base == SpaceObjects::earth.get() || base == SpaceObjects::spacecenter1.get() ||
-                                  base == SpaceObjects::spacecenter2.get());
+  engine::SceneObject* base = RunContext::of(engine()).checkpoint.get();
+  const bool knownBase = base && (base == SpaceObjects::Earth().get() || base == SpaceObjects::SpaceCenterOne().get() ||
+                                  base == SpaceObjects::SpaceCenterTwo().get());
   if (checkPoint || !knownBase) {
     if (map) map->checkPoint = true;
-  } else if (SoundManager* narration = Managers::soundManager.get()) {
+  } else if (SoundManager* narration = Managers::SoundManager().get()) {
     narration->missionCompleted = true;
   }
-  if (GameManager* gm = Managers::gameManager.get()) gm->ReFuel();
+  if (GameManager* gm = Managers::GameManager().get()) gm->ReFuel();
 }
 
 void MissionManager::CloseMissionCompletedEffectShowMiniMap() {
-  if (PinchZoom* zoom = Managers::pinchZoom.get()) zoom->setEnabled(false);
-  setActive(SceneObjects::missionCompletedCanvas.get(), false);
-  if (::MiniMapManager* map = Managers::miniMapManager.get()) map->ChangeStatusOfMiniMap();
-  if (engine::SceneObject* rocket = SceneObjects::player.get())
+  if (PinchZoom* zoom = Managers::PinchZoom().get()) zoom->setEnabled(false);
+  setActive(SceneObjects::MissionCompletedCanvas().get(), false);
+  if (::MiniMapManager* map = Managers::MiniMapManager().get()) map->ChangeStatusOfMiniMap();
+  if (engine::SceneObject* rocket = SceneObjects::Player().get())
     if (auto* controller = rocket->getComponent<PlayerController>()) controller->ResumeMovement();
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/missions/badge_canvas_animation.h"
 #include "engine/component.h"
+#include "game/core/flight_views.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
@@ -16,15 +17,13 @@
 
 class PlanetManager;
 
-class MissionManager : public engine::ComponentOf<MissionManager> {
+class MissionManager : public engine::ComponentOf<MissionManager>, public MissionProgress {
  public:
   engine::Ref<engine::SceneObject> arrow;                // the target pointer
   std::shared_ptr<std::vector<MissionType>> missions;   // the progress record's own mission list
   int32_t missionIndex = 0;                              // the current mission
   bool arrowActive = false;                              // the flight started with a mission left to do
-  static int32_t spaceshipLevel;                         // 0 until the workshop has closed once in this run
   engine::Ref<engine::SceneObject> newPlanet;            // planet zone revealed by the last completion
-  static engine::Ref<engine::SceneObject> checkpoint;    // the base: Earth or a space centre
   engine::Ref<BadgeCanvasAnimation> bca;
   engine::Ref<engine::SceneObject> uyari;                // warning panel for a spaceship too weak
   engine::Ref<engine::SceneObject> uyariFinalPos;        // where the panel rests between showings
@@ -39,6 +38,8 @@ class MissionManager : public engine::ComponentOf<MissionManager> {
   /// True when an arrival at `planet` may change progress or the base: its mission is done
   /// already (a revisit) or it is the current mission's target.
   bool ArrivalCounts(const engine::SceneObject& planet) const;
+  /// The current mission, for the flight state's gauge.
+  int32_t currentMissionIndex() const override { return missionIndex; }
   void listFields(engine::Fields& fields) override;
 
  private:

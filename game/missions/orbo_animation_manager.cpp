@@ -3,12 +3,12 @@
 #include "game/audio/sound_manager.h"
 #include "game/flight/camera.h"
 #include "game/flight/child_layout.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "engine/media.h"
 #include "engine/tween.h"
 
 void OrboAnimationManager::onFirstActive() {
-  if (SoundManager* narration = Managers::soundManager.get()) narration->orbo = orbo;
+  if (SoundManager* narration = Managers::SoundManager().get()) narration->orbo = orbo;
 }
 
 void OrboAnimationManager::onFrame() {

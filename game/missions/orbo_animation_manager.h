@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "game/core/flight_views.h"
 #include "game/flight/camera.h"
 #include "engine/component.h"
 #include "engine/object.h"
@@ -13,7 +14,7 @@ namespace engine {
 struct AnimationSet;
 }
 
-class OrboAnimationManager : public engine::ComponentOf<OrboAnimationManager> {
+class OrboAnimationManager : public engine::ComponentOf<OrboAnimationManager>, public NarrationGuide {
  public:
   engine::Ref<engine::SceneObject> orbo;              // the guide; child 0 plays its gestures
   engine::Ref<engine::SceneObject> orboFinalLerpPos;  // where the guide stands while speaking
@@ -28,9 +29,9 @@ class OrboAnimationManager : public engine::ComponentOf<OrboAnimationManager> {
   /// Holds the guide on its speaking marker while it is parked there.
   void onFrame() override;
   /// A narration with the guide starts: the guide takes the gestures `anim` and slides in.
-  void ActivateOrbo(const std::shared_ptr<const engine::AnimationSet>& anim);
+  void ActivateOrbo(const std::shared_ptr<const engine::AnimationSet>& anim) override;
   /// The narration is about to end: the guide slides out.
-  void DisableOrbo();
+  void DisableOrbo() override;
   /// The mini-map opens: the guide is gone at once, back at its waiting place.
   void CloseOrbo();
   /// Slide-in done: the guide is held at its speaking place.

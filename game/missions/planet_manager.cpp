@@ -1,9 +1,10 @@
 #include "game/missions/planet_manager.h"
 
+#include "game/core/run_context.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_ids.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/mission_manager.h"
 #include "game/missions/space_object_table.h"
 #include "game/flight/child_layout.h"
@@ -69,19 +70,19 @@ void PlanetManager::onTriggerEnter(engine::Collider& other) {
   engine::SceneObject* spaceObject = object().parent();
   if (spaceObject && other.object().getComponent<PlayerController>() && rocketContacts_++ == 0) {
     planetActivated = true;
-    RandomObjectGenerater::spawnRandomObject = false;
+    FlightContext::current().spawnRandomObject = false;
     engine::SceneObject* surface = surfaceOf(spaceObject);
     if (surface) surface->setActive(true);
     const bool on = true;
     const SpaceObjectInfo* row = rowOf(engine(), planetID);
     if (row && row->zoneSound >= 0)
-      if (SoundManager* narration = Managers::soundManager.get()) narration->PlaySound(row->zoneSound);
+      if (SoundManager* narration = Managers::SoundManager().get()) narration->PlaySound(row->zoneSound);
     switch (row ? row->zone : ZoneLife::None) {
       case ZoneLife::Slots:
         forEachChild(surface, startSlot);
         break;
       case ZoneLife::Home:
-        MissionManager::checkpoint = spaceObject;
+        RunContext::current().checkpoint = spaceObject;
         animatedGroups(surface, true, &on);
         break;
       case ZoneLife::Sight:
@@ -96,8 +97,8 @@ void PlanetManager::onTriggerEnter(engine::Collider& other) {
     }
   }
   if (isGeneratorArea(other)) {
-    RandomObjectGenerater::spawnRandomObject = false;
-    PlayerController::test += 1;
+    FlightContext::current().spawnRandomObject = false;
+    FlightContext::current().test += 1;
   }
 }
 
@@ -105,7 +106,7 @@ void PlanetManager::onTriggerExit(engine::Collider& other) {
   engine::SceneObject* spaceObject = object().parent();
   if (spaceObject && other.object().getComponent<PlayerController>() && rocketContacts_ > 0 &&
       --rocketContacts_ == 0) {
-    RandomObjectGenerater::spawnRandomObject = true;
+    FlightContext::current().spawnRandomObject = true;
     planetActivated = false;
     engine::SceneObject* surface = surfaceOf(spaceObject);
     if (surface) surface->setActive(false);
@@ -132,8 +133,8 @@ void PlanetManager::onTriggerExit(engine::Collider& other) {
     }
   }
   if (isGeneratorArea(other)) {
-    PlayerController::test -= 1;
-    if (PlayerController::test == 0) RandomObjectGenerater::spawnRandomObject = true;
+    FlightContext::current().test -= 1;
+    if (FlightContext::current().test == 0) FlightContext::current().spawnRandomObject = true;
   }
 }
 

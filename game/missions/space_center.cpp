@@ -1,9 +1,10 @@
 #include "game/missions/space_center.h"
 
+#include "game/core/run_context.h"
 #include "game/audio/sound_manager.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/landing.h"
 #include "game/missions/mission_manager.h"
 #include "engine/tween.h"
@@ -20,13 +21,13 @@ void SpaceCenter::onTriggerEnter(engine::Collider& other) {
   engine::tween::moveTo(rocket, {.x = at.x, .y = at.y, .z = at.z},
                         {.time = kLandingSeconds, .ease = engine::Ease::Linear,
                          .onComplete = engine::tween::call(*this, &SpaceCenter::GoToStore)});
-  if (::UIManager* ui = Managers::uIManager.get()) ui->SetInGameUI(false);
-  if (SoundManager* narration = Managers::soundManager.get()) narration->StopSound();
+  if (::UIManager* ui = Managers::UIManager().get()) ui->SetInGameUI(false);
+  if (SoundManager* narration = Managers::SoundManager().get()) narration->StopSound();
   landRocket = false;
 
-  engine::SceneObject* base = s1 ? SpaceObjects::spacecenter1.get() : SpaceObjects::spacecenter2.get();
-  MissionManager::checkpoint = base;
-  if (::DataManager* data = Managers::dataManager.get(); data && base) {
+  engine::SceneObject* base = s1 ? SpaceObjects::SpaceCenterOne().get() : SpaceObjects::SpaceCenterTwo().get();
+  RunContext::current().checkpoint = base;
+  if (::DataManager* data = Managers::DataManager().get(); data && base) {
     data->gamePrefs.x = base->position().x;
     data->gamePrefs.y = base->position().y;
   }

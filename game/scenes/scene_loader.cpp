@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/scenes/child_layout.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_fire_controller.h"
 #include "game/workshop/spaceship_singleton.h"

@@ -10,7 +10,7 @@
 #include "engine/tween.h"
 #include "game/flight/child_layout.h"
 #include "game/scenes/child_layout.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 
 namespace {
 

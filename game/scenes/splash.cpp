@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/media.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 
 void Splash::onFirstActive() {
   if (auto* animation = getComponent<engine::AnimationController>()) animation->setTrigger("Splash");

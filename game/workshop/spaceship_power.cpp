@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "game/missions/mission_manager.h"
+#include "game/core/run_context.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/workshop/spaceship_body_controller.h"
@@ -116,7 +116,7 @@ int32_t SpaceshipPower::levelPaidFor() const {
   return total == 0 ? 0 : levelFor(powerList, total);
 }
 
-void SpaceshipPower::onDestroyed() { MissionManager::spaceshipLevel = levelPaidFor(); }
+void SpaceshipPower::onDestroyed() { RunContext::of(engine()).spaceshipLevel = levelPaidFor(); }
 
 void SpaceshipPower::listFields(engine::Fields& fields) {
   fields.ref("levelTxt", levelTxt, engine::Wiring::Required)

@@ -5,7 +5,7 @@
 #include "engine/math.h"
 #include "engine/media.h"
 #include "save/preference_keys.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "game/workshop/spaceship_layout.h"
 
 namespace {

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "engine/component.h"
+#include "game/core/flight_views.h"
 
-class SpaceshipSingleton : public engine::ComponentOf<SpaceshipSingleton> {
+class SpaceshipSingleton : public engine::ComponentOf<SpaceshipSingleton>, public CarriedSpaceship {
  public:
-  bool inUsage = false;  // set once the ramp has loaded with this spaceship
+  // inUsage (CarriedSpaceship): set once the ramp has loaded with this spaceship
 
   /// Keeps the spaceship alive across scene loads.
   void onCreated() override;

@@ -5,7 +5,7 @@
 #include "engine/tween.h"
 #include "game/world/obstacle_activater.h"
 #include "game/world/random_movement.h"
-#include "game/flight/registries.h"
+#include "game/core/flight_context.h"
 
 namespace {
 // Planet slots hold something only while the rocket is this close.
@@ -18,14 +18,14 @@ void CheckObjectInView::StopInvoke() {
   inView = false;
   cancelInvoke("Check");
   if (engine::tween::hasTween(object())) engine::tween::remove(object());
-  if (ObstacleActivater* activater = Managers::ObstacleActivater().get()) activater->ClearSingleActiveObject(object());
+  if (ObstacleActivater* activater = FlightContext::current().obstacleActivater.get()) activater->ClearSingleActiveObject(object());
 }
 
 void CheckObjectInView::Check() {
-  const engine::SceneObject* rocket = SceneObjects::Player().get();
+  const engine::SceneObject* rocket = FlightContext::current().player.get();
   if (!rocket) return;
   const float d = engine::distance(rocket->position(), object().position());
-  ObstacleActivater* activater = Managers::ObstacleActivater().get();
+  ObstacleActivater* activater = FlightContext::current().obstacleActivater.get();
   if (d < kViewDistance && !inView) {
     inView = true;
     if (activater) activater->PullObject(object());

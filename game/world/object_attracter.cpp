@@ -1,6 +1,6 @@
 #include "game/world/object_attracter.h"
 
-#include "game/flight/player_controller.h"
+#include "game/core/flight_context.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 
@@ -17,10 +17,10 @@ void ObjectAttracter::onTriggerEnter(engine::Collider& other) {
   engine::log::info(other.object().name());
   // The rocket's outer trigger area is a child of the rocket.
   engine::SceneObject* owner = other.object().parent();
-  if (owner && owner->getComponent<PlayerController>()) attractedTo = owner;
+  if (owner && owner == FlightContext::of(engine()).player.get()) attractedTo = owner;
 }
 
 void ObjectAttracter::onTriggerExit(engine::Collider& other) {
   // Only the rocket's own body leaving ends the pull.
-  if (other.object().getComponent<PlayerController>()) attractedTo.reset();
+  if (&other.object() == FlightContext::of(engine()).player.get()) attractedTo.reset();
 }

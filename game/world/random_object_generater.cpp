@@ -7,10 +7,9 @@
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "game/world/random_obstacle.h"
-#include "game/flight/registries.h"
+#include "game/core/flight_context.h"
 #include "game/world/star.h"
 
-bool RandomObjectGenerater::spawnRandomObject = false;
 
 namespace {
 
@@ -31,11 +30,11 @@ RandomObjectKind RandomObjectGenerater::kindForDraw(int r) {
 
 void RandomObjectGenerater::onFirstActive() {
   CreateStars();
-  spawnRandomObject = true;
+  FlightContext::of(engine()).spawnRandomObject = true;
 }
 
 void RandomObjectGenerater::onFrame() {
-  if (!spawnRandomObject) return;
+  if (!FlightContext::of(engine()).spawnRandomObject) return;
   timer += engine().time().deltaTime();
   if (!(timer > timeCap)) return;
   timer = 0;
@@ -131,14 +130,14 @@ void RandomObjectGenerater::Back(engine::SceneObject& x) {
 
 engine::Vec3 RandomObjectGenerater::RandomPositionInCircle() {
   const engine::Vec2 offset = engine().random().insideUnitCircle() * starDistance;
-  const engine::SceneObject* rocket = SceneObjects::Player().get();
+  const engine::SceneObject* rocket = FlightContext::current().player.get();
   const engine::Vec2 centre = rocket ? rocket->position().xy() : engine::Vec2{};
   return engine::Vec3(centre + offset, 0);
 }
 
 engine::Vec3 RandomObjectGenerater::RandomPositionOnCircle() {
   const engine::Vec2 direction = directionOrZero(engine().random().insideUnitCircle());
-  const engine::SceneObject* rocket = SceneObjects::Player().get();
+  const engine::SceneObject* rocket = FlightContext::current().player.get();
   const engine::Vec2 centre = rocket ? rocket->position().xy() : engine::Vec2{};
   return engine::Vec3(centre + direction * starDistance, 0);
 }

@@ -17,8 +17,6 @@ enum class RandomObjectKind { Coin, FlyingRocket, Obstacle };
 
 class RandomObjectGenerater : public engine::ComponentOf<RandomObjectGenerater> {
  public:
-  static bool spawnRandomObject;  // interval spawning runs while true
-
   engine::Ref<engine::SceneObject> coins;         // pool container of coins (inactive children)
   engine::Ref<engine::SceneObject> obstacles;     // pool container of obstacles
   engine::Ref<engine::SceneObject> rockets;       // pool container of flying rockets

@@ -1,6 +1,6 @@
 #include "game/world/random_obstacle.h"
 
-#include "game/flight/registries.h"
+#include "game/core/flight_context.h"
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "game/world/random_object_generater.h"
@@ -10,7 +10,7 @@ void RandomObstacle::StartInvoke() { invokeRepeating("CheckObstacle", 0, 0.1f, [
 void RandomObstacle::StopInvoke() { cancelInvoke("CheckObstacle"); }
 
 void RandomObstacle::CheckObstacle() {
-  const engine::SceneObject* rocket = SceneObjects::Player().get();
+  const engine::SceneObject* rocket = FlightContext::current().player.get();
   if (!rocket || engine::distance(rocket->position(), object().position()) <= 100) return;
   StopInvoke();
   engine::SceneObject& placed = object();

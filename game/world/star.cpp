@@ -2,14 +2,14 @@
 
 #include "engine/math.h"
 #include "game/world/random_object_generater.h"
-#include "game/flight/registries.h"
+#include "game/core/flight_context.h"
 
 void Star::StartInvoke() { invokeRepeating("CheckStar", 0, 0.1f, [this] { CheckStar(); }); }
 
 void Star::StopInvoke() { cancelInvoke("CheckStar"); }
 
 void Star::CheckStar() {
-  const engine::SceneObject* rocket = SceneObjects::Player().get();
+  const engine::SceneObject* rocket = FlightContext::current().player.get();
   if (!rocket || engine::distance(rocket->position(), object().position()) <= 100) return;
   StopInvoke();
   if (RandomObjectGenerater* generator = rog.get()) generator->RelocateStar(object());

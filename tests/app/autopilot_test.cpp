@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/run_context.h"
 #include "app/spacegame/autopilot.h"
 #include "content/game_content.h"
 #include "game/missions/mission_manager.h"
@@ -27,7 +28,6 @@ TEST(Autopilot, FromAFreshInstallCompletesTheFirstMission) {
     report = nlohmann::json::parse(pilot.report());
     if (report["missionsCompleted"].get<int>() >= 1 && game.activeSceneName() == "SpaceBuilder") break;
   }
-  MissionManager::spaceshipLevel = 0;
   ASSERT_EQ(report["missionsCompleted"], 1) << report.dump(2);
   const auto& first = report["missions"][0];
   EXPECT_EQ(first["flights"], 1);

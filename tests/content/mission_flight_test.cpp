@@ -5,10 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "game/core/run_context.h"
 #include "game/audio/sound_manager.h"
 #include "content/game_content.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/look_at.h"
 #include "game/missions/mini_map_manager.h"
 #include "game/missions/mission_manager.h"
@@ -30,11 +31,10 @@ class MissionFlightTest : public ::testing::Test {
     // Until the workshop exists, a stand-in that reads the progress file as the workshop does.
     if (!game.hasScene("SpaceBuilder"))
       game.registerScene("SpaceBuilder", [](engine::Engine& e) { e.createObject("Workshop").addComponent<DataManager>(); });
-    MissionManager::spaceshipLevel = 1;  // what the workshop leaves when it closes
+    RunContext::of(game).spaceshipLevel = 1;  // what the workshop leaves when it closes
     ASSERT_TRUE(game.startWithScene("Space Scene"));
     game.runFrame(kFrame);
   }
-  void TearDown() override { MissionManager::spaceshipLevel = 0; }
 
   bool tap(const char* name) { return ui().scriptedPointer(ScriptedInput::Kind::Tap, name); }
   engine::UiEvents& ui() { return game.service<engine::UiEvents>(); }
@@ -48,8 +48,8 @@ class MissionFlightTest : public ::testing::Test {
 
   // Holds the steering button that turns the rocket towards the pointer's target, a frame at a time.
   void steerTowardsTarget(const char*& held) {
-    const engine::SceneObject* rocket = SceneObjects::player.get();
-    const engine::SceneObject* target = LookAt::targetPoint.get();
+    const engine::SceneObject* rocket = SceneObjects::Player().get();
+    const engine::SceneObject* target = FlightContext::of(game).targetPoint.get();
     if (!rocket || !target) return;
     const float want = LookAt::AngleTowards(rocket->position(), target->position());
     const float d = LookAt::HeadingDifference(rocket->eulerAngles().z, want);
@@ -66,8 +66,8 @@ class MissionFlightTest : public ::testing::Test {
 };
 
 TEST_F(MissionFlightTest, FirstMissionLeadsThroughCelebrationAndMapToTheWorkshop) {
-  const engine::Ref<engine::SceneObject> firstTarget = LookAt::targetPoint;
-  ASSERT_EQ(firstTarget.get(), SpaceObjects::spacecenter1.get()) << "mission 0 is the first space centre";
+  const engine::Ref<engine::SceneObject> firstTarget = FlightContext::of(game).targetPoint;
+  ASSERT_EQ(firstTarget.get(), SpaceObjects::SpaceCenterOne().get()) << "mission 0 is the first space centre";
   run(0.1);
   ASSERT_TRUE(active("Arrow"));
 
@@ -81,28 +81,28 @@ TEST_F(MissionFlightTest, FirstMissionLeadsThroughCelebrationAndMapToTheWorkshop
   EXPECT_LT(t, 30) << "the first base should be a short hop for a small child";
   EXPECT_TRUE(active("MissionCompletedPanel")) << "a first completion shows the whole celebration";
   EXPECT_FALSE(active("Arrow"));
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 1);
-  EXPECT_EQ(LookAt::targetPoint.get(), SpaceObjects::spacecenter1.get()) << "the base is now the first centre";
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 1);
+  EXPECT_EQ(FlightContext::of(game).targetPoint.get(), SpaceObjects::SpaceCenterOne().get()) << "the base is now the first centre";
 
   run(1.5);
   ASSERT_TRUE(tap("CelebrationClose"));
   game.runFrame(kFrame);
   EXPECT_FALSE(active("MissionCompletedCanvas"));
-  ASSERT_TRUE(Managers::miniMapManager->miniMapActive);
+  ASSERT_TRUE(Managers::MiniMapManager()->miniMapActive);
   EXPECT_FLOAT_EQ(game.time().timeScale(), 0);
   run(7);  // zoom out, then the names grow in
   const engine::SceneObject* highlight = game.find("NewPlanetEffect");
   ASSERT_NE(highlight, nullptr);
   EXPECT_TRUE(highlight->activeInHierarchy());
-  EXPECT_EQ(highlight->parent(), SpaceObjects::venus.get()) << "mission 1 is Venus";
-  EXPECT_TRUE(SpaceObjects::venus->activeInHierarchy());
-  EXPECT_NEAR(SceneObjects::camera->position().z, -27, 1e-4);
+  EXPECT_EQ(highlight->parent(), SpaceObjects::Venus().get()) << "mission 1 is Venus";
+  EXPECT_TRUE(SpaceObjects::Venus()->activeInHierarchy());
+  EXPECT_NEAR(SceneObjects::Camera()->position().z, -27, 1e-4);
 
   ASSERT_TRUE(tap("MiniMapCloseButton"));
   run(2.5);
   EXPECT_EQ(game.activeSceneName(), "Space Scene") << "the badge comes before the workshop";
   ASSERT_TRUE(active("BadgeCanvas"));
-  EXPECT_TRUE((*Managers::dataManager->gamePrefs.badgesCompletedStatus)[0]);
+  EXPECT_TRUE((*Managers::DataManager()->gamePrefs.badgesCompletedStatus)[0]);
   run(1);
   ASSERT_TRUE(tap("BadgeClose"));
   run(0.2);

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "game/core/run_context.h"
 #include "game/audio/sound_manager.h"
 #include "content/audio/clips.h"
 #include "content/space_objects.h"
 #include "content/game_content.h"
 #include "game/flight/child_layout.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/badge_canvas_animation.h"
 #include "game/missions/earth_landing_manager.h"
 #include "game/missions/look_at.h"
@@ -48,14 +49,14 @@ class MissionsTest : public ::testing::Test {
     if (!game.hasScene("SpaceBuilder"))
       game.registerScene("SpaceBuilder", [](engine::Engine& e) { e.createObject("Workshop").addComponent<DataManager>(); });
     game.onSceneLoaded([this](const std::string& scene) {
-      if (scene == "Space Scene" && prepare && Managers::dataManager) prepare(Managers::dataManager->gamePrefs);
+      if (scene == "Space Scene" && prepare && Managers::DataManager()) prepare(Managers::DataManager()->gamePrefs);
     });
   }
-  void TearDown() override { MissionManager::spaceshipLevel = 0; }
+  void TearDown() override { RunContext::of(game).spaceshipLevel = 0; }
 
   // A flight at mission `index` (earlier ones done) with the spaceship at `level`.
   void start(int index, int level, std::function<void(GameData&)> more = {}) {
-    MissionManager::spaceshipLevel = level;
+    RunContext::of(game).spaceshipLevel = level;
     prepare = [index, more](GameData& g) {
       g.missionIndex = index;
       for (int j = 0; j < index && j < static_cast<int>(g.missions->size()); ++j) (*g.missions)[static_cast<size_t>(j)].completed = true;
@@ -67,18 +68,18 @@ class MissionsTest : public ::testing::Test {
   void run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) game.runFrame(kFrame);
   }
-  SceneObject& body(int child) { return *SceneObjects::spaceObjects->object().child(child); }
+  SceneObject& body(int child) { return *SceneObjects::SpaceObjects()->object().child(child); }
   PlanetManager& zone(int child) { return *body(child).child(BodyChild::PlanetZone)->getComponent<PlanetManager>(); }
   SceneObject& trigger(int child) { return *body(child).child(BodyChild::ArrivalTrigger); }
   bool white(int child) { return body(child).getComponent<engine::SpriteRenderer>()->color() == engine::Rgba{1, 1, 1, 1}; }
-  SceneObject& rocket() { return *SceneObjects::player; }
-  MissionManager& missions() { return *Managers::missionManager; }
-  MiniMapManager& map() { return *Managers::miniMapManager; }
-  SceneObject& canvas() { return *SceneObjects::missionCompletedCanvas; }
+  SceneObject& rocket() { return *SceneObjects::Player(); }
+  MissionManager& missions() { return *Managers::MissionManager(); }
+  MiniMapManager& map() { return *Managers::MiniMapManager(); }
+  SceneObject& canvas() { return *SceneObjects::MissionCompletedCanvas(); }
   // Narration ids the flight's own player played, in order, read back through the sound table.
   std::vector<int32_t> narration() {
     std::vector<int32_t> ids;
-    for (const std::string& clip : testing_support::clipsStarted(game, Managers::soundManager->object()))
+    for (const std::string& clip : testing_support::clipsStarted(game, Managers::SoundManager()->object()))
       for (const content::SoundRow& row : content::soundTable())
         if (std::string_view(row.player) == "Managers" && clip == row.clip) ids.push_back(row.id);
     return ids;
@@ -110,7 +111,7 @@ TEST_F(MissionsTest, FirstFlightLeavesColoursAndHidesEveryLaterMission) {
   EXPECT_FALSE(zone(kTargets[0]).planetUnlocked);
   EXPECT_TRUE(trigger(kTargets[0]).activeSelf()) << "armed";
   for (int j = 1; j < 9; ++j) EXPECT_FALSE(body(kTargets[j]).activeSelf()) << "mission " << j;
-  EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[0]));
+  EXPECT_EQ(FlightContext::of(game).targetPoint.get(), &body(kTargets[0]));
   EXPECT_TRUE(missions().arrowActive);
 }
 
@@ -137,8 +138,8 @@ TEST_P(GateTest, TooWeakASpaceshipHidesTheTargetAndPointsHome) {
   SceneObject& target = body(kTargets[c.index]);
   EXPECT_EQ(target.activeSelf(), !c.warned);
   EXPECT_EQ(missions().uyari->activeSelf(), c.warned);
-  EXPECT_EQ(SceneObjects::camera->child(MainCameraChild::WayBackLeft)->activeSelf(), c.warned);
-  EXPECT_EQ(LookAt::targetPoint.get(), c.warned ? SpaceObjects::earth.get() : &target);
+  EXPECT_EQ(SceneObjects::Camera()->child(MainCameraChild::WayBackLeft)->activeSelf(), c.warned);
+  EXPECT_EQ(FlightContext::of(game).targetPoint.get(), c.warned ? SpaceObjects::Earth().get() : &target);
   EXPECT_TRUE(missions().arrowActive);
 }
 
@@ -167,7 +168,7 @@ TEST_F(MissionsTest, WarningShowsForAboutFourSecondsAndHidesForElevenForTheWhole
 TEST_F(MissionsTest, ArrivingCompletesTheMissionAndPointsBackToTheBase) {
   start(1, 2);
   arriveAt(kTargets[1]);
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 2);
   EXPECT_TRUE((*missions().missions)[1].completed);
   EXPECT_TRUE(zone(kTargets[1]).planetUnlocked);
   EXPECT_TRUE(canvas().activeSelf());
@@ -175,10 +176,10 @@ TEST_F(MissionsTest, ArrivingCompletesTheMissionAndPointsBackToTheBase) {
   EXPECT_EQ(missions().newPlanet.get(), body(kTargets[2]).child(BodyChild::PlanetZone));
   EXPECT_TRUE(white(kTargets[2])) << "the next planet is revealed";
   EXPECT_FALSE(body(kTargets[2]).activeSelf()) << "but its trigger waits for the next flight";
-  EXPECT_EQ(LookAt::targetPoint.get(), SpaceObjects::earth.get());
-  EXPECT_TRUE(Managers::soundManager->missionCompleted) << "the base is Earth: the narration waits for the map";
+  EXPECT_EQ(FlightContext::of(game).targetPoint.get(), SpaceObjects::Earth().get());
+  EXPECT_TRUE(Managers::SoundManager()->missionCompleted) << "the base is Earth: the narration waits for the map";
   EXPECT_FLOAT_EQ(rocket().getComponent<PlayerController>()->velocity, 0);
-  EXPECT_TRUE(Managers::pinchZoom->enabled());
+  EXPECT_TRUE(Managers::PinchZoom()->enabled());
   EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 0) << "the planet's line waits for the cheer";
   run(3);
   EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 1) << "the planet's own narration, after it";
@@ -202,7 +203,7 @@ TEST_F(MissionsTest, RevisitingADonePlanetCelebratesWithoutThePanelAndChangesNot
   arriveAt(kTargets[1]);
   EXPECT_TRUE(canvas().activeSelf());
   EXPECT_FALSE(canvas().child(MissionCompletedCanvasChild::Panel)->activeSelf());
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 2);
   EXPECT_EQ(missions().missionIndex, 2);
   EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 1) << "its narration plays on every arrival";
 }
@@ -219,11 +220,11 @@ TEST_F(MissionsTest, ArrivingSomewhereNotYetTheTargetChangesNoProgress) {
   body(kTargets[2]).setActive(true);
   trigger(kTargets[2]).setActive(true);
   arriveAt(kTargets[2]);
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 1);
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 1);
   EXPECT_FALSE(zone(kTargets[2]).planetUnlocked);
   EXPECT_FALSE((*missions().missions)[2].completed);
   EXPECT_FALSE(canvas().child(MissionCompletedCanvasChild::Panel)->activeSelf());
-  EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[1])) << "the pointer still leads to Venus";
+  EXPECT_EQ(FlightContext::of(game).targetPoint.get(), &body(kTargets[1])) << "the pointer still leads to Venus";
 }
 
 TEST_F(MissionsTest, CompletingMarsMakesEarthTheBaseAndAllowsLandingAtOnce) {
@@ -231,18 +232,18 @@ TEST_F(MissionsTest, CompletingMarsMakesEarthTheBaseAndAllowsLandingAtOnce) {
     g.x = 0;
     g.y = 0;
   });
-  MissionManager::checkpoint = SpaceObjects::spacecenter1;
+  RunContext::of(game).checkpoint = SpaceObjects::SpaceCenterOne();
   auto& landing = *trigger(SolarSystemChild::Earth).getComponent<EarthLandingManager>();
   ASSERT_FALSE(landing.landRocket);
   arriveAt(SolarSystemChild::Mars);
-  EXPECT_EQ(MissionManager::checkpoint.get(), SpaceObjects::earth.get());
+  EXPECT_EQ(RunContext::of(game).checkpoint.get(), SpaceObjects::Earth().get());
   EXPECT_TRUE(landing.landRocket);
 }
 
 TEST_F(MissionsTest, TheLastMissionRevealsNothingNew) {
   start(8, 9);
   arriveAt(kTargets[8]);
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 9);
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 9);
   EXPECT_FALSE(missions().newPlanet);
   closeCelebrationAndOpenMap();
   EXPECT_FALSE(map().newPlanetEffect->activeInHierarchy());
@@ -258,7 +259,7 @@ TEST_F(MissionsTest, DamagedProgressNeverIndexesOutOfRange) {
     SCOPED_TRACE(c.index);
     start(c.clamped, 9, [c](GameData& g) { g.missionIndex = c.index; });
     EXPECT_EQ(missions().missionIndex, c.clamped);
-    EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, c.clamped);
+    EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, c.clamped);
     EXPECT_TRUE(missions().arrowActive);
     EXPECT_TRUE(trigger(kTargets[c.clamped]).activeSelf());
   }
@@ -281,8 +282,8 @@ TEST_P(UnusableMissionTest, IsSkippedForGoodSoTheCampaignGoesOn) {
   const int child = GetParam().child;
   start(1, 9, [child](GameData& g) { (*g.missions)[1].missionSpaceObjectsChildIndex = child; });
   EXPECT_EQ(missions().missionIndex, 2);
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2) << "saved with the flight";
-  EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[2]));
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 2) << "saved with the flight";
+  EXPECT_EQ(FlightContext::of(game).targetPoint.get(), &body(kTargets[2]));
   EXPECT_TRUE(trigger(kTargets[2]).activeSelf());
   EXPECT_TRUE(body(kTargets[0]).activeSelf()) << "a later mention never hides an earlier target";
   EXPECT_EQ(log.count("missions: mission 1 names space object " + std::to_string(child) +
@@ -290,7 +291,7 @@ TEST_P(UnusableMissionTest, IsSkippedForGoodSoTheCampaignGoesOn) {
             1);
   EXPECT_TRUE(log.errors().empty());
   arriveAt(kTargets[2]);
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 3);
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, UnusableMissionTest,
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, UnusableMissionTest,
 TEST_F(MissionsTest, AMissionWhoseObjectTurnsUpTwiceIsSkippedWhenItsTurnComes) {
   start(1, 9, [](GameData& g) { (*g.missions)[2].missionSpaceObjectsChildIndex = kTargets[1]; });
   arriveAt(kTargets[1]);
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 3) << "mission 2 names Venus again";
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 3) << "mission 2 names Venus again";
   EXPECT_EQ(missions().newPlanet.get(), body(kTargets[3]).child(BodyChild::PlanetZone));
 }
 
@@ -311,23 +312,23 @@ TEST_F(MissionsTest, AFlightStartingAtTheSpaceCentreItMustReachCanReachIt) {
   constexpr int kCentreMission = 5;
   ASSERT_EQ(kTargets[kCentreMission], SolarSystemChild::SpaceCenter2);
   start(kCentreMission, 9, [](GameData& g) {
-    g.x = SpaceObjects::spacecenter2->position().x;
-    g.y = SpaceObjects::spacecenter2->position().y;
+    g.x = SpaceObjects::SpaceCenterTwo()->position().x;
+    g.y = SpaceObjects::SpaceCenterTwo()->position().y;
   });
-  ASSERT_EQ(MissionManager::checkpoint.get(), SpaceObjects::spacecenter2.get());
+  ASSERT_EQ(RunContext::of(game).checkpoint.get(), SpaceObjects::SpaceCenterTwo().get());
   EXPECT_EQ(missions().missionIndex, kCentreMission) << "no arrival at the start";
-  rocket().setPosition(SpaceObjects::spacecenter2->position() + engine::Vec3{80, 0, 0});
+  rocket().setPosition(SpaceObjects::SpaceCenterTwo()->position() + engine::Vec3{80, 0, 0});
   run(5.5);
   EXPECT_TRUE(trigger(SolarSystemChild::SpaceCenter2).getComponent<engine::CircleCollider>()->enabled());
   arriveAt(SolarSystemChild::SpaceCenter2);
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, kCentreMission + 1);
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, kCentreMission + 1);
   EXPECT_FALSE(log.hasPart("was not started"));
 }
 
 TEST_F(MissionsTest, AFlightStartingAtAnotherSpaceCentreLeavesItsTriggerQuietly) {
   start(1, 9, [](GameData& g) {
-    g.x = SpaceObjects::spacecenter1->position().x;
-    g.y = SpaceObjects::spacecenter1->position().y;
+    g.x = SpaceObjects::SpaceCenterOne()->position().x;
+    g.y = SpaceObjects::SpaceCenterOne()->position().y;
   });
   run(6);
   EXPECT_FALSE(log.hasPart("was not started"));
@@ -349,23 +350,23 @@ TEST_F(MissionsTest, TheCelebrationNeverComesBackUnderTheBadgeAndTheCameraFollow
   screen.getComponent<BadgeCanvasAnimation>()->CloseCanvas();
   run(8);
   EXPECT_FALSE(canvas().activeSelf());
-  const engine::Vec3 cam = SceneObjects::camera->position(), at = rocket().position();
+  const engine::Vec3 cam = SceneObjects::Camera()->position(), at = rocket().position();
   EXPECT_LT(engine::distance(engine::Vec3{cam.x, cam.y, 0}, engine::Vec3{at.x, at.y, 0}), 2)
       << "the camera stayed behind while the rocket flew on";
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 2);
   // Flown away and back, the planet welcomes the rocket again.
   arriveAt(kTargets[1]);
   EXPECT_TRUE(canvas().activeSelf());
-  EXPECT_EQ(Managers::dataManager->gamePrefs.missionIndex, 2);
+  EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 2);
 }
 
 TEST_F(MissionsTest, LandingOnEarthTakesFourSecondsAndTheNextFlightStartsThere) {
   start(3, 4);
   auto& landing = *trigger(SolarSystemChild::Earth).getComponent<EarthLandingManager>();
-  rocket().setPosition(SpaceObjects::earth->position() + engine::Vec3{60, 0, 0});
+  rocket().setPosition(SpaceObjects::Earth()->position() + engine::Vec3{60, 0, 0});
   run(0.2);
   landing.landRocket = true;
-  rocket().setPosition(SpaceObjects::earth->position() + engine::Vec3{0, 0, 0});
+  rocket().setPosition(SpaceObjects::Earth()->position() + engine::Vec3{0, 0, 0});
   double t = 0;
   while (game.activeSceneName() == "Space Scene" && t < 10) {
     game.runFrame(kFrame);
@@ -375,14 +376,14 @@ TEST_F(MissionsTest, LandingOnEarthTakesFourSecondsAndTheNextFlightStartsThere) 
   ASSERT_TRUE(game.loadScene("Space Scene"));
   prepare = {};
   run(0.1);
-  EXPECT_LT(engine::distance(rocket().position(), SpaceObjects::earth->position()), 2);
+  EXPECT_LT(engine::distance(rocket().position(), SpaceObjects::Earth()->position()), 2);
 }
 
 TEST_F(MissionsTest, LandingOnASpaceCentreTakesTwoSecondsAndTheNextFlightStartsThere) {
   start(1, 2);
   auto& pad = *body(SolarSystemChild::SpaceCenter1).child(BodyChild::Extra)->getComponent<SpaceCenter>();
   pad.landRocket = true;
-  rocket().setPosition(SpaceObjects::spacecenter1->position());
+  rocket().setPosition(SpaceObjects::SpaceCenterOne()->position());
   double t = 0;
   while (game.activeSceneName() == "Space Scene" && t < 10) {
     game.runFrame(kFrame);
@@ -392,8 +393,8 @@ TEST_F(MissionsTest, LandingOnASpaceCentreTakesTwoSecondsAndTheNextFlightStartsT
   prepare = {};
   ASSERT_TRUE(game.loadScene("Space Scene"));
   run(0.1);
-  EXPECT_EQ(MissionManager::checkpoint.get(), SpaceObjects::spacecenter1.get());
-  EXPECT_LT(engine::distance(rocket().position(), SpaceObjects::spacecenter1->position()), 2);
+  EXPECT_EQ(RunContext::of(game).checkpoint.get(), SpaceObjects::SpaceCenterOne().get());
+  EXPECT_LT(engine::distance(rocket().position(), SpaceObjects::SpaceCenterOne()->position()), 2);
   EXPECT_EQ(rocket().position().z, 0);
   EXPECT_EQ(game.find("ReturnLabel")->getComponent<engine::Text>()->text(), "Kivanta Üssüne Dön");
 }
@@ -433,7 +434,7 @@ TEST_F(MissionsTest, PlanetZonesBringTheirSurfacesToLife) {
   EXPECT_TRUE(venus.activeSelf());
   EXPECT_EQ(slotsRunning(venus).first, slotsRunning(venus).second);
   EXPECT_GT(slotsRunning(venus).second, 0);
-  EXPECT_FALSE(RandomObjectGenerater::spawnRandomObject);
+  EXPECT_FALSE(FlightContext::of(game).spawnRandomObject);
 
   visit(SolarSystemChild::Mars);  // far from Venus: it left Venus's zone
   EXPECT_FALSE(venus.activeSelf());
@@ -461,24 +462,24 @@ TEST_F(MissionsTest, TheRandomFieldWaitsUntilItsAreaHasLeftBothZones) {
   start(9, 9);
   engine::Collider& area = *rocket().child(RocketChild::RandomField)->getComponentInChildren<engine::CircleCollider>(true);
   PlanetManager &a = zone(SolarSystemChild::Jupiter), &b = zone(SolarSystemChild::Saturn);
-  PlayerController::test = 0;
+  FlightContext::of(game).test = 0;
   a.onTriggerEnter(area);
   b.onTriggerEnter(area);
   a.onTriggerExit(area);
-  EXPECT_FALSE(RandomObjectGenerater::spawnRandomObject);
+  EXPECT_FALSE(FlightContext::of(game).spawnRandomObject);
   b.onTriggerExit(area);
-  EXPECT_TRUE(RandomObjectGenerater::spawnRandomObject);
+  EXPECT_TRUE(FlightContext::of(game).spawnRandomObject);
 }
 
 TEST_F(MissionsTest, TheMapRevealsTheNextPlanetOnceAndNamesOnlyRevealedObjects) {
   start(6, 7);  // Saturn; Uranus comes next
   arriveAt(kTargets[6]);
   closeCelebrationAndOpenMap();
-  EXPECT_NEAR(SceneObjects::camera->position().z, -27, 1e-4);
+  EXPECT_NEAR(SceneObjects::Camera()->position().z, -27, 1e-4);
   EXPECT_FLOAT_EQ(game.time().timeScale(), 0);
   SceneObject& highlight = *map().newPlanetEffect;
   EXPECT_TRUE(highlight.activeInHierarchy());
-  EXPECT_EQ(highlight.parent(), SpaceObjects::uranus.get());
+  EXPECT_EQ(highlight.parent(), SpaceObjects::Uranus().get());
   EXPECT_EQ(narrated(16), 1) << "one narration however many names grew";
   for (int i = 0; i < SolarSystemChild::Count; ++i) {
     const SceneObject& label = *body(i).child(BodyChild::Label);
@@ -490,9 +491,9 @@ TEST_F(MissionsTest, TheMapRevealsTheNextPlanetOnceAndNamesOnlyRevealedObjects) 
   }
   map().ChangeStatusOfMiniMap();
   run(2.5);
-  EXPECT_NEAR(SceneObjects::camera->position().z, -27, 1e-4);
+  EXPECT_NEAR(SceneObjects::Camera()->position().z, -27, 1e-4);
   EXPECT_FLOAT_EQ(game.time().timeScale(), 1);
-  EXPECT_FALSE(SpaceObjects::uranus->activeSelf()) << "hidden again until its flight";
+  EXPECT_FALSE(SpaceObjects::Uranus()->activeSelf()) << "hidden again until its flight";
   EXPECT_EQ(narrated(10), 1) << "the completion narration once the map closes";
   EXPECT_EQ(game.activeSceneName(), "Space Scene");
 }
@@ -503,7 +504,7 @@ TEST_F(MissionsTest, ASpaceCentreComingNextIsHighlightedTwiceAsBigWithoutNarrati
   const size_t before = narration().size();
   closeCelebrationAndOpenMap();
   SceneObject& highlight = *map().newPlanetEffect;
-  EXPECT_EQ(highlight.parent(), SpaceObjects::spacecenter2.get());
+  EXPECT_EQ(highlight.parent(), SpaceObjects::SpaceCenterTwo().get());
   EXPECT_EQ(highlight.localScale(), (engine::Vec3{2, 2, 2}));
   EXPECT_EQ(narration().size(), before);
 }
@@ -512,13 +513,13 @@ TEST_F(MissionsTest, OpeningAndClosingTheMapKeepsTheArmedTarget) {
   start(1, 2);
   map().ChangeStatusOfMiniMap();
   run(7);
-  EXPECT_TRUE(SpaceObjects::mars->activeSelf()) << "everything shows on the map";
+  EXPECT_TRUE(SpaceObjects::Mars()->activeSelf()) << "everything shows on the map";
   map().ChangeStatusOfMiniMap();
   run(2.5);
   EXPECT_TRUE(body(kTargets[1]).activeSelf()) << "the target not reached yet stays";
   EXPECT_TRUE(trigger(kTargets[1]).activeSelf());
-  EXPECT_FALSE(SpaceObjects::mars->activeSelf()) << "what was hidden is hidden again";
-  EXPECT_EQ(LookAt::targetPoint.get(), &body(kTargets[1]));
+  EXPECT_FALSE(SpaceObjects::Mars()->activeSelf()) << "what was hidden is hidden again";
+  EXPECT_EQ(FlightContext::of(game).targetPoint.get(), &body(kTargets[1]));
 }
 
 TEST_F(MissionsTest, ADoubleTapOnTheMapsCloseButtonClosesItOnce) {
@@ -559,8 +560,8 @@ TEST_F(MissionsTest, AfterASpaceCentreMissionTheWorkshopWaitsForTheBadge) {
   EXPECT_EQ(game.activeSceneName(), "Space Scene");
   SceneObject& screen = map().badgeCanvas->object();
   ASSERT_TRUE(screen.activeSelf());
-  EXPECT_FALSE(SceneObjects::mainCanvas->activeSelf()) << "the HUD hides behind the badge";
-  EXPECT_TRUE((*Managers::dataManager->gamePrefs.badgesCompletedStatus)[0]);
+  EXPECT_FALSE(SceneObjects::MainCanvas()->activeSelf()) << "the HUD hides behind the badge";
+  EXPECT_TRUE((*Managers::DataManager()->gamePrefs.badgesCompletedStatus)[0]);
   screen.getComponent<BadgeCanvasAnimation>()->CloseCanvas();
   run(0.1);
   EXPECT_EQ(game.activeSceneName(), "SpaceBuilder");

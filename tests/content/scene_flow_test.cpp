@@ -10,7 +10,7 @@
 #include "engine/ui.h"
 #include "save/data_manager.h"
 #include "game/scenes/loading_script.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "tests/support/fixtures.h"
 
 namespace {

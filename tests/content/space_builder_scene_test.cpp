@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "game/core/run_context.h"
 #include "content/game_content.h"
 #include "content/workshop_catalogue.h"
 #include "game/flight/child_layout.h"
@@ -15,7 +16,7 @@
 #include "engine/ui.h"
 #include "save/data_manager.h"
 #include "save/workshop_files.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "tests/support/fixtures.h"
 #include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_fire_controller.h"
@@ -164,7 +165,6 @@ TEST_F(WorkshopContentTest, ABoughtPartGoesToTheLaunch) {
 }
 
 TEST_F(WorkshopContentTest, ALaunchTappedWhileAPanelComesInFliesWithTheLevelPaidFor) {
-  MissionManager::spaceshipLevel = 0;
   open();  // a fresh install: no coins, the free hull and colour
   const engine::Ref<SpaceshipPower> power(*game.findComponent<SpaceshipPower>());
   const int32_t paidFor = power->spaceshipLevel;
@@ -179,7 +179,7 @@ TEST_F(WorkshopContentTest, ALaunchTappedWhileAPanelComesInFliesWithTheLevelPaid
     game.runFrame(kFrame);
   }
   ASSERT_EQ(game.activeSceneName(), scenes::kRamp);
-  EXPECT_EQ(MissionManager::spaceshipLevel, paidFor);
+  EXPECT_EQ(RunContext::of(game).spaceshipLevel, paidFor);
   EXPECT_EQ(engine::PreferenceStore(dir.path() / "preferences.json").getInt("collectedCoin", 0), 0);
 }
 

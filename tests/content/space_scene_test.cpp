@@ -18,7 +18,7 @@
 #include "game/flight/game_manager.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/mini_map_manager.h"
 #include "game/missions/mission_manager.h"
 #include "game/missions/orbo_animation_manager.h"
@@ -182,7 +182,7 @@ TEST_F(SpaceSceneTest, PauseThenRestartFliesAgainFromTheBase) {
   game.runFor(0.5);
   EXPECT_FALSE(oldRocket) << "a fresh flight scene";
   EXPECT_FLOAT_EQ(game.time().timeScale(), 1);
-  EXPECT_TRUE(GameManager::gameStarted);
+  EXPECT_TRUE(FlightContext::of(game).gameStarted);
   EXPECT_LT(engine::distance(SceneObjects::Player()->position(), SpaceObjects::Earth()->position()), 10);
 }
 
@@ -297,12 +297,12 @@ TEST_F(SpaceSceneTest, LongFlightEndsInGameOverWithCoinsSavedAndNoErrors) {
     return game.service<engine::UiEvents>().scriptedPointer(kind, name);
   });
   double t = kFrame;
-  for (int frame = 0; frame < 600 * 60 && GameManager::gameStarted; ++frame, t += kFrame) {
+  for (int frame = 0; frame < 600 * 60 && FlightContext::of(game).gameStarted; ++frame, t += kFrame) {
     player.feedUntil(t + kFrame);
     game.runFrame(kFrame);
   }
   for (int i = 0; i < 10; ++i) game.runFrame(kFrame);
-  EXPECT_FALSE(GameManager::gameStarted);
+  EXPECT_FALSE(FlightContext::of(game).gameStarted);
   EXPECT_FALSE(player.failure());
   EXPECT_TRUE(game.find("GameOverPanel"));
   EXPECT_FLOAT_EQ(game.time().timeScale(), 0);

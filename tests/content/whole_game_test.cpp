@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/run_context.h"
 #include "content/game_content.h"
 #include "game/flight/child_layout.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/look_at.h"
 #include "game/missions/mission_manager.h"
 #include "engine/engine.h"
@@ -19,7 +20,7 @@
 #include "engine/media.h"
 #include "engine/ui.h"
 #include "save/data_manager.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -30,7 +31,6 @@ using testing_support::kFrame;
 class WholeGameTest : public ::testing::Test {
  protected:
   void SetUp() override { content::registerGameContent(game); }
-  void TearDown() override { MissionManager::spaceshipLevel = 0; }
 
   // Every action goes through the on-screen objects by name, as an input script would, and is
   // kept with its time so the run can be written out as one: spacegame hands a line to the
@@ -59,8 +59,8 @@ class WholeGameTest : public ::testing::Test {
   }
   // Holds the steering button that turns the rocket towards the pointer's target.
   void steer() {
-    const engine::SceneObject* rocket = SceneObjects::player.get();
-    const engine::SceneObject* target = LookAt::targetPoint.get();
+    const engine::SceneObject* rocket = SceneObjects::Player().get();
+    const engine::SceneObject* target = FlightContext::of(game).targetPoint.get();
     const char* next = nullptr;
     if (rocket && target) {
       const float d = LookAt::HeadingDifference(rocket->eulerAngles().z,

@@ -13,7 +13,7 @@
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_and_music.h"
 #include "game/audio/sound_manager.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/orbo_animation_manager.h"
 #include "engine/engine.h"
 #include "engine/media.h"
@@ -47,7 +47,7 @@ class AudioWorld {
   SoundManager& sound() const { return *engine.find("Sound")->getComponent<SoundManager>(); }
   OtherSounds& other() const { return *engine.find("Other")->getComponent<OtherSounds>(); }
   MusicManager& music() const { return *engine.find("Music")->getComponent<MusicManager>(); }
-  SoundManager& flightSound() const { return *Managers::soundManager; }
+  SoundManager& flightSound() const { return *Managers::SoundManager(); }
   /// Clips started on the source of `player`'s object, in order.
   std::vector<std::string> started(const engine::Component& player) {
     return testing_support::clipsStarted(engine, player.object());

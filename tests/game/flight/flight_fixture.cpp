@@ -1,4 +1,5 @@
 #include "tests/game/flight/flight_fixture.h"
+#include "game/core/flight_context.h"
 
 #include "game/missions/planet_manager.h"
 
@@ -44,7 +45,6 @@ SceneObject& buildSpaceship(engine::Engine& e, const FlightOptions& options) {
 }  // namespace
 
 void FlightTest::startFlight(const FlightOptions& options) {
-  LookAt::targetPoint.reset();
   if (options.coinBalance >= 0) engine.prefs().setInt("collectedCoin", options.coinBalance);
   if (options.audioSettings) {
     SceneObject& settings = engine.createObject("SoundAndMusic");
@@ -67,7 +67,7 @@ void FlightTest::startFlight(const FlightOptions& options) {
   const std::optional<Vec2> start = options.startPoint;
   const int missionIndex = options.missionIndex;
   engine.onSceneLoaded([start, missionIndex](const std::string&) {
-    DataManager* data = Managers::dataManager.get();
+    DataManager* data = Managers::DataManager().get();
     if (!data) return;
     // Nine missions, each to its own object, as the game's list has them.
     data->gamePrefs.missions = std::make_shared<std::vector<MissionType>>(9);

@@ -14,7 +14,7 @@
 #include "game/flight/game_manager.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/look_at.h"
 #include "game/missions/mini_map_manager.h"
 #include "game/missions/mission_checker.h"
@@ -75,14 +75,14 @@ class FlightTest : public ::testing::Test {
   }
   void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
-  GameManager& gm() { return *Managers::gameManager; }
+  GameManager& gm() { return *Managers::GameManager(); }
   PlayerController& controller() { return *rocket->getComponent<PlayerController>(); }
-  UIManager& ui() { return *Managers::uIManager; }
+  UIManager& ui() { return *Managers::UIManager(); }
   engine::Image& gauge() { return *gm().radioDistanceFillImage; }
   engine::Image& turboGauge() { return *gm().turboFillImage; }
   engine::Button& button(const Ref<SceneObject>& o) { return *o->getComponent<engine::Button>(); }
   engine::Camera& camera() { return *cameraObject->getComponent<engine::Camera>(); }
-  PinchZoom& zoom() { return *Managers::pinchZoom; }
+  PinchZoom& zoom() { return *Managers::PinchZoom(); }
   SoundManager& persistentSound() { return *sound->getComponent<SoundManager>(); }
   OtherSounds& effects() { return *other->getComponent<OtherSounds>(); }
   std::string returnLabel() { return world->getComponent<SceneObjects>()->text->text(); }

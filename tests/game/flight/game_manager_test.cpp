@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/core/flight_context.h"
 #include "tests/game/flight/flight_fixture.h"
 
 namespace flight_test {
@@ -32,13 +33,13 @@ TEST_P(GaugeDrainTest, PulsesWhenLowAndEndsTheFlightWhenEmpty) {
     if (lowAt < 0) {
       ASSERT_FALSE(engine::tween::hasTween(*scaleImage)) << "pulsing before the gauge was low";
     }
-    if (!GameManager::gameStarted) endAt = now;
+    if (!FlightContext::of(engine).gameStarted) endAt = now;
   }
   EXPECT_NEAR(lowAt, c.lowAt, 1.0);
   EXPECT_NEAR(endAt, c.endAt, 1.0);
   EXPECT_LT(gauge().fillAmount(), 0.01f);
   EXPECT_FALSE(gm().cameraFollower->enabled());
-  EXPECT_FALSE(RandomObjectGenerater::spawnRandomObject);
+  EXPECT_FALSE(FlightContext::of(engine).spawnRandomObject);
 }
 
 // The gauge loses t / (100 (m + 1)) of its value per frame; a damaged save's negative index drains
@@ -53,12 +54,12 @@ TEST_F(FlightTest, ObstacleHitAtLowGaugeEndsTheFlightOnTheNextFrame) {
   gauge().setFillAmount(0.05f);
   gm().ObstacleHit();
   EXPECT_FLOAT_EQ(gauge().fillAmount(), 0);
-  EXPECT_TRUE(GameManager::gameStarted);
+  EXPECT_TRUE(FlightContext::of(engine).gameStarted);
   EXPECT_TRUE(engine::tween::hasTween(*cameraRig)) << "camera shake";
   EXPECT_EQ(testing_support::clipsStarted(engine, *sound), std::vector<std::string>{"sound 2"});
 
   frames(1);
-  EXPECT_FALSE(GameManager::gameStarted);
+  EXPECT_FALSE(FlightContext::of(engine).gameStarted);
   EXPECT_FALSE(engine::tween::hasTween(*cameraRig)) << "game over stops the shake";
   EXPECT_FALSE(button(pauseButton).interactable());
   EXPECT_EQ(gameOverPanel->child(0)->getComponent<engine::Text>()->text(), "12");
@@ -81,7 +82,7 @@ TEST_F(FlightTest, RestartAndMenuUnfreezeTheGameBeforeLoading) {
   EXPECT_EQ(engine.time().timeScale(), 1);
   frames(2);
   EXPECT_EQ(engine.activeSceneName(), "Space Scene");
-  EXPECT_TRUE(GameManager::gameStarted) << "a new flight";
+  EXPECT_TRUE(FlightContext::of(engine).gameStarted) << "a new flight";
   EXPECT_NEAR(gauge().fillAmount(), 1, 1e-3);
   EXPECT_EQ(spaceship->parent(), rocket.get()) << "the same spaceship rides the new rocket";
 
@@ -179,13 +180,13 @@ TEST_F(FlightTest, FuelPickUpLeavesTheGaugeAlone) {
   SceneObject& fuel = addContact("Fuel", 2, rocket->position() + Vec3{0, 2, 0}, true);
   seconds(0.5);
   EXPECT_TRUE(fuel.activeSelf());
-  EXPECT_FLOAT_EQ(GameManager::fuelLevel, 200);
+  EXPECT_FLOAT_EQ(FlightContext::of(engine).fuelLevel, 200);
   EXPECT_NEAR(gauge().fillAmount(), 0.5f, 0.01f);
 }
 
 TEST_F(FlightTest, PauseFreezesTheGameAndResumeBringsTheHudBack) {
   startFlight();
-  auto& narration = *Managers::soundManager->audioSource();
+  auto& narration = *Managers::SoundManager()->audioSource();
   narration.setClip(std::make_shared<engine::AudioClip>(engine::AudioClip{"narration", 30, {}}));
   narration.play();
   seconds(0.7);
@@ -223,7 +224,7 @@ TEST_F(FlightTest, PauseFreezesTheGameAndResumeBringsTheHudBack) {
 
 TEST_F(FlightTest, ResumeDoesNotReplayANarrationThatHadEnded) {
   startFlight();
-  auto& narration = *Managers::soundManager->audioSource();
+  auto& narration = *Managers::SoundManager()->audioSource();
   narration.setClip(std::make_shared<engine::AudioClip>(engine::AudioClip{"narration", 0.5f, {}}));
   narration.play();
   seconds(1);
@@ -258,7 +259,7 @@ TEST_F(FlightTest, DistanceReadOutFollowsTheTarget) {
   frames(2);
   SceneObject& target = engine.createObject("Target");
   target.setPosition(rocket->position() + Vec3{30.9f, 0, 0});
-  LookAt::targetPoint = &target;
+  FlightContext::of(engine).targetPoint = &target;
   const Vec2 pivot = distanceBar->getComponent<engine::Image>()->rect().pivot();
   frames(1);
   EXPECT_EQ(gm().textMesh->text(), "30");

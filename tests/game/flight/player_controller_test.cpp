@@ -1,6 +1,7 @@
 // The rocket: steering ramp, forward motion, stop and resume, turbo, obstacle hits.
 #include <vector>
 
+#include "game/core/flight_context.h"
 #include "tests/game/flight/flight_fixture.h"
 
 namespace flight_test {
@@ -163,15 +164,15 @@ TEST_F(RocketTest, TurboWhileStoppedMovesForTwoSecondsThenStopsAgain) {
 
 TEST_F(RocketTest, ZoneCountStartsAtZeroAfterARestartInsideAZone) {
   startFlight();
-  PlayerController::enterZone();  // the field's area inside two zones when the child restarts
-  PlayerController::enterZone();
+  FlightContext::of(engine).enterZone();  // the field's area inside two zones when the child restarts
+  FlightContext::of(engine).enterZone();
   gm().RestartGame();
   frames(2);  // the load, then the new flight's first frame
   ASSERT_EQ(engine.activeSceneName(), "Space Scene");
-  EXPECT_EQ(PlayerController::test, 0) << "a stale count would keep the random field stopped";
-  EXPECT_EQ(PlayerController::leaveZone(), 0) << "never below 0";
-  PlayerController::enterZone();
-  EXPECT_EQ(PlayerController::test, 1);
+  EXPECT_EQ(FlightContext::of(engine).test, 0) << "a stale count would keep the random field stopped";
+  EXPECT_EQ(FlightContext::of(engine).leaveZone(), 0) << "never below 0";
+  FlightContext::of(engine).enterZone();
+  EXPECT_EQ(FlightContext::of(engine).test, 1);
 }
 
 // Obstacles are brought onto a rocket at rest (not stopped for a celebration), so each hit lands

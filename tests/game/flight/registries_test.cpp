@@ -1,6 +1,7 @@
 // The flight's registries, the base chosen from the saved start point, and the carried
 // spaceship built into the rocket.
 #include "tests/game/flight/flight_fixture.h"
+#include "game/core/run_context.h"
 
 namespace flight_test {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(FlightTest, RegistriesPublishTheSceneAndReadEmptyOnceItIsGone) {
   EXPECT_FALSE(Managers::ObstacleActivater());
   EXPECT_FALSE(SceneObjects::Player());
   EXPECT_FALSE(SpaceObjects::Earth());
-  EXPECT_FALSE(MissionManager::checkpoint);
+  EXPECT_FALSE(RunContext::of(engine).checkpoint);
   // The carried spaceship was handed back before the rocket went, and survives at the top level.
   ASSERT_TRUE(spaceship);
   EXPECT_EQ(spaceship->parent(), nullptr);
@@ -58,11 +59,10 @@ class StartPointTest : public FlightTest, public ::testing::WithParamInterface<S
 TEST_P(StartPointTest, ChoosesTheBaseAndPlacesTheRocket) {
   const StartCase& c = GetParam();
   // A centre's trigger is armed when it is the mission (the first centre is mission 0, the second 5).
-  MissionManager::spaceshipLevel = 9;
+  RunContext::of(engine).spaceshipLevel = 9;
   startFlight({.missionIndex = c.base == 1 ? 5 : 0, .startPoint = c.saved});
-  MissionManager::spaceshipLevel = 0;
   SceneObject* base = solarSystem->child(c.base);
-  EXPECT_EQ(MissionManager::checkpoint.get(), base);
+  EXPECT_EQ(RunContext::of(engine).checkpoint.get(), base);
   EXPECT_TRUE(rocket->activeSelf());
   EXPECT_EQ(returnLabel(), c.label);
   const Vec3 at = rocket->position();

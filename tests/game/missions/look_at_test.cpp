@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/look_at.h"
 #include "engine/engine.h"
 #include "engine/media.h"
@@ -21,7 +21,7 @@ class LookAtTest : public ::testing::Test {
   void SetUp() override {
     SceneObject& rocketObject = e.createObject("Rocket");
     rocket = &rocketObject;
-    SceneObjects::player = &rocketObject;
+    FlightContext::of(e).player = &rocketObject;
     SceneObject& frame = e.createObject("Frame");
     box = &frame.addComponent<engine::BoxCollider>();
     box->setSize({10, 10});
@@ -34,12 +34,8 @@ class LookAtTest : public ::testing::Test {
     label = &e.createObject("Label", &p);
     look->text = label;
     target = &e.createObject("Target");
-    LookAt::targetPoint = target;
+    FlightContext::of(e).targetPoint = target;
     pointer = &p;
-  }
-  void TearDown() override {
-    LookAt::targetPoint.reset();
-    SceneObjects::player.reset();
   }
   void frame() { e.runFrame(kFrame); }
   engine::Rgba colour() { return arrow->getComponent<engine::SpriteRenderer>()->color(); }
@@ -107,7 +103,7 @@ TEST_F(LookAtTest, HidesWithItsLabelWithinFiveUnitsOfTheTarget) {
 }
 
 TEST_F(LookAtTest, WithoutATargetNothingMoves) {
-  LookAt::targetPoint.reset();
+  FlightContext::of(e).targetPoint.reset();
   pointer->setPosition({7, 8, 0});
   arrow->setActive(false);
   frame();

@@ -8,7 +8,7 @@
 
 #include "game/audio/sound_manager.h"
 #include "game/flight/player_controller.h"
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "game/missions/badge_canvas_animation.h"
 #include "game/missions/badges_manager.h"
 #include "game/missions/mission_complete_animation.h"
@@ -32,18 +32,13 @@ class PresentationTest : public ::testing::Test {
     SceneObject& managers = e.createObject("Managers");
     data = &managers.addComponent<DataManager>();
     data->gamePrefs.badgesCompletedStatus = std::make_shared<std::vector<bool>>(9);
-    Managers::dataManager = data;
+    FlightContext::of(e).dataManager = data;
     SceneObject& hud = e.createObject("MainCanvas");
-    SceneObjects::mainCanvas = &hud;
+    FlightContext::of(e).mainCanvas = &hud;
     SceneObject& rocket = e.createObject("Rocket");
     auto& controller = rocket.addComponent<PlayerController>();
     controller.velocity = controller.velocityMax = 9;
-    SceneObjects::player = &rocket;
-  }
-  void TearDown() override {
-    Managers::dataManager.reset();
-    SceneObjects::mainCanvas.reset();
-    SceneObjects::player.reset();
+    FlightContext::of(e).player = &rocket;
   }
   void run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) e.runFrame(kFrame);
@@ -78,15 +73,15 @@ TEST_F(PresentationTest, ABadgeIsAwardedOnceAndShownWithItsPictureAndText) {
   EXPECT_TRUE(badges.object().activeSelf());
   EXPECT_EQ(badges.badgeText->text(), "badge 3");
   EXPECT_EQ(badges.mainBadgeImage->sprite(), badges.badgeImage[3]->sprite());
-  EXPECT_FALSE(SceneObjects::mainCanvas->activeSelf());
-  EXPECT_FLOAT_EQ(SceneObjects::player->getComponent<PlayerController>()->velocityMax, 0);
+  EXPECT_FALSE(SceneObjects::MainCanvas()->activeSelf());
+  EXPECT_FLOAT_EQ(SceneObjects::Player()->getComponent<PlayerController>()->velocityMax, 0);
 
   e.time().setTimeScale(0.25f);
   badges.CloseCanvas();
   EXPECT_FLOAT_EQ(e.time().timeScale(), 1);
-  EXPECT_TRUE(SceneObjects::mainCanvas->activeSelf());
+  EXPECT_TRUE(SceneObjects::MainCanvas()->activeSelf());
   EXPECT_EQ(badges.imageEffect->localScale(), (Vec3{0, 0, 1.5f}));
-  EXPECT_FLOAT_EQ(SceneObjects::player->getComponent<PlayerController>()->velocityMax, 9);
+  EXPECT_FLOAT_EQ(SceneObjects::Player()->getComponent<PlayerController>()->velocityMax, 9);
 
   badges.BadgeUnlocked(3);
   EXPECT_FALSE(badges.object().activeSelf()) << "a badge earned already shows nothing";

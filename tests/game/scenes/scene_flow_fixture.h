@@ -12,7 +12,7 @@
 #include "engine/scene_object.h"
 #include "game/scenes/child_layout.h"
 #include "game/scenes/scene_loader.h"
-#include "game/scenes/scene_names.h"
+#include "game/core/scene_names.h"
 #include "tests/support/fixtures.h"
 
 namespace scenes_test {

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "game/missions/mission_manager.h"
+#include "game/core/run_context.h"
 #include "tests/game/workshop/workshop_fixture.h"
 
 namespace workshop_test {
@@ -81,23 +81,24 @@ TEST_F(PowerTest, PreviewedSideRocketsCountUntilTheyAreGone) {
 }
 
 TEST_F(PowerTest, TheFlightReceivesTheLevelOfTheWorkshopItLeaves) {
-  MissionManager::spaceshipLevel = 0;
   open();
   showTotal(15);
   ASSERT_EQ(power->spaceshipLevel, 2);
-  EXPECT_EQ(MissionManager::spaceshipLevel, 0);
-  close();
-  EXPECT_EQ(MissionManager::spaceshipLevel, 2);
+  EXPECT_EQ(RunContext::of(*engine).spaceshipLevel, 0);
+  engine->registerScene("Ramp", [](engine::Engine&) {});
+  engine->loadScene("Ramp");
+  frames(1);
+  EXPECT_EQ(RunContext::of(*engine).spaceshipLevel, 2);
 }
 
 TEST_F(PowerTest, TheFlightGetsOnlyThePartsOwnedOrFreeWhileAPreviewShowsMore) {
-  MissionManager::spaceshipLevel = 0;
+  RunContext::current().spaceshipLevel = 0;
   open({.coins = 0, .saved = SpaceshipItem{2, 1, -1, -1}, .owned = {BodyItem{2, "", "", kHulls[1].value, kHulls[1].power}}});
   ASSERT_EQ(power->spaceshipLevel, 1);  // hull 2 and the free colour
   switchTo(2);                          // side rockets 1, not owned, on show
   ASSERT_EQ(power->spaceshipLevel, 2);  // the preview the advice reads
   close();
-  EXPECT_EQ(MissionManager::spaceshipLevel, 1);
+  EXPECT_EQ(RunContext::current().spaceshipLevel, 1);
 }
 
 }  // namespace

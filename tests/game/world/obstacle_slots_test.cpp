@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/flight_context.h"
 #include "engine/physics.h"
 #include "engine/tween.h"
 #include "tests/game/world/world_fixture.h"
@@ -28,7 +29,7 @@ class ObstacleSlotsTest : public WorldTest {
     SceneObject& area = engine.createObject("obstacle area", rocket);
     activater = &area.addComponent<ObstacleActivater>();
     activater->objectsParent = {&pool("pool0", "rock", 3), &pool("pool1", "fuel", 1)};
-    Managers::obstacleActivater = activater;
+    FlightContext::of(engine).obstacleActivater = activater;
   }
 
   SceneObject& slot(int type, Vec3 at = {}) {

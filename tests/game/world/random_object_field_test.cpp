@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/core/flight_context.h"
 #include "engine/tween.h"
 #include "tests/game/world/world_fixture.h"
 #include "game/world/random_object_generater.h"
@@ -148,12 +149,12 @@ TEST_F(RandomObjectFieldTest, CoinsComeInPoolOrderSpacedApartNearTheGenerator) {
 
 TEST_F(RandomObjectFieldTest, SwitchedOffSpawningFreezesTheTimer) {
   frames(1);
-  RandomObjectGenerater::spawnRandomObject = false;
+  FlightContext::of(engine).spawnRandomObject = false;
   generator->timer = 0.3f;
   frames(60);
   EXPECT_FLOAT_EQ(generator->timer, 0.3f);
   EXPECT_EQ(coins->childCount(), 3);
-  RandomObjectGenerater::spawnRandomObject = true;
+  FlightContext::of(engine).spawnRandomObject = true;
   frames(1);
   EXPECT_NEAR(generator->timer, 0.3f + 1.0f / 60, 1e-5);
 }
@@ -164,7 +165,7 @@ TEST_F(RandomObjectFieldTest, PlacedObjectGoesHomeOnlyBeyond100Units) {
   spawnWithDraw(0);
   SceneObject* coin = leftPool();
   ASSERT_NE(coin, nullptr);
-  RandomObjectGenerater::spawnRandomObject = false;
+  FlightContext::of(engine).spawnRandomObject = false;
 
   coin->setActive(false);  // collected: its check keeps running while it is off
   coin->setPosition({5, 7, 0});
@@ -194,7 +195,7 @@ TEST_F(RandomObjectFieldTest, FlyingRocketHeadsForItsTargetAndLeavesThePoolWhenR
   ASSERT_EQ(rockets->childCount(), 1);
   SceneObject* flyer = leftPool();
   ASSERT_NE(flyer, nullptr);
-  RandomObjectGenerater::spawnRandomObject = false;
+  FlightContext::of(engine).spawnRandomObject = false;
   const Vec3 start = flyer->position();
   EXPECT_NEAR(engine::distance(start, rocket->position()), 20, 1e-4);
   const Vec3 toTarget = (target - start).normalized();
@@ -226,11 +227,11 @@ TEST_F(RandomObjectFieldTest, StarsAreMadeOnceAndRelocatedOntoTheCircle) {
   starTemplate.addComponent<Star>();
   generator->starTemplate = &starTemplate;
   generator->starsMax = 5;
-  RandomObjectGenerater::spawnRandomObject = false;
+  FlightContext::of(engine).spawnRandomObject = false;
   rocket->setPosition({3, 4, 0});
   frames(1);
   ASSERT_EQ(generator->stars.size(), 5u);
-  EXPECT_TRUE(RandomObjectGenerater::spawnRandomObject);
+  EXPECT_TRUE(FlightContext::of(engine).spawnRandomObject);
   for (const auto& ref : generator->stars) {
     SceneObject* star = ref.get();
     ASSERT_NE(star, nullptr);
@@ -238,7 +239,7 @@ TEST_F(RandomObjectFieldTest, StarsAreMadeOnceAndRelocatedOntoTheCircle) {
     EXPECT_EQ(star->getComponent<Star>()->rog.get(), generator);
     EXPECT_LE(engine::distance(star->position(), rocket->position()), 20 + 1e-4);
   }
-  RandomObjectGenerater::spawnRandomObject = false;
+  FlightContext::of(engine).spawnRandomObject = false;
   rocket->setPosition({300, -40, 0});
   frames(7);
   for (const auto& ref : generator->stars)

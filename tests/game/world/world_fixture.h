@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "tests/support/fixtures.h"
@@ -16,12 +16,7 @@ class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rocket = &engine.createObject("rocket");
-    SceneObjects::player = rocket;
-    RandomObjectGenerater::spawnRandomObject = false;
-  }
-  void TearDown() override {
-    SceneObjects::player.reset();
-    Managers::obstacleActivater.reset();
+    FlightContext::of(engine).player = rocket;
   }
 
   /// A container holding `count` inactive children named `prefix` + index.

@@ -1,4 +1,4 @@
-#include "game/flight/registries.h"
+#include "game/missions/registries.h"
 
 #include <iterator>
 #include <utility>
@@ -11,6 +11,7 @@
 #include "game/missions/mini_map_manager.h"
 #include "game/missions/mission_checker.h"
 #include "game/missions/mission_manager.h"
+#include "game/core/run_context.h"
 #include "game/missions/orbo_animation_manager.h"
 #include "engine/engine.h"
 #include "engine/media.h"
@@ -20,33 +21,8 @@
 #include "save/data_manager.h"
 #include "game/world/obstacle_activater.h"
 
-engine::Ref<GameManager> Managers::gameManager;
-engine::Ref<MissionManager> Managers::missionManager;
-engine::Ref<MiniMapManager> Managers::miniMapManager;
-engine::Ref<DataManager> Managers::dataManager;
-engine::Ref<UIManager> Managers::uIManager;
-engine::Ref<PinchZoom> Managers::pinchZoom;
-engine::Ref<SoundManager> Managers::soundManager;
-engine::Ref<OrboAnimationManager> Managers::orboAnimationManager;
-engine::Ref<ObstacleActivater> Managers::obstacleActivater;
 
-engine::Ref<engine::SceneObject> SceneObjects::camera;
-engine::Ref<engine::SceneObject> SceneObjects::player;
-engine::Ref<engine::SceneObject> SceneObjects::mainCanvas;
-engine::Ref<SpaceObjects> SceneObjects::spaceObjects;
-engine::Ref<engine::SceneObject> SceneObjects::missionCompletedCanvas;
 
-engine::Ref<engine::SceneObject> SpaceObjects::spacecenter1;
-engine::Ref<engine::SceneObject> SpaceObjects::spacecenter2;
-engine::Ref<engine::SceneObject> SpaceObjects::sun;
-engine::Ref<engine::SceneObject> SpaceObjects::mercury;
-engine::Ref<engine::SceneObject> SpaceObjects::venus;
-engine::Ref<engine::SceneObject> SpaceObjects::earth;
-engine::Ref<engine::SceneObject> SpaceObjects::mars;
-engine::Ref<engine::SceneObject> SpaceObjects::jupiter;
-engine::Ref<engine::SceneObject> SpaceObjects::saturn;
-engine::Ref<engine::SceneObject> SpaceObjects::uranus;
-engine::Ref<engine::SceneObject> SpaceObjects::neptune;
 
 namespace {
 
@@ -61,42 +37,47 @@ engine::SceneObject* childOf(engine::SceneObject* parent, int index) { return pa
 
 void SpaceObjects::onCreated() {
   engine::SceneObject& self = object();
+  FlightContext& c = FlightContext::of(engine());
   // In SolarSystemChild order.
-  engine::Ref<engine::SceneObject>* const slots[] = {&spacecenter1, &spacecenter2, &sun,    &mercury,
-                                                     &venus,        &earth,        &mars,   &jupiter,
-                                                     &saturn,       &uranus,       &neptune};
+  engine::Ref<engine::SceneObject>* const slots[] = {&c.spacecenter1, &c.spacecenter2, &c.sun,    &c.mercury,
+                                                     &c.venus,        &c.earth,        &c.mars,   &c.jupiter,
+                                                     &c.saturn,       &c.uranus,       &c.neptune};
   static_assert(std::size(slots) == SolarSystemChild::Count);
   for (int i = 0; i < SolarSystemChild::Count; ++i) *slots[i] = self.child(i);
 }
 
 void Managers::onCreated() {
-  gameManager = getComponent<::GameManager>();
-  missionManager = getComponent<::MissionManager>();
-  miniMapManager = getComponent<::MiniMapManager>();
-  uIManager = getComponent<::UIManager>();
-  dataManager = getComponent<::DataManager>();
-  pinchZoom = getComponent<::PinchZoom>();
-  soundManager = getComponent<::SoundManager>();
-  orboAnimationManager = getComponent<::OrboAnimationManager>();
-  engine::SceneObject* slotFiller = childOf(SceneObjects::player.get(), RocketChild::SlotArea);
-  obstacleActivater = slotFiller ? slotFiller->getComponent<::ObstacleActivater>() : nullptr;
+  FlightContext& c = FlightContext::of(engine());
+  c.gameManager = getComponent<::GameManager>();
+  c.missionManager = getComponent<::MissionManager>();
+  c.miniMapManager = getComponent<::MiniMapManager>();
+  c.uIManager = getComponent<::UIManager>();
+  c.dataManager = getComponent<::DataManager>();
+  c.pinchZoom = getComponent<::PinchZoom>();
+  c.soundManager = getComponent<::SoundManager>();
+  c.orboAnimationManager = getComponent<::OrboAnimationManager>();
+  c.missionProgress = c.missionManager.get();
+  c.narrationGuide = c.orboAnimationManager.get();
+  engine::SceneObject* slotFiller = childOf(c.player.get(), RocketChild::SlotArea);
+  c.obstacleActivater = slotFiller ? slotFiller->getComponent<::ObstacleActivater>() : nullptr;
 }
 
 void SceneObjects::onCreated() {
   engine::SceneObject& self = object();
-  camera = childOf(self.child(WorldChild::CameraRig), CameraRigChild::MainCamera);
-  player = self.child(WorldChild::Rocket);
-  mainCanvas = self.child(WorldChild::MainCanvas);
+  FlightContext& c = FlightContext::of(engine());
+  c.camera = childOf(self.child(WorldChild::CameraRig), CameraRigChild::MainCamera);
+  c.player = self.child(WorldChild::Rocket);
+  c.mainCanvas = self.child(WorldChild::MainCanvas);
   engine::SceneObject* solarSystem = self.child(WorldChild::SolarSystem);
-  spaceObjects = solarSystem ? solarSystem->getComponent<::SpaceObjects>() : nullptr;
-  missionCompletedCanvas = self.child(WorldChild::MissionCompletedCanvas);
+  c.spaceObjects = solarSystem ? solarSystem->getComponent<::SpaceObjects>() : nullptr;
+  c.missionCompletedCanvas = self.child(WorldChild::MissionCompletedCanvas);
 
   player1 = engine().findWithTag(kSpaceshipTag);
   // Entered without passing through the workshop: fly the first hull, so the flight is complete.
   if (!player1)
     if (auto prefab = engine().assets().prefab(kFirstHullPrefab)) player1 = &engine().instantiate(*prefab);
   engine::SceneObject* spaceship = player1.get();
-  engine::SceneObject* rocket = player.get();
+  engine::SceneObject* rocket = c.player.get();
   if (spaceship && rocket) BuildSpaceshipIntoRocket(*spaceship, *rocket);
 }
 
@@ -140,13 +121,14 @@ void SceneObjects::BuildSpaceshipIntoRocket(engine::SceneObject& spaceship, engi
 }
 
 void SceneObjects::onFirstActive() {
-  engine::SceneObject* rocket = player.get();
+  const FlightContext& c = FlightContext::of(engine());
+  engine::SceneObject* rocket = c.player.get();
   if (!rocket) return;
-  const ::DataManager* data = Managers::dataManager.get();
+  const ::DataManager* data = c.dataManager.get();
   if (data) {
     const float x = data->gamePrefs.x, y = data->gamePrefs.y;
     // Exact equality: the start point is written from the centre's own position.
-    for (engine::SceneObject* centre : {SpaceObjects::spacecenter1.get(), SpaceObjects::spacecenter2.get()}) {
+    for (engine::SceneObject* centre : {c.spacecenter1.get(), c.spacecenter2.get()}) {
       if (!centre) continue;
       const engine::Vec3 at = centre->position();
       if (x == at.x && y == at.y) {
@@ -155,15 +137,15 @@ void SceneObjects::onFirstActive() {
       }
     }
   }
-  engine::SceneObject* earth = SpaceObjects::earth.get();
-  MissionManager::checkpoint = earth;
+  engine::SceneObject* earth = c.earth.get();
+  RunContext::of(engine()).checkpoint = earth;
   if (earth) rocket->setPosition(earth->position());
   rocket->setActive(true);
   if (auto* label = text.get()) label->setText(kEarthLabel);
 }
 
 void SceneObjects::StartAtSpaceCenter(engine::SceneObject& centre, engine::SceneObject& rocket, float x, float y) {
-  MissionManager::checkpoint = &centre;
+  RunContext::of(engine()).checkpoint = &centre;
   if (engine::SceneObject* trigger = centre.child(BodyChild::ArrivalTrigger)) {
     if (auto* area = trigger->getComponent<engine::CircleCollider>()) area->setEnabled(false);
     if (auto* checker = trigger->getComponent<MissionChecker>()) checker->StartCor();
