@@ -20,6 +20,13 @@ class PowerTest : public WorkshopTest {
     seconds(0.6);  // the bar tween has ended
     return power->powerBar->fillAmount();
   }
+  // The workshop closes as the launch loads the ramp; returns the level the run then keeps.
+  int32_t leaveForTheRamp() {
+    engine->registerScene("Ramp", [](engine::Engine&) {});
+    engine->loadScene("Ramp");
+    frames(1);
+    return RunContext::of(*engine).spaceshipLevel;
+  }
 };
 
 struct LevelCase {
@@ -85,20 +92,15 @@ TEST_F(PowerTest, TheFlightReceivesTheLevelOfTheWorkshopItLeaves) {
   showTotal(15);
   ASSERT_EQ(power->spaceshipLevel, 2);
   EXPECT_EQ(RunContext::of(*engine).spaceshipLevel, 0);
-  engine->registerScene("Ramp", [](engine::Engine&) {});
-  engine->loadScene("Ramp");
-  frames(1);
-  EXPECT_EQ(RunContext::of(*engine).spaceshipLevel, 2);
+  EXPECT_EQ(leaveForTheRamp(), 2);
 }
 
 TEST_F(PowerTest, TheFlightGetsOnlyThePartsOwnedOrFreeWhileAPreviewShowsMore) {
-  RunContext::current().spaceshipLevel = 0;
   open({.coins = 0, .saved = SpaceshipItem{2, 1, -1, -1}, .owned = {BodyItem{2, "", "", kHulls[1].value, kHulls[1].power}}});
   ASSERT_EQ(power->spaceshipLevel, 1);  // hull 2 and the free colour
   switchTo(2);                          // side rockets 1, not owned, on show
   ASSERT_EQ(power->spaceshipLevel, 2);  // the preview the advice reads
-  close();
-  EXPECT_EQ(RunContext::current().spaceshipLevel, 1);
+  EXPECT_EQ(leaveForTheRamp(), 1);
 }
 
 }  // namespace
