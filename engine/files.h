@@ -31,6 +31,10 @@ inline constexpr int kReadAttempts = 4;
 std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, std::string* error = nullptr,
                                              size_t maxBytes = kReadLimit, ReadFailure* why = nullptr);
 
+/// The same, but a larger file gives its first `maxBytes` bytes, with `cut` set.
+std::optional<std::vector<uint8_t>> readFileStart(const std::filesystem::path& path, size_t maxBytes, bool& cut,
+                                                  std::string* error = nullptr, ReadFailure* why = nullptr);
+
 /// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
 /// file: a temporary file in the same folder is written, flushed to disk and renamed over it.
 /// Temporaries that killed writers left are swept; those of writers still at work (they hold a

@@ -1,8 +1,10 @@
 #include "engine/preferences.h"
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
-#include <sstream>
+#include <cstring>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -48,16 +50,97 @@ json entryJson(const PreferenceStore::Value& value) {
   return {{"string", std::get<std::string>(value)}};
 }
 
-// A line of the file as the store writes it: "KEY": {"TYPE": VALUE} with maybe a comma after.
-bool salvageLine(std::string line, std::string& key, json& entry) {
-  while (!line.empty() && (line.back() == ',' || line.back() == ' ' || line.back() == '\r')) line.pop_back();
-  if (line.empty() || line.front() != '"') return false;
-  const json one = json::parse("{" + line + "}", nullptr, /*allow_exceptions=*/false);
-  if (one.is_discarded() || !one.is_object() || one.size() != 1) return false;
-  key = one.begin().key();
-  entry = one.begin().value();
-  return true;
-}
+// Finds every entry `"KEY": {"TYPE": VALUE}` in a text whatever its layout (one line or many,
+// with or without the file's wrapper, cut off or broken between entries), reading JSON strings,
+// numbers and words, and NaN and Infinity too (which are then refused as values, one by one).
+class EntryScanner {
+ public:
+  explicit EntryScanner(std::string_view text) : t_(text) {}
+
+  // Calls take(key, entry) for each entry, in order; returns how many there were.
+  template <class Take>
+  size_t scan(Take&& take) {
+    size_t found = 0;
+    while ((p_ = t_.find('"', p_)) != std::string_view::npos) {
+      const size_t at = p_;
+      std::string key;
+      if (!string(key)) {
+        p_ = at + 1;
+        continue;
+      }
+      const size_t afterKey = p_;
+      json entry;
+      if (key != "values" && key != "version" && entry_(entry)) {
+        take(key, entry);
+        ++found;
+      } else {
+        p_ = afterKey;  // the key was some other string: look on after it
+      }
+    }
+    return found;
+  }
+
+ private:
+  void space() {
+    while (p_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[p_]))) ++p_;
+  }
+  bool take(char c) {
+    space();
+    if (p_ >= t_.size() || t_[p_] != c) return false;
+    ++p_;
+    return true;
+  }
+  // A JSON string at p_, escapes and all.
+  bool string(std::string& out) {
+    space();
+    if (p_ >= t_.size() || t_[p_] != '"') return false;
+    size_t q = p_ + 1;
+    while (q < t_.size() && t_[q] != '"') q += t_[q] == '\\' ? 2 : 1;
+    if (q >= t_.size()) return false;
+    const json s = json::parse(t_.substr(p_, q + 1 - p_), nullptr, /*allow_exceptions=*/false);
+    if (!s.is_string()) return false;
+    out = s.get<std::string>();
+    p_ = q + 1;
+    return true;
+  }
+  // A string, or a number or word as far as it goes.
+  bool value(json& out) {
+    space();
+    if (p_ < t_.size() && t_[p_] == '"') {
+      std::string s;
+      if (!string(s)) return false;
+      out = std::move(s);
+      return true;
+    }
+    size_t q = p_;
+    while (q < t_.size() && (std::isalnum(static_cast<unsigned char>(t_[q])) || std::strchr("+-.", t_[q]))) ++q;
+    std::string word(t_.substr(p_, q - p_));
+    if (word.empty()) return false;
+    p_ = q;
+    const bool negative = word.front() == '-';
+    const std::string_view bare = std::string_view(word).substr(negative || word.front() == '+' ? 1 : 0);
+    if (bare == "NaN" || bare == "nan") {
+      out = std::numeric_limits<double>::quiet_NaN();
+    } else if (bare == "Infinity" || bare == "inf") {
+      out = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    } else {
+      out = json::parse(word, nullptr, /*allow_exceptions=*/false);
+      if (out.is_discarded()) out = word;  // kept as a word, which no type takes
+    }
+    return true;
+  }
+  // `: {"TYPE": VALUE}` after a key.
+  bool entry_(json& out) {
+    std::string type;
+    json v;
+    if (!take(':') || !take('{') || !string(type) || !take(':') || !value(v) || !take('}')) return false;
+    out = json::object({{type, std::move(v)}});
+    return true;
+  }
+
+  std::string_view t_;
+  size_t p_ = 0;
+};
 
 }  // namespace
 
@@ -113,6 +196,8 @@ void PreferenceStore::setRule(const std::string& key, Rule rule, std::string wha
     log::warning("preferences: \"" + key + "\" is not " + what + "; it counts as absent");
     values_.erase(it);
     dirty_ = true;
+    // The value came from the file, which the next write replaces: what it held is kept aside first.
+    if (fileAsLoaded_) keepAside("had a value its rule refuses");
   }
   rules_[key] = KeyRule{std::move(rule), std::move(what)};
 }
@@ -153,6 +238,7 @@ bool PreferenceStore::write() {
   }
   if (failing_) log::info("preferences: saved again");
   failing_ = false;
+  fileAsLoaded_ = false;
   failedAttempts_ = 0;
   retryPause_ = kFirstRetry;
   dirty_ = false;
@@ -188,21 +274,15 @@ PreferenceStore::Parsed PreferenceStore::parse(std::string_view text) {
     out.values[key] = std::move(std::get<Value>(value));
   };
   const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_discarded() && doc.is_object() && doc.contains("values") && doc["values"].is_object()) {
-    for (const auto& [key, entry] : doc["values"].items()) take(key, entry);
-    return out;
+  if (!doc.is_discarded() && doc.is_object()) {
+    // The file as the store writes it, or entries written by hand with no wrapper around them.
+    const bool wrapped = doc.contains("values") && doc["values"].is_object();
+    for (const auto& [key, entry] : (wrapped ? doc["values"] : doc).items())
+      if (wrapped || key != "version") take(key, entry);
+    if (wrapped || !out.values.empty() || doc.empty()) return out;
   }
-  // Not JSON as a whole (one NaN, one broken byte): every line that is an entry on its own still counts.
-  std::istringstream lines{std::string(text)};
-  size_t salvaged = 0;
-  for (std::string line; std::getline(lines, line);) {
-    std::string key;
-    json entry;
-    if (salvageLine(line, key, entry) && key != "values" && key != "version") {
-      take(key, entry);
-      ++salvaged;
-    }
-  }
+  // Not JSON as a whole (one NaN, one broken byte, a cut): every entry in it still counts.
+  const size_t salvaged = EntryScanner(text).scan(take);
   out.problem = salvaged ? "damaged; " + std::to_string(out.values.size()) + " entries kept" : "not a preferences file";
   return out;
 }
@@ -213,8 +293,13 @@ void PreferenceStore::load() {
   Parsed parsed;
   std::string error;
   ReadFailure why = ReadFailure::None;
-  if (const auto bytes = readFile(file_, &error, kFileLimit, &why)) {
+  bool cut = false;
+  if (const auto bytes = readFileStart(file_, kFileLimit, cut, &error, &why)) {
+    fileAsLoaded_ = true;
     parsed = parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    // A file over the cap gives up the entries within it.
+    if (cut) parsed.problem = "larger than " + std::to_string(kFileLimit >> 20) + " MB; " +
+                              std::to_string(parsed.values.size()) + " entries within it kept";
   } else if (why == ReadFailure::Unreadable) {
     // A read error says nothing of what the file holds: it stays as it is for this run.
     keepFile_ = true;
@@ -239,11 +324,15 @@ void PreferenceStore::load() {
   if (problem.empty() && parsed.dropped.empty()) return;
   // The file is mended at the next write; what it held first is kept aside.
   dirty_ = true;
+  keepAside((problem.empty() ? "had bad entries" : "could not be read (" + problem + ")") +
+            (values_.empty() ? "; starting with defaults" : "; the good entries are kept"));
+}
+
+void PreferenceStore::keepAside(const std::string& what) {
   std::string copyError;
   const auto copy = keepDamagedCopy(file_, &copyError);
   if (!copy) keepFile_ = true;
-  log::warning("preferences: " + file_.string() + (problem.empty() ? " had bad entries" : " could not be read (" + problem + ")") +
-               (values_.empty() ? "; starting with defaults" : "; the good entries are kept") +
+  log::warning("preferences: " + file_.string() + " " + what +
                (copy ? ", the old file is kept as " + copy->string()
                      : ", and it cannot be kept aside (" + copyError + "), so it is not replaced"));
 }

@@ -84,6 +84,8 @@ class PreferenceStore {
   void set(const std::string& key, Value value);
   void load();
   bool write();
+  // Copies the file aside before a write replaces what it held; `what` says why in the log.
+  void keepAside(const std::string& what);
 
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
@@ -91,6 +93,7 @@ class PreferenceStore {
   bool dirty_ = false;
   bool keepFile_ = false;  // the file could not be loaded or kept aside: it is not replaced
   bool failing_ = false;   // the last write failed (and was logged)
+  bool fileAsLoaded_ = false;  // the file holds what was loaded: nothing has been written over it
   int failedAttempts_ = 0;
   double retryAt_ = 0;
   double retryPause_ = kFirstRetry;

@@ -120,9 +120,10 @@ void removeStaleTemporaries(const fs::path& path) {
 
 namespace {
 
-// One attempt at reading the whole file; `missing` tells that there was no file to open.
+// One attempt at reading the whole file; `missing` tells that there was no file to open. With
+// `cut`, a larger file gives its first `maxBytes` bytes and sets it.
 std::optional<std::vector<uint8_t>> readOnce(const fs::path& path, std::string* error, size_t maxBytes, ReadFailure& why,
-                                             bool& missing) {
+                                             bool& missing, bool* cut) {
   // Non-blocking, so that a pipe planted at the name cannot stop the game before its first frame.
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) {
@@ -143,18 +144,28 @@ std::optional<std::vector<uint8_t>> readOnce(const fs::path& path, std::string* 
     if (error) *error = path.string() + (S_ISDIR(st.st_mode) ? " is a folder, not a file" : " is not a regular file");
     return std::nullopt;
   }
-  const auto tooLarge = [&] {
+  std::vector<uint8_t> bytes;
+  const auto tooLarge = [&]() -> std::optional<std::vector<uint8_t>> {
+    if (cut) {
+      *cut = true;
+      bytes.resize(maxBytes);
+      why = ReadFailure::None;
+      return std::move(bytes);
+    }
     why = ReadFailure::TooLarge;
     if (error) *error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
     return std::nullopt;
   };
-  if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
-  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  if (static_cast<uint64_t>(st.st_size) > maxBytes && !cut) return tooLarge();
+  bytes.resize(std::min(static_cast<size_t>(st.st_size), maxBytes + 1));
   size_t filled = 0;
   for (;;) {
     // The file may grow while it is read; one byte past the cap is enough to know it is too large.
     if (filled == bytes.size()) {
-      if (bytes.size() > maxBytes) return tooLarge();
+      if (bytes.size() > maxBytes) {
+        filled = maxBytes + 1;
+        break;
+      }
       bytes.resize(std::min(maxBytes + 1, std::max<size_t>(bytes.size() * 2, 4096)));
     }
     const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
@@ -175,18 +186,33 @@ std::optional<std::vector<uint8_t>> readOnce(const fs::path& path, std::string* 
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* error, size_t maxBytes, ReadFailure* why) {
+namespace {
+
+std::optional<std::vector<uint8_t>> readTrying(const fs::path& path, std::string* error, size_t maxBytes, ReadFailure* why,
+                                               bool* cut) {
   ReadFailure failure = ReadFailure::None;
   std::optional<std::vector<uint8_t>> bytes;
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     if (attempt > 0) ::usleep(5000u << (2 * (attempt - 1)));  // 5, 25, 125 ms
     bool missing = false;
-    bytes = readOnce(path, error, maxBytes, failure, missing);
+    bytes = readOnce(path, error, maxBytes, failure, missing, cut);
     // Only a failure of the system may pass; a missing file is not waited for.
     if (bytes || failure != ReadFailure::Unreadable || missing) break;
   }
   if (why) *why = failure;
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> readFile(const fs::path& path, std::string* error, size_t maxBytes, ReadFailure* why) {
+  return readTrying(path, error, maxBytes, why, nullptr);
+}
+
+std::optional<std::vector<uint8_t>> readFileStart(const fs::path& path, size_t maxBytes, bool& cut, std::string* error,
+                                                  ReadFailure* why) {
+  cut = false;
+  return readTrying(path, error, maxBytes, why, &cut);
 }
 
 bool writeFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {

@@ -10,6 +10,7 @@ void guardPreferences(engine::PreferenceStore& prefs) {
   const auto isInt = [](const Value& v) { return std::holds_alternative<int32_t>(v); };
   prefs.setRule(kSound, isInt, "a whole number");
   prefs.setRule(kMusic, isInt, "a whole number");
+  prefs.setRule(kCaptions, isInt, "a whole number");
   prefs.setRule(kColorID, [](const Value& v) { return std::holds_alternative<std::string>(v); }, "text");
 }
 

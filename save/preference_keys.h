@@ -9,6 +9,7 @@ inline constexpr const char* kCollectedCoin = "collectedCoin";  // coin balance,
 inline constexpr const char* kColorID = "colorID";              // exhaust colour as "#RRGGBBAA"
 inline constexpr const char* kSound = "Sound";                  // 1 on, 0 off
 inline constexpr const char* kMusic = "Music";                  // 1 on, 0 off
+inline constexpr const char* kCaptions = "Captions";            // 1 shows the narration's text, 0 hides it
 
 // Makes a value of the wrong kind count as absent (so its default applies): a negative or
 // fractional coin balance, a switch that is not a number, a colour that is not text.

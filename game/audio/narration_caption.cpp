@@ -9,10 +9,10 @@
 #include "engine/media.h"
 #include "engine/preferences.h"
 #include "engine/ui.h"
+#include "save/preference_keys.h"
 
 namespace {
 
-constexpr const char* kCaptionsKey = "Captions";
 constexpr float kScreenMargin = 16;  // canvas units the bubble keeps from the screen's edges
 constexpr float kGuideGap = 90;  // canvas units between the guide's centre and the bubble's near edge
 
@@ -30,7 +30,7 @@ void NarrationCaption::hide() {
 void NarrationCaption::onFrame() {
   SoundManager* player = soundManager ? soundManager.get() : audio_players::sound(engine());
   const engine::AudioSource* source = player ? player->audioSource() : nullptr;
-  if (!source || engine().prefs().getInt(kCaptionsKey, 1) != 1) {
+  if (!source || engine().prefs().getInt(preference_keys::kCaptions, 1) != 1) {
     hide();
     return;
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <functional>
 #include <set>
 
@@ -220,11 +221,6 @@ TEST(PreferenceStore, StartsWithDefaultsWhateverIsAtItsName) {
       {"a link to an endless file", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
       {"a link to a file that fails to read", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }, true},
       {"a link to itself", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
-      {"a file over the size cap", [](const fs::path& p) {
-         std::ofstream out(p);
-         out << "{\"version\": 1, \"values\": {\"collectedCoin\": {\"int\": 5}, \"pad\": {\"string\": \"";
-         out << std::string(PreferenceStore::kFileLimit, 'x') << "\"}}}";
-       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -384,6 +380,72 @@ TEST(PreferenceStore, AReadErrorIsTriedAgainAndNeverTakenForDamage) {
   }
   EXPECT_EQ(slurp(file), saved);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "preferences.json.damaged"));
+}
+
+}  // namespace
+
+namespace {
+
+// Entries are salvaged one by one whatever the layout: all on one line, written by hand with no
+// wrapper, cut off by the size cap, or with NaN and Infinity among them.
+TEST(PreferenceStore, EveryGoodEntryIsKeptWhateverTheLayout) {
+  const std::string pad(PreferenceStore::kFileLimit, 'x');
+  const struct {
+    const char* name;
+    std::string text;
+    std::map<std::string, PreferenceStore::Value> kept;
+    bool damaged;  // copied aside before it is replaced
+  } cases[] = {
+      {"one line with a NaN", R"({"version":1,"values":{"collectedCoin":{"int":41},"f":{"float":NaN}}})",
+       {{"collectedCoin", 41}}, true},
+      {"one line with Infinity last", R"({"version":1,"values":{"a":{"float":-Infinity},"Music":{"int":0}}})",
+       {{"Music", 0}}, true},
+      {"written by hand", R"({"Captions": {"int": 0}})", {{"Captions", 0}}, false},
+      {"written by hand, two entries", "{\"Captions\": {\"int\": 0},\n \"Sound\": {\"int\": 0}}",
+       {{"Captions", 0}, {"Sound", 0}}, false},
+      {"cut off mid entry", R"({"version": 1, "values": {"collectedCoin": {"int": 9}, "colorID": {"string": "#FF)",
+       {{"collectedCoin", 9}}, true},
+      {"over the size cap", R"({"version": 1, "values": {"collectedCoin": {"int": 5}, "pad": {"string": ")" + pad + "\"}}}",
+       {{"collectedCoin", 5}}, true},
+      {"a brace in a string", R"({"values": {"colorID": {"string": "}{\"x\": {\"int\": 1}"}, "Music": {"int": 1} junk)",
+       {{"colorID", std::string("}{\"x\": {\"int\": 1}")}, {"Music", 1}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    testing_support::LogCapture log;
+    const auto file = dir.path() / "preferences.json";
+    std::ofstream(file, std::ios::binary) << c.text;
+    PreferenceStore prefs(file);
+    EXPECT_EQ(prefs.values(), c.kept);
+    EXPECT_EQ(fs::exists(dir.path() / "preferences.json.damaged"), c.damaged);
+    if (c.damaged) {
+      EXPECT_EQ(readText(dir.path() / "preferences.json.damaged"), c.text);
+    }
+    EXPECT_TRUE(prefs.flush());
+    EXPECT_EQ(PreferenceStore(file).values(), c.kept) << "the mended file reads cleanly";
+  }
+}
+
+// A value that its rule refuses is dropped, and the file it came from is copied aside before
+// the next write replaces it, as with any other damage.
+TEST(PreferenceStore, AValueARuleDropsIsCopiedAsideFirst) {
+  for (const char* text : {R"({"version": 1, "values": {"collectedCoin": {"int": -5}, "Sound": {"int": 0}}})",
+                           R"({"version": 1, "values": {"collectedCoin": {"float": 343.0}, "Sound": {"int": 0}}})"}) {
+    SCOPED_TRACE(text);
+    testing_support::TempDir dir;
+    testing_support::LogCapture log;
+    const auto file = dir.path() / "preferences.json";
+    std::ofstream(file, std::ios::binary) << text;
+    PreferenceStore prefs(file);
+    prefs.setRule("collectedCoin", [](const PreferenceStore::Value& v) {
+      return std::holds_alternative<int32_t>(v) && std::get<int32_t>(v) >= 0;
+    }, "a count");
+    EXPECT_FALSE(prefs.hasKey("collectedCoin"));
+    EXPECT_TRUE(prefs.flush());
+    EXPECT_EQ(readText(dir.path() / "preferences.json.damaged"), text);
+    EXPECT_EQ(PreferenceStore(file).getInt("Sound", 1), 0);
+  }
 }
 
 }  // namespace
