@@ -17,7 +17,9 @@ namespace CameraRigChild {
 inline constexpr int MainCamera = 0;
 }  // namespace CameraRigChild
 
-/// Children of the solar-system root (the object carrying `SpaceObjects`), in the order the missions name them.
+/// Children of the solar-system root (the object carrying `SpaceObjects`) that its registry names.
+/// Everything else about them, and any space object added after these, is a row of the table in
+/// content/space_objects.cpp, which keeps this order.
 namespace SolarSystemChild {
 inline constexpr int SpaceCenter1 = 0;
 inline constexpr int SpaceCenter2 = 1;
@@ -30,7 +32,7 @@ inline constexpr int Jupiter = 7;
 inline constexpr int Saturn = 8;
 inline constexpr int Uranus = 9;
 inline constexpr int Neptune = 10;
-inline constexpr int Count = 11;
+inline constexpr int Count = 11;  // the named ones; the table may hold more
 }  // namespace SolarSystemChild
 
 /// Children of each body of the solar system (space centres, the Sun and the planets).
