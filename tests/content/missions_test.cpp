@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/run_context.h"
+#include "game/audio/sound_ids.h"
 #include "game/audio/sound_manager.h"
 #include "content/audio/clips.h"
 #include "content/space_objects.h"
@@ -403,11 +404,11 @@ TEST_F(MissionsTest, LeavingEarthSaysSoAndAllowsLandingFiveSecondsLater) {
   start(1, 2);
   auto& landing = *trigger(SolarSystemChild::Earth).getComponent<EarthLandingManager>();
   double t = 0;
-  while (narrated(9) == 0 && t < 10) {
+  while (narrated(sound_id::managers::kLeaveEarth) == 0 && t < 10) {
     game.runFrame(kFrame);
     t += kFrame;
   }
-  ASSERT_EQ(narrated(9), 1) << "never left Earth";
+  ASSERT_EQ(narrated(sound_id::managers::kLeaveEarth), 1) << "never left Earth";
   run(4.8);
   EXPECT_FALSE(landing.landRocket);
   run(0.4);
@@ -455,7 +456,7 @@ TEST_F(MissionsTest, PlanetZonesBringTheirSurfacesToLife) {
   for (auto* c : controllers(SolarSystemChild::Earth)) EXPECT_TRUE(c->enabled());
   visit(SolarSystemChild::Neptune);
   for (auto* c : controllers(SolarSystemChild::Earth)) EXPECT_FALSE(c->enabled()) << "Earth's stop";
-  EXPECT_EQ(narrated(18), 1);
+  EXPECT_EQ(narrated(sound_id::managers::kNearNeptune), 1);
 }
 
 TEST_F(MissionsTest, TheRandomFieldWaitsUntilItsAreaHasLeftBothZones) {
@@ -480,7 +481,7 @@ TEST_F(MissionsTest, TheMapRevealsTheNextPlanetOnceAndNamesOnlyRevealedObjects) 
   SceneObject& highlight = *map().newPlanetEffect;
   EXPECT_TRUE(highlight.activeInHierarchy());
   EXPECT_EQ(highlight.parent(), SpaceObjects::Uranus().get());
-  EXPECT_EQ(narrated(16), 1) << "one narration however many names grew";
+  EXPECT_EQ(narrated(sound_id::managers::kFoundUranus), 1) << "one narration however many names grew";
   for (int i = 0; i < SolarSystemChild::Count; ++i) {
     const SceneObject& label = *body(i).child(BodyChild::Label);
     SCOPED_TRACE(body(i).name());
@@ -494,7 +495,7 @@ TEST_F(MissionsTest, TheMapRevealsTheNextPlanetOnceAndNamesOnlyRevealedObjects) 
   EXPECT_NEAR(SceneObjects::Camera()->position().z, -27, 1e-4);
   EXPECT_FLOAT_EQ(game.time().timeScale(), 1);
   EXPECT_FALSE(SpaceObjects::Uranus()->activeSelf()) << "hidden again until its flight";
-  EXPECT_EQ(narrated(10), 1) << "the completion narration once the map closes";
+  EXPECT_EQ(narrated(sound_id::managers::kMissionComplete), 1) << "the completion narration once the map closes";
   EXPECT_EQ(game.activeSceneName(), "Space Scene");
 }
 
