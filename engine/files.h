@@ -43,6 +43,28 @@ std::optional<std::vector<uint8_t>> readFileStart(const std::filesystem::path& p
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                          std::string* error = nullptr);
 
+/// The data folder's lock, held for as long as it lives: one game at a time keeps its files in a
+/// folder. The system releases it when the process ends, however it ends.
+class FolderLock {
+ public:
+  /// The lock file's name in the folder.
+  static constexpr const char* kFileName = "spacegame.lock";
+
+  /// Takes the lock on `folder`; none when another process holds it (`heldElsewhere` set) or the
+  /// lock file cannot be made (`error` says why).
+  static std::optional<FolderLock> take(const std::filesystem::path& folder, bool& heldElsewhere, std::string* error = nullptr);
+
+  FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+ private:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 /// How many damaged copies of one file are kept: `<name>.damaged`, `<name>.damaged.1` ... `.4`.
 inline constexpr int kDamagedCopies = 5;
 

@@ -348,4 +348,34 @@ std::optional<fs::path> keepDamagedCopy(const fs::path& path, std::string* error
   return kept;
 }
 
+std::optional<FolderLock> FolderLock::take(const fs::path& folder, bool& heldElsewhere, std::string* error) {
+  heldElsewhere = false;
+  const fs::path file = folder / kFileName;
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    fail(error, "cannot open " + file.string());
+    return std::nullopt;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    heldElsewhere = errno == EWOULDBLOCK;
+    fail(error, "cannot lock " + file.string());
+    ::close(fd);
+    return std::nullopt;
+  }
+  return FolderLock(fd);
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 }  // namespace engine

@@ -155,6 +155,16 @@ int main(int argc, char** argv) {
   const uint64_t seed = run.seedGiven
                             ? run.seed
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // One game a folder: a second one would write its older files over the first one's.
+  std::optional<engine::FolderLock> folderLock;
+  if (std::error_code ec; !dataDir.empty() && (std::filesystem::create_directories(dataDir, ec), !ec)) {
+    bool heldElsewhere = false;
+    folderLock = engine::FolderLock::take(dataDir, heldElsewhere);
+    if (heldElsewhere) {
+      spacegame::tellFolderInUse(dataDir, run.headless);
+      return 3;
+    }
+  }
   openDataDirectoryAndLog(dataDir);
   engine::log::banner("spacegame: seed " + std::to_string(seed) + ", data in " +
                       (dataDir.empty() ? std::string("no folder (nothing is kept)") : dataDir.string()));

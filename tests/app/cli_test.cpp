@@ -174,3 +174,21 @@ TEST_F(Cli, StatsPrintFramesPerSecondAndTheSlowFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two games on one data folder would write each other's older files back: the second does not start.
+TEST_F(Cli, ASecondGameOnTheSameDataFolderDoesNotStart) {
+  const std::string data = "'" + dir.path().string() + "'";
+  const Outcome r = runShell("GAME --headless --scene Menu --seconds 100000 --data-dir " + data +
+                             " >/dev/null 2>&1 & first=$!; while [ ! -e " + data +
+                             "/spacegame.lock ]; do sleep 0.05; done; GAME --headless --scene Menu --seconds 1 --data-dir " +
+                             data + " 2>&1; echo \"status $?\"; kill -KILL $first; wait $first 2>/dev/null; GAME --headless "
+                             "--scene Menu --seconds 1 --data-dir " + data + " >/dev/null 2>&1; echo \"after $?\"");
+  EXPECT_NE(r.output.find("already playing with the data folder"), std::string::npos) << r.output;
+  EXPECT_EQ(countOf(r.output, "\n"), 3) << "one line, then the two statuses: " << r.output;
+  EXPECT_NE(r.output.find("status 3"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("after 0"), std::string::npos) << "the lock went with the killed game: " << r.output;
+}
+
+}  // namespace

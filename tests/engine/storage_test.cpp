@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -446,6 +447,32 @@ TEST(PreferenceStore, AValueARuleDropsIsCopiedAsideFirst) {
     EXPECT_EQ(readText(dir.path() / "preferences.json.damaged"), text);
     EXPECT_EQ(PreferenceStore(file).getInt("Sound", 1), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The data folder's lock: held by one at a time, and gone with a process that dies holding it.
+TEST(FolderLock, OneHolderAtATimeAndNoneOnceItDies) {
+  testing_support::TempDir dir;
+  bool elsewhere = false;
+  {
+    auto held = FolderLock::take(dir.path(), elsewhere);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(FolderLock::take(dir.path(), elsewhere));
+    EXPECT_TRUE(elsewhere);
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    bool other = false;
+    auto lock = FolderLock::take(dir.path(), other);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(FolderLock::take(dir.path(), elsewhere));
+  EXPECT_FALSE(elsewhere);
 }
 
 }  // namespace
