@@ -134,9 +134,13 @@ void buildWayBackSigns(SceneObject& cameraObject) {
   engine::Engine& e = cameraObject.engine();
   for (int side = 0; side < 2; ++side) {
     const float x = side ? 12.0f : -12.0f;  // beside the rocket, clear of the HUD's corners
+    // A home button in the sky: it looks like one, so a tap on it leads home.
     auto& sign = inactive(placedAt(side ? MainCameraChild::WayBackRight : MainCameraChild::WayBackLeft,
-                                   spriteChild(cameraObject, side ? "WayBackRight" : "WayBackLeft",
-                                               spriteNamed(e, "WayBack"), {x, 3, 27}, 25)));
+                                   child(cameraObject, side ? "WayBackRight" : "WayBackLeft", {x, 3, 27})));
+    sign.addComponent<engine::Canvas>(engine::CanvasMode::WorldSpace);
+    sign.addComponent<engine::RectTransform>(engine::Vec2{320, 320});
+    sign.addComponent<engine::Image>(spriteNamed(e, "WayBack"));
+    sign.addComponent<engine::Button>();
     sign.addComponent<engine::AnimationController>(motion("Bob", engine::ProceduralMotion::Bob, 0.4f, 0.8f));
   }
 }
@@ -197,7 +201,8 @@ void buildWarningPanel(SceneObject& canvas, MissionManager& mm) {
   auto& uyari = inactive(imageElement(canvas, "uyari", spriteNamed(e, "Panel"), {480, 170}, {0, 6.2f, 0}).object());
   imageElement(uyari, "WeakRocket", spriteNamed(e, "WeakRocket"), {70, 118}, {-1.45f, 0.12f, 0});
   imageElement(uyari, "Spanner", spriteNamed(e, "Spanner"), {110, 110}, {-0.35f, 0.12f, 0});
-  imageElement(uyari, "Workshop", spriteNamed(e, "ButtonHome"), {100, 100}, {1.3f, 0.12f, 0});
+  auto& home = buttonElement(uyari, "WarningHomeButton", spriteNamed(e, "ButtonHome"), {100, 100}, {1.3f, 0.12f, 0});
+  onClick(home, Ref<MissionManager>(mm), &MissionManager::GoHome);
   textElement(uyari, "Hint", "Roketini güçlendir!", {460, 44}, 26, {0, -0.6f, 0}, rgb(255, 240, 160));
   mm.uyari = Ref<SceneObject>(uyari);
   mm.uyariStartPos = Ref<SceneObject>(shown);
@@ -274,6 +279,10 @@ void buildMissionPresentation(SceneObject& managers, SceneObject& cameraObject, 
   auto& narration = *managers.getComponent<SoundManager>();
   narration.comp = map.comp;
   buildGuide(cameraObject, *managers.getComponent<OrboAnimationManager>(), narration);
+
+  for (int side : {MainCameraChild::WayBackLeft, MainCameraChild::WayBackRight})
+    if (SceneObject* sign = cameraObject.child(side))
+      if (auto* button = sign->getComponent<engine::Button>()) onClick(*button, Ref<MissionManager>(mm), &MissionManager::GoHome);
 
   for (const Ref<SceneObject>& control : {ui.ingameMiniMapButton, ui.miniMapMenuCloseButton})
     if (SceneObject* o = control.get())

@@ -533,6 +533,9 @@ void buildSpaceScene(engine::Engine& e) {
   pc.gameManager = Ref<GameManager>(gm);
   buildHud(canvasObject, gm, ui, pc, sceneObjects);
   buildMissionPresentation(managers, cameraObject, canvasObject, completed, pointer);
+  // The panels that pause the game cover the too-weak warning.
+  if (SceneObject* warning = mm.uyari.get())
+    if (const SceneObject* pausePanel = ui.pausePanel.get()) warning->setSiblingIndex(pausePanel->siblingIndex());
 
   // Pools, the star template and the placed hazards.
   auto& pools = e.createObject("Pools");

@@ -252,6 +252,12 @@ void MissionManager::CloseMissionCompletedEffectShowMiniMap() {
     if (auto* controller = rocket->getComponent<PlayerController>()) controller->ResumeMovement();
 }
 
+void MissionManager::GoHome() {
+  engine::Engine& e = engine();
+  if (e.time().timeScale() == 0) return;
+  e.loadScene(scenes::kSpaceBuilder);
+}
+
 void MissionManager::listFields(engine::Fields& fields) {
   fields.ref("arrow", arrow, engine::Wiring::Required)
       .ref("newPlanet", newPlanet)  // set by each completion

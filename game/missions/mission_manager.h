@@ -35,6 +35,9 @@ class MissionManager : public engine::ComponentOf<MissionManager>, public Missio
   void UpdateMission(engine::SceneObject& planet, bool checkPoint);
   /// Closes the celebration and opens the mini-map; bound to the celebration's close control.
   void CloseMissionCompletedEffectShowMiniMap();
+  /// The home signs of a flight too weak for its mission: straight to the workshop, where the
+  /// spaceship grows stronger. Ignored while a panel pauses the game over them.
+  void GoHome();
   /// True when an arrival at `planet` may change progress or the base: its mission is done
   /// already (a revisit) or it is the current mission's target.
   bool ArrivalCounts(const engine::SceneObject& planet) const;

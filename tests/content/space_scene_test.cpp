@@ -312,4 +312,48 @@ TEST_F(SpaceSceneTest, LongFlightEndsInGameOverWithCoinsSavedAndNoErrors) {
   EXPECT_EQ(game.find("GameOverCoinText")->getComponent<engine::Text>()->text(), std::to_string(coins));
 }
 
+TEST_F(SpaceSceneTest, APanelThatPausesTheGameCoversTheTooWeakWarning) {
+  play("", 2.0);  // the warning has slid in
+  engine::SceneObject* warning = game.find("uyari");
+  ASSERT_TRUE(warning && warning->activeInHierarchy());
+  std::vector<std::string> drawn;  // a canvas draws its elements in hierarchy order
+  engine::Canvas::of(*warning)->object().forEachInHierarchy([&](engine::SceneObject& o) { drawn.push_back(o.name()); });
+  auto place = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) - drawn.begin(); };
+  for (const char* panel : {"PausePanel", "GameOverPanel"}) {
+    ASSERT_LT(place(panel), static_cast<long>(drawn.size())) << panel << " shares the warning's canvas";
+    EXPECT_LT(place("uyari"), place(panel)) << panel << " must cover the warning";
+  }
+}
+
+// The home signs of a flight too weak for its mission, tapped where the child sees them.
+// A fresh run flies at level 0, too weak for mission 0.
+class HomeSignTest : public SpaceSceneTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HomeSignTest, LeadsToTheWorkshopWhereTheSpaceshipGrowsStronger) {
+  play("", 2.0);
+  const engine::SceneObject* sign = game.find(GetParam());
+  ASSERT_TRUE(sign && sign->activeInHierarchy());
+  const engine::Vec2 at = pixelOf(GetParam());
+  game.input().touchDown(3, at);
+  game.runFrame(kFrame);
+  game.input().touchUp(3, at);
+  for (int i = 0; i < 3; ++i) game.runFrame(kFrame);
+  EXPECT_EQ(game.activeSceneName(), "SpaceBuilder");
+}
+
+TEST_P(HomeSignTest, TakesNoTapWhileAPanelPausesTheGame) {
+  play("", 2.0);
+  ASSERT_TRUE(game.find(GetParam()));
+  const engine::Vec2 at = pixelOf(GetParam());
+  game.time().setTimeScale(0);  // paused: the panel lies over the signs
+  game.input().touchDown(3, at);
+  game.runFrame(kFrame);
+  game.input().touchUp(3, at);
+  for (int i = 0; i < 3; ++i) game.runFrame(kFrame);
+  EXPECT_EQ(game.activeSceneName(), "Space Scene");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signs, HomeSignTest, ::testing::Values("WarningHomeButton", "WayBackLeft", "WayBackRight"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
