@@ -6,6 +6,7 @@
 #include "content/kit.h"
 #include "content/sprites.h"
 #include "game/extras/more_games_checker.h"
+#include "game/extras/more_games_pager.h"
 #include "game/extras/push_bootstrap.h"
 #include "game/extras/question_manager.h"
 #include "engine/art.h"
@@ -23,6 +24,32 @@ using engine::Vec3;
 // Where the card rests while asking, and where it waits below the screen.
 constexpr Vec3 kCardUp{0, 0, 0};
 constexpr Vec3 kCardDown{0, -8, 0};
+
+// The answers, in canvas units with the card at rest: a row across the screen's middle, just
+// below it. The panel of games keeps every button it has well above this row, so the taps of a
+// child who got through keep landing where nothing opens.
+constexpr float kAnswerRowY = -75;
+constexpr float kAnswerSpacing = 200;
+constexpr float kAnswerSize = 150;
+constexpr float kAnswerRowTop = kAnswerRowY + kAnswerSize / 2;
+
+// The panel of games, in canvas units from the screen's middle.
+constexpr int kGamesPerPage = 4;
+constexpr engine::Vec2 kTileSize{200, 220};
+constexpr float kTileSpacing = 24;
+constexpr float kTileRowY = 145;  // the tiles' bottom edge is 35 units above the answers' top
+constexpr float kBoardY = 110;
+constexpr engine::Vec2 kBoardSize{1180, 460};
+constexpr float kArrowX = 520;
+constexpr float kArrowSize = 120;
+static_assert(kTileRowY - kTileSize.y / 2 > kAnswerRowTop + 25, "the games must stay clear of the answers");
+static_assert(kGamesPerPage * kTileSize.x + (kGamesPerPage - 1) * kTileSpacing < 2 * (kArrowX - kArrowSize / 2) - 20,
+              "the arrows must stay clear of the games");
+
+// A local position in world units, from canvas units relative to a parent at `parentY`.
+Vec3 at(float x, float y, float parentY = 0) {
+  return {x / engine::kCanvasUnitsPerUnit, (y - parentY) / engine::kCanvasUnitsPerUnit, 0};
+}
 
 // A friendly little planet shown until a game's own icon has arrived.
 std::shared_ptr<engine::Texture> placeholderIcon() {
@@ -57,8 +84,8 @@ QuestionManager& buildGate(engine::Engine& e, SceneObject& canvas, SceneObject& 
   for (int i = 0; i < 3; ++i) {
     auto& answer = buttonElement(card, "Answer" + std::to_string(i + 1),
                                  sprite("GateAnswer" + std::to_string(i), "button", {1, 1}, colours[i], rgb(255, 255, 255)),
-                                 {150, 150}, {-2.0f + 2.0f * static_cast<float>(i), -0.75f, 0});
-    auto& label = textElement(answer.object(), "Label", "", {150, 150}, 80, {}, rgb(255, 255, 255));
+                                 {kAnswerSize, kAnswerSize}, at(kAnswerSpacing * static_cast<float>(i - 1), kAnswerRowY));
+    auto& label = textElement(answer.object(), "Label", "", {kAnswerSize, kAnswerSize}, 80, {}, rgb(255, 255, 255));
     label.setAlignment(engine::TextAlignment::MiddleCenter);
     gate.textList.emplace_back(&label);
   }
@@ -71,32 +98,52 @@ QuestionManager& buildGate(engine::Engine& e, SceneObject& canvas, SceneObject& 
   return gate;
 }
 
-// One game: a framed icon with the game's name under it.
+// One game: a framed icon with the game's name under it, cut short with "…" when it is long.
 SceneObject& gameButtonTemplate(SceneObject& panel) {
   auto& button = buttonElement(panel, "GameButton", sprite("GameTile", "panel", {1, 1}, rgb(60, 80, 160), rgb(140, 180, 255)),
-                               {200, 240}).object();
-  auto& frame = element(button, "Frame", {160, 160}, {0, 0.25f, 0});  // child 0
-  element(frame, "Icon", {150, 150}).addComponent<engine::RawImage>();  // its child 0
-  auto& name = textElement(button, "Name", "", {190, 60}, 26, {0, -0.85f, 0}, rgb(255, 255, 255));  // child 1
+                               kTileSize).object();
+  auto& frame = element(button, "Frame", {150, 150}, at(0, 25));         // child 0
+  element(frame, "Icon", {140, 140}).addComponent<engine::RawImage>();  // its child 0
+  auto& name = textElement(button, "Name", "", {184, 44}, 24, at(0, -80), rgb(255, 255, 255));  // child 1
   name.setAlignment(engine::TextAlignment::MiddleCenter);
+  name.setOverflow(engine::TextOverflow::Ellipsis);
   return inactive(button);
+}
+
+// A big round arrow that turns the panel's page.
+engine::Button& pageArrow(SceneObject& board, const std::string& name, int icon, float x) {
+  return buttonElement(board, name, sprite(name, "button", {1, 1}, rgb(255, 190, 60), rgb(255, 255, 255), {{"icon", static_cast<float>(icon)}}),
+                       {kArrowSize, kArrowSize}, at(x, kTileRowY, kBoardY));
 }
 
 }  // namespace
 
 GrownUpGate buildGrownUpGate(engine::Engine& e, SceneObject& canvas, engine::Button& moreButton) {
-  // The panel of games, opened by a right answer.
+  // The panel of games, opened by a right answer: a page of games in the top half of the
+  // screen, the arrows beside them, and below them only words.
   auto& games = backdrop(canvas, "MoreGamesPanel");
+  auto& pager = games.addComponent<MoreGamesPager>();
+  pager.perPage = kGamesPerPage;
   auto& board = imageElement(games, "Board", sprite("MoreGamesBoard", "panel", {1, 1}, rgb(30, 40, 90, 235), rgb(120, 160, 255)),
-                             {1160, 560}).object();
-  textElement(board, "Title", "Diğer Oyunlar", {800, 90}, 56, {0, 2.2f, 0}, rgb(255, 240, 160))
+                             kBoardSize, at(0, kBoardY)).object();
+  textElement(board, "Title", "Diğer Oyunlar", {800, 70}, 50, at(0, 298, kBoardY), rgb(255, 240, 160))
       .setAlignment(engine::TextAlignment::MiddleCenter);
-  auto& row = element(board, "Games", {1100, 260}, {0, -0.2f, 0});
-  row.addComponent<engine::LayoutGroup>(engine::LayoutDirection::Horizontal, 20).setPadding(20);
+  const float rowWidth = kGamesPerPage * kTileSize.x + (kGamesPerPage - 1) * kTileSpacing;
+  auto& row = element(board, "Games", {rowWidth, kTileSize.y}, at(0, kTileRowY, kBoardY));
+  auto& layout = row.addComponent<engine::LayoutGroup>(engine::LayoutDirection::Horizontal, kTileSpacing);
+  layout.setCentred(true);
   auto& prototype = gameButtonTemplate(board);
-  auto& placeholder = element(board, "Placeholder", {150, 150}).addComponent<engine::RawImage>(placeholderIcon());
+  auto& placeholder = element(board, "Placeholder", {140, 140}).addComponent<engine::RawImage>(placeholderIcon());
   inactive(placeholder.object());
-  auto& close = buttonElement(board, "MoreGamesClose", spriteNamed(e, "ButtonClose"), {90, 90}, {5.3f, 2.3f, 0});
+  pager.previousButton = &pageArrow(board, "MoreGamesPrevious", 1, -kArrowX);
+  pager.nextButton = &pageArrow(board, "MoreGamesNext", 2, kArrowX);
+  pager.pageLabel = &textElement(board, "MoreGamesPage", "", {300, 50}, 34, at(0, 0, kBoardY), rgb(200, 215, 255));
+  pager.pageLabel->setAlignment(engine::TextAlignment::MiddleCenter);
+  pager.hint = &textElement(board, "MoreGamesHint", "Mağazada açmak için oyuna bir kez daha dokunun", {1000, 50}, 32,
+                            at(0, -60, kBoardY), rgb(255, 240, 160));
+  pager.hint->setAlignment(engine::TextAlignment::MiddleCenter);
+  inactive(pager.hint->object());
+  auto& close = buttonElement(board, "MoreGamesClose", spriteNamed(e, "ButtonClose"), {90, 90}, at(545, 300, kBoardY));
   const engine::Ref<SceneObject> gamesRef(&games);
   close.onClick.addListener([gamesRef] {
     if (SceneObject* g = gamesRef.get()) g->setActive(false);
@@ -110,6 +157,7 @@ GrownUpGate buildGrownUpGate(engine::Engine& e, SceneObject& canvas, engine::But
   checker.uiTemplate = &prototype;
   checker.uiPanel = &row;
   checker.defImage = &placeholder;
+  checker.pager = &pager;
   checker.moreButton = &moreButton.object();
   checker.settings = MoreGamesSettings::fromEnvironment();
 

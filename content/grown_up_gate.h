@@ -3,7 +3,8 @@
 // behind it, and the push-messaging bootstrap.
 //
 // Names scripts can tap: "Answer1", "Answer2", "Answer3" (the gate's answers), "GateClose",
-// "MoreGamesClose", and the game buttons, named by their place in the server's list ("0", "2", ...).
+// "MoreGamesClose", the page arrows "MoreGamesPrevious" and "MoreGamesNext", and the game
+// buttons, named by their place in the server's list ("0", "2", ...; a game opens on a second tap).
 
 namespace engine {
 class Button;

@@ -235,6 +235,12 @@ enum class TextAlignment {
   LowerLeft, LowerCenter, LowerRight,
 };
 
+/// What a label does with text wider than its rectangle.
+enum class TextOverflow {
+  Wrap,      // breaks it into lines at the rectangle's width
+  Ellipsis,  // keeps one line, cut short with "…" where it would leave the rectangle
+};
+
 /// A text label: on a canvas, or in the world when no canvas is above it (at 100 canvas units per world unit).
 class Text : public ComponentOf<Text, Graphic> {
  public:
@@ -256,6 +262,10 @@ class Text : public ComponentOf<Text, Graphic> {
   TextAlignment alignment() const { return alignment_; }
   /// Sets where the text sits.
   void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  /// Wrapped or cut with an ellipsis when wider than the rectangle.
+  TextOverflow overflow() const { return overflow_; }
+  /// Sets what happens to text wider than the rectangle.
+  void setOverflow(TextOverflow overflow) { overflow_ = overflow; }
   /// Name of the font family the front end draws with.
   const std::string& font() const { return font_; }
   /// Sets the font family.
@@ -265,6 +275,7 @@ class Text : public ComponentOf<Text, Graphic> {
   std::string text_;
   float fontSize_ = 14;
   TextAlignment alignment_ = TextAlignment::UpperLeft;
+  TextOverflow overflow_ = TextOverflow::Wrap;
   std::string font_ = "DejaVu Sans";
 };
 

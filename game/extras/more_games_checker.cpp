@@ -136,6 +136,8 @@ bool MoreGamesChecker::BuildButtons() {
   // Buttons the scene brought beyond the games shown would open nothing of theirs.
   for (size_t j = shown_.size(); j < uiObjects.size(); ++j)
     if (engine::SceneObject* spare = uiObjects[j].get()) spare->setActive(false);
+  if (MoreGamesPager* p = pager.get())
+    p->setTiles({uiObjects.begin(), uiObjects.begin() + static_cast<std::ptrdiff_t>(shown_.size())});
   return !shown_.empty();
 }
 
@@ -147,7 +149,14 @@ void MoreGamesChecker::FillButton(engine::SceneObject& button, size_t position, 
     b->onClick.removeAllListeners();
     const engine::Ref<MoreGamesChecker> self(this);
     b->onClick.addListener([self] {
-      if (MoreGamesChecker* checker = self.get()) checker->OpenLink();
+      MoreGamesChecker* checker = self.get();
+      if (!checker) return;
+      if (MoreGamesPager* p = checker->pager.get()) {
+        // A store opens only on a grown-up's second tap, never on a child's stray one.
+        engine::SceneObject* tapped = checker->engine().service<engine::UiEvents>().currentSelected().get();
+        if (!tapped || !p->confirmTap(*tapped)) return;
+      }
+      checker->OpenLink();
     });
   }
   engine::SceneObject* frame = button.child(0);
@@ -216,5 +225,6 @@ void MoreGamesChecker::listFields(engine::Fields& fields) {
       .ref("uiPanel", uiPanel, engine::Wiring::Required)
       .refs("uiObjects", uiObjects)  // more are made from the template as games come in
       .ref("defImage", defImage)     // without it a missing icon shows nothing
+      .ref("pager", pager)           // without it every game shows at once and opens on one tap
       .ref("moreButton", moreButton, engine::Wiring::Required);
 }

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/extras/more_games_list.h"
+#include "game/extras/more_games_pager.h"
 
 #include "engine/component.h"
 #include "platform/http.h"
@@ -47,6 +48,8 @@ class MoreGamesChecker : public engine::ComponentOf<MoreGamesChecker> {
   engine::Ref<engine::RawImage> defImage;                // its texture is the placeholder icon
   nlohmann::json obj;                                    // the list received
   engine::Ref<engine::SceneObject> moreButton;           // leads to the gate; shown only when online
+
+  engine::Ref<MoreGamesPager> pager;                     // pages the buttons and asks for a second tap; optional
 
   MoreGamesSettings settings;  // the addresses; empty: no request at all
 

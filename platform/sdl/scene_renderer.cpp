@@ -375,7 +375,9 @@ void SceneRenderer::drawText(const Text& t, const Quad& q, Look look) {
   const float fit = letters / static_cast<float>(size);  // font sizes come in steps: scale to the exact size
   const int column = static_cast<int>(t.alignment()) % 3;
   const int row = static_cast<int>(t.alignment()) / 3;
-  const TextImage img = text_.text(t.text(), letters, boxW > 1 ? static_cast<int>(boxW / fit) : 0, column);
+  const bool oneLine = t.overflow() == TextOverflow::Ellipsis && boxW > 1;
+  const TextImage img = oneLine ? text_.text(text_.fitLine(t.text(), letters, static_cast<int>(boxW / fit)), letters, 0, column)
+                                : text_.text(t.text(), letters, boxW > 1 ? static_cast<int>(boxW / fit) : 0, column);
   if (!img.texture) return;
   const float w = static_cast<float>(img.width) * fit, h = static_cast<float>(img.height) * fit;
   // Text stays upright: it is placed in the rectangle's bounding box on screen.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/log.h"
 #include "platform/sdl/painter.h"
@@ -39,6 +40,39 @@ TTF_Font* TextRenderer::font(int size) {
   if (!std::filesystem::exists(fontFile_)) return fonts_.emplace(size, nullptr).first->second.get();
   FontPtr opened(TTF_OpenFont(fontFile_.c_str(), size));
   return fonts_.emplace(size, std::move(opened)).first->second.get();
+}
+
+std::string TextRenderer::fitLine(const std::string& utf8, float pixelSize, int width) {
+  const int size = fontSizeFor(pixelSize);
+  TTF_Font* f = ready_ ? font(size) : nullptr;
+  if (utf8.empty() || !f) return utf8;
+  const std::string key = std::to_string(size) + '/' + std::to_string(width) + '/' + utf8;
+  if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+  if (fitted_.size() >= 512) fitted_.clear();
+  auto fits = [f, width](const std::string& line) {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0 && w <= width;
+  };
+  std::string line = utf8;
+  if (!fits(line)) {
+    // Cut only where a letter starts; the most letters that still fit with "…" win.
+    std::vector<size_t> starts;
+    for (size_t i = 1; i < utf8.size(); ++i)
+      if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
+    auto keeping = [&](size_t letters) {
+      std::string cut = utf8.substr(0, letters == 0 ? 0 : starts[letters - 1]);
+      while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+      return cut + "\u2026";
+    };
+    size_t low = 0, high = starts.size();
+    while (low < high) {
+      const size_t mid = (low + high + 1) / 2;
+      if (fits(keeping(mid))) low = mid;
+      else high = mid - 1;
+    }
+    line = keeping(low);
+  }
+  return fitted_[key] = line;
 }
 
 TextImage TextRenderer::text(const std::string& utf8, float pixelSize, int wrapWidth, int align) {

@@ -31,6 +31,9 @@ class TextRenderer {
   /// The UTF-8 text at about `pixelSize` pixels high, wrapped at `wrapWidth` pixels when above 0,
   /// its lines aligned left (0), centred (1) or right (2).
   TextImage text(const std::string& utf8, float pixelSize, int wrapWidth = 0, int align = 0);
+  /// `utf8` as one line at about `pixelSize` pixels that is at most `width` pixels wide: as it
+  /// is when it fits, else cut between letters and ended with "…".
+  std::string fitLine(const std::string& utf8, float pixelSize, int width);
   /// The font size actually used for a wanted size (sizes come in steps so fonts are shared).
   static int fontSizeFor(float pixelSize);
   /// Drops every cached text.
@@ -49,6 +52,7 @@ class TextRenderer {
   bool ready_ = false;
   std::unordered_map<int, FontPtr> fonts_;
   std::unordered_map<std::string, Entry> texts_;
+  std::unordered_map<std::string, std::string> fitted_;  // fitLine's answers by size, width and text
 };
 
 }  // namespace engine::sdl

@@ -256,6 +256,35 @@ TEST_F(Drawing, TextShowsTurkishLettersOnCanvasesAndInTheWorld) {
   EXPECT_EQ(fonts.text("", 40).texture, nullptr);
 }
 
+TEST_F(Drawing, ANameTooLongForItsTileIsCutWithAnEllipsisOnOneLine) {
+  sdl::TextRenderer fonts(*renderer);
+  ASSERT_TRUE(fonts.ready());
+  const std::string name = "Çiftlik Hayvanları ve Traktörler Macerası";
+  const std::string cut = fonts.fitLine(name, 26, 190);
+  ASSERT_LT(cut.size(), name.size());
+  EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+  EXPECT_EQ(name.rfind(cut.substr(0, cut.size() - 3), 0), 0u) << "the start of the name, cut between letters: " << cut;
+  EXPECT_LE(fonts.text(cut, 26).width, 190);
+  EXPECT_GT(fonts.text(cut, 26).width, 120) << "as much of the name as fits";
+  EXPECT_EQ(fonts.fitLine("Arılar", 26, 190), "Arılar") << "a name that fits stays whole";
+
+  // Drawn in a tile: one line, never wider than the tile.
+  SceneObject& tile = element({190, 60}, {0, 0});
+  auto& label = tile.addComponent<Text>(name);
+  label.setFontSize(26);
+  label.setAlignment(TextAlignment::MiddleCenter);
+  label.setOverflow(TextOverflow::Ellipsis);
+  draw();
+  int left = kW, right = -1, bottom = kH, top = -1;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (at(x, y).r > 200) left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+  EXPECT_GE(left, kW / 2 - 95);
+  EXPECT_LE(right, kW / 2 + 95);
+  EXPECT_GT(right - left, 120);
+  EXPECT_LT(top - bottom, 40) << "one line";
+}
+
 TEST_F(Drawing, ParticlesAreDrawnAndNothingBreaksWithoutACamera) {
   SceneObject& fx = game.createObject("Flame");
   auto& effect = fx.addComponent<ParticleEffect>();
