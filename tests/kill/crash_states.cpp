@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
       if (e.path().filename().string().find(".damaged") != std::string::npos) damaged = true;
     if (status != 0 || damaged) {
       std::cerr << "crash_states: the game on the state of cut " << c << " (" << dir << ") "
-                << (damaged ? "found a file damaged" : "failed") << "\n";
+                << (damaged ? "found a file damaged" : "failed with status " + std::to_string(status)) << "\n";
       ++failures;
       continue;
     }
