@@ -21,6 +21,7 @@
 
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/preferences.h"
 #include "save/object_stream.h"
 
 namespace save_file {
@@ -62,8 +63,10 @@ std::optional<std::vector<uint8_t>> encodeChecked(const object_stream::Root& roo
 // write that failed is tried again (see above) while an engine runs.
 std::string store(const std::filesystem::path& path, const object_stream::Root& root);
 
-// Pauses between attempts to write a save that failed, in seconds: doubled each time up to the most.
-inline constexpr double kFirstRetry = 1, kLongestRetry = 60;
+// Pauses between attempts to write a save that failed, in seconds: doubled each time up to the
+// most, as for the preferences.
+inline constexpr double kFirstRetry = engine::PreferenceStore::kFirstRetry;
+inline constexpr double kLongestRetry = engine::PreferenceStore::kLongestRetry;
 
 // The saves of one engine that wait to be written: the latest bytes of each file. Tried again at
 // the end of each frame when due, and a last time when the engine ends. Installed on the engine by
