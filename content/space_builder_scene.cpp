@@ -135,13 +135,7 @@ Vec3 gridPlace(int index, int count) {
 
 void wireWorkshop(const WorkshopParts& p) {
   p.market.coinText = &p.coinText;
-  p.market.spaceshipLoader = &p.loader;
   p.market.spaceshipPanel = p.panels[0];
-  p.market.UIController = &p.ui;
-  p.market.bodyController = &p.bodyController;
-  p.market.fireController = &p.fireController;
-  p.market.rocketController = &p.rocketController;
-  p.market.tankController = &p.tankController;
   p.market.transactionPanel = &p.transactionPanel;
   p.market.buyPanel = &p.buyPanel;
   p.market.controllerPanel = &p.controllerPanel;
@@ -197,8 +191,6 @@ void wireWorkshop(const WorkshopParts& p) {
   p.power.fireController = &p.fireController;
   p.power.rocketController = &p.rocketController;
   p.power.tankController = &p.tankController;
-  p.power.spaceshipLoader = &p.loader;
-  p.power.marketController = &p.market;
 
   p.ui.spaceshipChooser = p.choosers[0];
   p.ui.spaceshipPanel = p.panels[0];
@@ -218,7 +210,6 @@ void wireWorkshop(const WorkshopParts& p) {
   p.ui.loader = &p.loader;
 
   p.alert.button = &p.alertPanel;
-  p.alert.spaceship = &p.power;
   p.alert.dm = &p.progress;
 }
 

@@ -12,6 +12,7 @@
 #include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_part_controller.h"
 #include "game/workshop/spaceship_ui_controller.h"
+#include "game/workshop/workshop_model.h"
 
 namespace {
 
@@ -22,6 +23,17 @@ constexpr int32_t kFreeHull = 1;
 std::string prefabPath(int32_t id) { return "Spaceships/Spaceship" + std::to_string(id); }
 
 }  // namespace
+
+void SpaceshipBodyController::onCreated() {
+  // Last of the observers: the hull panel is already on its way in. selectSpaceship does nothing
+  // unless a hull not owned is on show here.
+  WorkshopModel::of(engine()).cancelled.observe(
+      *this,
+      [this](const SpaceshipItem& saved) {
+        if (_BodyItem* item = spaceship_items::findItem<_BodyItem>(bodyPanel.get(), saved.bodyID)) selectSpaceship(*item);
+      },
+      WorkshopOrder::Turntable);
+}
 
 void SpaceshipBodyController::onFirstActive() {
   if (!engine().prefs().hasKey(preference_keys::kColorID)) engine().prefs().setString(preference_keys::kColorID, kDefaultColor);

@@ -27,6 +27,8 @@ class SpaceshipBodyController : public engine::ComponentOf<SpaceshipBodyControll
   engine::Ref<engine::SceneObject> bodyPanel;
   engine::Ref<engine::SceneObject> playGame;
 
+  /// Joins the workshop model: a cancel turns the turntable back to the saved hull.
+  void onCreated() override;
   /// Builds the spaceship of the saved hull with the saved side rockets and tank.
   void onFirstActive() override;
   /// A hull button: brings `item`'s hull to the front.

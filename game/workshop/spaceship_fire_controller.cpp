@@ -11,6 +11,7 @@
 #include "game/workshop/spaceship_loader.h"
 #include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_ui_controller.h"
+#include "game/workshop/workshop_model.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ const char* recordName(const ItemRecord& record) {
 }
 
 }  // namespace
+
+void SpaceshipFireController::onCreated() {
+  SpaceshipSelectionController::onCreated();
+  WorkshopModel::of(engine()).purchased.observe(*this, [this](const ItemRecord& part) {
+    if (const auto* fire = std::get_if<FireItem>(&part)) selectedColor = fire->itemColorID.value_or("");
+  });
+}
 
 void SpaceshipFireController::onEnabled() {
   takeSpaceshipOnShow();

@@ -20,6 +20,8 @@ class SpaceshipFireController : public engine::ComponentOf<SpaceshipFireControll
 
   SpaceshipFireController() { selectedIndex = kFreeColour; }  // the free colour is on show from the start
 
+  /// Joins the workshop model: a bought colour is the one taken to the launch.
+  void onCreated() override;
   /// The colour panel is in front: lights the exhaust in the colour on show.
   void onEnabled() override;
   /// The colour panel left: the exhaust goes out, back in the default colour.
@@ -30,6 +32,9 @@ class SpaceshipFireController : public engine::ComponentOf<SpaceshipFireControll
 
   /// itemID of the colour every spaceship starts with, owned or not.
   static constexpr int32_t kFreeColour = 1;
+
+ protected:
+  int32_t savedIndexOf(const SpaceshipItem& saved) const override { return saved.fireID; }
 
  private:
   void colourExhaust(const std::string& color);

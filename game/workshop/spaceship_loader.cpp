@@ -11,6 +11,7 @@
 #include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_rocket_controller.h"
 #include "game/workshop/spaceship_tank_controller.h"
+#include "game/workshop/workshop_model.h"
 
 namespace {
 
@@ -22,7 +23,24 @@ void fallBack(const char* kind, int32_t& id, int32_t start) {
 
 }  // namespace
 
-void SpaceshipLoader::onCreated() { prepareSpaceship(); }
+void SpaceshipLoader::onCreated() {
+  WorkshopModel& model = WorkshopModel::of(engine());
+  model.publish(*this);
+  // A bought part is the choice of its kind; the choice reaches the disk once the part has.
+  model.purchased.observe(*this, [this](const ItemRecord& part) {
+    std::visit(
+        [this](const auto& record) {
+          using Record = std::decay_t<decltype(record)>;
+          if constexpr (std::is_same_v<Record, BodyItem>) bodyID = record.itemID;
+          else if constexpr (std::is_same_v<Record, FireItem>) fireID = record.itemID;
+          else if constexpr (std::is_same_v<Record, RocketItem>) rocketID = record.itemID;
+          else tankID = record.itemID;
+        },
+        part);
+  });
+  model.marketSaved.observe(*this, [this] { saveSpaceship(); });
+  prepareSpaceship();
+}
 
 void SpaceshipLoader::onDestroyed() { saveSpaceship(); }
 

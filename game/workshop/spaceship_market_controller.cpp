@@ -12,9 +12,11 @@
 #include "engine/ui.h"
 #include "save/preference_keys.h"
 #include "save/workshop_files.h"
+#include "game/workshop/spaceship_items.h"
+#include "game/workshop/workshop_model.h"
+// Complete for the field list only: the market announces to these, it does not call them.
 #include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_fire_controller.h"
-#include "game/workshop/spaceship_items.h"
 #include "game/workshop/spaceship_loader.h"
 #include "game/workshop/spaceship_rocket_controller.h"
 #include "game/workshop/spaceship_tank_controller.h"
@@ -44,6 +46,7 @@ void unlock(engine::SceneObject* panel, int32_t id) {
 }  // namespace
 
 void SpaceshipMarketController::onCreated() {
+  WorkshopModel::of(engine()).publish(*this);
   collectedCoin = engine().prefs().getInt(preference_keys::kCollectedCoin, 0);
   if (auto* label = coinText.get()) label->setText(std::to_string(collectedCoin));
   marketList = loadItemsFromList().value_or(ItemList{});
@@ -86,7 +89,10 @@ void SpaceshipMarketController::setSelectedItem(engine::SceneObject& selectedObj
   } else if (auto* tank = selectedObject.getComponent<_TankItem>()) {
     selectedItem = tank->record();
     spaceship_items::highlight<_TankItem>(tankPanel.get(), tank->itemID);
+  } else {
+    return;
   }
+  WorkshopModel::of(engine()).partShown.announce(*selectedItem);
 }
 
 bool SpaceshipMarketController::alreadyOwned(const ItemRecord& item) const {
@@ -115,28 +121,24 @@ void SpaceshipMarketController::openTransactionPanel() {
 
 void SpaceshipMarketController::processTransaction() {
   if (!selectedItem) return;
-  SpaceshipLoader* loader = spaceshipLoader.get();
+  WorkshopModel& model = WorkshopModel::of(engine());
   std::visit(
       [&](const auto& record) {
         using Record = std::decay_t<decltype(record)>;
         if constexpr (std::is_same_v<Record, BodyItem>) {
-          if (loader) loader->bodyID = record.itemID;
           unlock<_BodyItem>(spaceshipPanel.get(), record.itemID);
         } else if constexpr (std::is_same_v<Record, FireItem>) {
-          if (loader) loader->fireID = record.itemID;
           unlock<_FireItem>(firePanel.get(), record.itemID);
-          const std::string color = record.itemColorID.value_or("");
-          if (SpaceshipFireController* fire = fireController.get()) fire->selectedColor = color;
-          engine().prefs().setString(preference_keys::kColorID, color);
+          engine().prefs().setString(preference_keys::kColorID, record.itemColorID.value_or(""));
         } else if constexpr (std::is_same_v<Record, RocketItem>) {
-          if (loader) loader->rocketID = record.itemID;
           unlock<_RocketItem>(rocketPanel.get(), record.itemID);
         } else {
-          if (loader) loader->tankID = record.itemID;
           unlock<_TankItem>(tankPanel.get(), record.itemID);
         }
       },
       *selectedItem);
+  // The part is the child's: the saved choice and the colour taken to the launch follow it.
+  model.purchased.announce(*selectedItem);
 
   currentCoin = collectedCoin;
   collectedCoin -= priceOf(*selectedItem);
@@ -152,7 +154,7 @@ void SpaceshipMarketController::processTransaction() {
 
   // A paid part is on disk at once, so neither a crash nor a later failed write can lose it.
   saveMarket();
-  if (loader) loader->saveSpaceship();
+  model.marketSaved.announce();
 }
 
 void SpaceshipMarketController::closeTransactionPanel() {
@@ -165,15 +167,10 @@ void SpaceshipMarketController::closeTransactionPanel() {
 void SpaceshipMarketController::cancelTransaction() {
   setActive(buyPanel.get(), false);
   setActive(playButton.get(), true);
-  if (const SpaceshipLoader* loader = spaceshipLoader.get()) {
-    if (auto* fire = fireController.get()) fire->selectedIndex = loader->fireID;
-    if (auto* rocket = rocketController.get()) rocket->selectedIndex = loader->rocketID;
-    if (auto* tank = tankController.get()) tank->selectedIndex = loader->tankID;
-  }
-  if (SpaceshipUIController* ui = UIController.get()) ui->panelSelection("body");
-  if (const SpaceshipLoader* loader = spaceshipLoader.get())
-    if (_BodyItem* saved = findItem<_BodyItem>(spaceshipPanel.get(), loader->bodyID))
-      if (SpaceshipBodyController* body = bodyController.get()) body->selectSpaceship(*saved);
+  // The part choosers take the saved choice back, then the hull panel comes in, then the
+  // turntable turns back to the saved hull.
+  WorkshopModel& model = WorkshopModel::of(engine());
+  model.cancelled.announce(model.savedChoice());
   setActive(controllerPanel.get(), true);
 }
 
@@ -183,13 +180,13 @@ void SpaceshipMarketController::updateCoin(int32_t val) {
 
 void SpaceshipMarketController::listFields(engine::Fields& fields) {
   fields.ref("coinText", coinText, engine::Wiring::Required)
-      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader)  // the workshop model's, which the market announces to
       .ref("spaceshipPanel", spaceshipPanel, engine::Wiring::Required)
-      .ref("UIController", UIController, engine::Wiring::Required)
-      .ref("bodyController", bodyController, engine::Wiring::Required)
-      .ref("fireController", fireController, engine::Wiring::Required)
-      .ref("rocketController", rocketController, engine::Wiring::Required)
-      .ref("tankController", tankController, engine::Wiring::Required)
+      .ref("UIController", UIController)  // the model's observers, not called
+      .ref("bodyController", bodyController)
+      .ref("fireController", fireController)
+      .ref("rocketController", rocketController)
+      .ref("tankController", tankController)
       .ref("transactionPanel", transactionPanel, engine::Wiring::Required)
       .ref("buyPanel", buyPanel, engine::Wiring::Required)
       .ref("controllerPanel", controllerPanel, engine::Wiring::Required)

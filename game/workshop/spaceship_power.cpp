@@ -14,6 +14,7 @@
 #include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_rocket_controller.h"
 #include "game/workshop/spaceship_tank_controller.h"
+#include "game/workshop/workshop_model.h"
 
 namespace {
 
@@ -42,13 +43,15 @@ void powerOfOptionalPart(const engine::SceneObject* panel, int32_t selectedIndex
 
 // The power of saved part `id` when the child has it: bought, or the free first part of its kind.
 template <class Item, class Record>
-int64_t paidPower(const engine::SceneObject* panel, int32_t id, bool firstIsFree, const SpaceshipMarketController* market) {
-  const bool owned = (firstIsFree && id == 1) || (market && market->checkItemLocked<Record>(id));
+int64_t paidPower(const engine::SceneObject* panel, int32_t id, bool firstIsFree, const WorkshopModel& model) {
+  const bool owned = (firstIsFree && id == 1) || model.owns<Record>(id);
   const Item* item = owned ? spaceship_items::findItem<Item>(panel, id) : nullptr;
   return item ? item->power : 0;
 }
 
 }  // namespace
+
+void SpaceshipPower::onCreated() { WorkshopModel::of(engine()).publish(*this); }
 
 void SpaceshipPower::onFirstActive() {
   for (PowerItem& level : powerList)
@@ -84,7 +87,9 @@ void SpaceshipPower::computeLevel() {
     if (step == 0) return 1.0f;
     return static_cast<float>(static_cast<double>(p - lower) / static_cast<double>(step) * 0.75 + 0.25);
   };
+  const int32_t before = spaceshipLevel;
   spaceshipLevel = levelFor(powerList, p);
+  if (spaceshipLevel != before) WorkshopModel::of(engine()).levelChanged.announce(spaceshipLevel);
   const float target = barTarget(static_cast<size_t>(spaceshipLevel - 1));
   engine::Image* bar = powerBar.get();
   if (!bar || target == bar->fillAmount()) return;
@@ -105,13 +110,13 @@ void SpaceshipPower::fillBar(float val) {
 }
 
 int32_t SpaceshipPower::levelPaidFor() const {
-  const SpaceshipLoader* saved = spaceshipLoader.get();
-  if (!saved) return 0;
-  const SpaceshipMarketController* market = marketController.get();
-  const int64_t total = paidPower<_BodyItem, BodyItem>(bodyPanel.get(), saved->bodyID, true, market) +
-                        paidPower<_FireItem, FireItem>(firePanel.get(), saved->fireID, true, market) +
-                        paidPower<_RocketItem, RocketItem>(rocketPanel.get(), saved->rocketID, false, market) +
-                        paidPower<_TankItem, TankItem>(tankPanel.get(), saved->tankID, false, market);
+  const WorkshopModel* model = engine().findService<WorkshopModel>();
+  if (!model || !model->loader()) return 0;
+  const SpaceshipItem saved = model->savedChoice();
+  const int64_t total = paidPower<_BodyItem, BodyItem>(bodyPanel.get(), saved.bodyID, true, *model) +
+                        paidPower<_FireItem, FireItem>(firePanel.get(), saved.fireID, true, *model) +
+                        paidPower<_RocketItem, RocketItem>(rocketPanel.get(), saved.rocketID, false, *model) +
+                        paidPower<_TankItem, TankItem>(tankPanel.get(), saved.tankID, false, *model);
   // As on show: nothing is worked out for a total of 0.
   return total == 0 ? 0 : levelFor(powerList, total);
 }
@@ -130,6 +135,6 @@ void SpaceshipPower::listFields(engine::Fields& fields) {
       .ref("fireController", fireController, engine::Wiring::Required)
       .ref("rocketController", rocketController, engine::Wiring::Required)
       .ref("tankController", tankController, engine::Wiring::Required)
-      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
-      .ref("marketController", marketController, engine::Wiring::Required);
+      .ref("spaceshipLoader", spaceshipLoader)  // the workshop model's
+      .ref("marketController", marketController);
 }

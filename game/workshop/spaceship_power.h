@@ -49,9 +49,11 @@ class SpaceshipPower : public engine::ComponentOf<SpaceshipPower> {
   engine::Ref<SpaceshipRocketController> rocketController;
   engine::Ref<SpaceshipTankController> tankController;
   std::vector<PowerItem> powerList;  // thresholds in level order, increasing
-  engine::Ref<SpaceshipLoader> spaceshipLoader;             // the saved choice: what the flight gets
-  engine::Ref<SpaceshipMarketController> marketController;  // which parts are owned
+  engine::Ref<SpaceshipLoader> spaceshipLoader;             // the saved choice: read from the workshop model
+  engine::Ref<SpaceshipMarketController> marketController;  // which parts are owned: the workshop model's
 
+  /// Publishes the level in the workshop model.
+  void onCreated() override;
   /// Works out the thresholds.
   void onFirstActive() override;
   /// Adds up the parts on show and refreshes the level, the bar and the labels.

@@ -4,6 +4,11 @@
 #include "game/workshop/spaceship_items.h"
 #include "game/workshop/spaceship_loader.h"
 #include "game/workshop/spaceship_market_controller.h"
+#include "game/workshop/workshop_model.h"
+
+void SpaceshipSelectionController::onCreated() {
+  WorkshopModel::of(engine()).cancelled.observe(*this, [this](const SpaceshipItem& saved) { selectedIndex = savedIndexOf(saved); });
+}
 
 void SpaceshipSelectionController::takeSpaceshipOnShow() {
   isLocked = false;

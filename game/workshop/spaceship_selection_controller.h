@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"
+#include "save/records.h"
 
 class SpaceshipBodyController;
 class SpaceshipMarketController;
@@ -25,9 +26,13 @@ class SpaceshipSelectionController : public engine::Component {
   engine::Ref<SpaceshipLoader> spaceshipLoader;
   engine::Ref<engine::SceneObject> playGame;
 
+  /// Joins the workshop model: a cancel puts the saved part of this kind back in selectedIndex.
+  void onCreated() override;
   void listFields(engine::Fields& fields) override;
 
  protected:
+  /// This kind's id in the saved choice.
+  virtual int32_t savedIndexOf(const SpaceshipItem& saved) const = 0;
   /// The panel came to the front: selections count again, on the spaceship the hull controller shows.
   void takeSpaceshipOnShow();
   /// Owned: the part-kind buttons and the play button; not owned: the buy panel in their place.

@@ -14,6 +14,7 @@
 #include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_rocket_controller.h"
 #include "game/workshop/spaceship_tank_controller.h"
+#include "game/workshop/workshop_model.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ void setInteractable(engine::SceneObject* chooser, bool on) {
 }
 
 }  // namespace
+
+void SpaceshipUIController::onCreated() {
+  WorkshopModel::of(engine()).cancelled.observe(
+      *this, [this](const SpaceshipItem&) { panelSelection("body"); }, WorkshopOrder::Screens);
+}
 
 void SpaceshipUIController::onFirstActive() {
   const SpaceshipMarketController* market = marketController.get();

@@ -39,6 +39,8 @@ class SpaceshipUIController : public engine::ComponentOf<SpaceshipUIController> 
   engine::Ref<SpaceshipLoader> loader;
   int32_t lastVal = -1;  // the last random button sound
 
+  /// Joins the workshop model: a cancel brings the hull panel back.
+  void onCreated() override;
   /// Hides the padlocks of owned parts.
   void onFirstActive() override;
   /// A kind button ("body", "fire", "rocket" or "tank"): slides that kind's panel in.

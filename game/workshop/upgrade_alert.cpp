@@ -5,7 +5,8 @@
 #include "game/audio/sound_ids.h"
 #include "engine/engine.h"
 #include "save/data_manager.h"
-#include "game/workshop/spaceship_power.h"
+#include "game/workshop/spaceship_power.h"  // complete for the field list
+#include "game/workshop/workshop_model.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ void UpgradeAlert::onFirstActive() { startRoutine(Wait()); }
 engine::Routine UpgradeAlert::Wait() {
   co_await engine::WaitForSeconds{kDelaySeconds};
   const DataManager* data = dm.get();
-  const SpaceshipPower* power = spaceship.get();
-  if (!data || !power) co_return;
+  const WorkshopModel* model = engine().findService<WorkshopModel>();
+  if (!data || !model || !model->power()) co_return;
   const int64_t missionIndex = data->gamePrefs.missionIndex;
   const auto& missions = data->gamePrefs.missions;
   // With every mission done there is no next one to be too weak for.
   const bool allDone = missions && missionIndex >= static_cast<int64_t>(missions->size());
-  const bool tooWeak = !allDone && missionIndex + 1 > power->spaceshipLevel;
+  const bool tooWeak = !allDone && missionIndex + 1 > model->level();
   if (SoundManager* player = audio_players::sound(engine())) player->PlaySound(tooWeak ? sound_id::sound::kTooWeak : sound_id::sound::kStrongEnough);
 }
 
@@ -34,5 +35,7 @@ void UpgradeAlert::CloseAlert() {
 }
 
 void UpgradeAlert::listFields(engine::Fields& fields) {
-  fields.ref("button", button, engine::Wiring::Required).ref("spaceship", spaceship, engine::Wiring::Required).ref("dm", dm, engine::Wiring::Required);
+  fields.ref("button", button, engine::Wiring::Required)
+      .ref("spaceship", spaceship)  // the level is the workshop model's
+      .ref("dm", dm, engine::Wiring::Required);
 }

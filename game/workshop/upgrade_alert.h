@@ -13,7 +13,7 @@ class DataManager;
 class UpgradeAlert : public engine::ComponentOf<UpgradeAlert> {
  public:
   engine::Ref<engine::SceneObject> button;  // the alert itself
-  engine::Ref<SpaceshipPower> spaceship;
+  engine::Ref<SpaceshipPower> spaceship;  // the level is read from the workshop model
   bool canGoToOtherPlanets = false;
   engine::Ref<DataManager> dm;
 

@@ -1,0 +1,43 @@
+#include "game/workshop/workshop_model.h"
+
+#include "game/workshop/spaceship_loader.h"
+#include "game/workshop/spaceship_market_controller.h"
+#include "game/workshop/spaceship_power.h"
+
+void WorkshopModel::publish(SpaceshipMarketController& market) { market_ = &market; }
+void WorkshopModel::publish(SpaceshipLoader& loader) { loader_ = &loader; }
+void WorkshopModel::publish(SpaceshipPower& power) { power_ = &power; }
+
+SpaceshipMarketController* WorkshopModel::market() const { return market_.get(); }
+SpaceshipLoader* WorkshopModel::loader() const { return loader_.get(); }
+SpaceshipPower* WorkshopModel::power() const { return power_.get(); }
+
+int32_t WorkshopModel::coins() const {
+  const SpaceshipMarketController* m = market_.get();
+  return m ? m->collectedCoin : 0;
+}
+
+template <class Record>
+bool WorkshopModel::owns(int32_t id) const {
+  const SpaceshipMarketController* m = market_.get();
+  return m && m->checkItemLocked<Record>(id);
+}
+template bool WorkshopModel::owns<BodyItem>(int32_t) const;
+template bool WorkshopModel::owns<FireItem>(int32_t) const;
+template bool WorkshopModel::owns<RocketItem>(int32_t) const;
+template bool WorkshopModel::owns<TankItem>(int32_t) const;
+
+const ItemRecord* WorkshopModel::partOnShow() const {
+  const SpaceshipMarketController* m = market_.get();
+  return m && m->selectedItem ? &*m->selectedItem : nullptr;
+}
+
+SpaceshipItem WorkshopModel::savedChoice() const {
+  if (const SpaceshipLoader* l = loader_.get()) return {l->bodyID, l->fireID, l->rocketID, l->tankID};
+  return {1, 1, -1, -1};
+}
+
+int32_t WorkshopModel::level() const {
+  const SpaceshipPower* p = power_.get();
+  return p ? p->spaceshipLevel : 0;
+}
