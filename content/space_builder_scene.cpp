@@ -154,18 +154,14 @@ void wireWorkshop(const WorkshopParts& p) {
   p.bodyController.circlePoint = &p.circlePoint;
   p.bodyController.buyPanel = &p.buyPanel;
   p.bodyController.controllerPanel = &p.controllerPanel;
-  p.bodyController.marketController = &p.market;
   p.bodyController.UIController = &p.ui;
-  p.bodyController.spaceshipLoader = &p.loader;
   p.bodyController.bodyPanel = p.panels[0];
   p.bodyController.playGame = &p.playButton;
 
   p.fireController.chooserController = &p.bodyController;
   p.fireController.buyPanel = &p.buyPanel;
   p.fireController.controllerPanel = &p.controllerPanel;
-  p.fireController.marketController = &p.market;
   p.fireController.UIController = &p.ui;
-  p.fireController.spaceshipLoader = &p.loader;
   p.fireController.playGame = &p.playButton;
 
   for (SpaceshipPartController* part :
@@ -173,8 +169,6 @@ void wireWorkshop(const WorkshopParts& p) {
     part->chooserController = &p.bodyController;
     part->buyPanel = &p.buyPanel;
     part->controllerPanel = &p.controllerPanel;
-    part->marketController = &p.market;
-    part->spaceshipLoader = &p.loader;
     part->playGame = &p.playButton;
   }
   p.rocketController.rocketPanel = p.panels[2];
@@ -206,8 +200,6 @@ void wireWorkshop(const WorkshopParts& p) {
   p.ui.tankController = &p.tankController;
   p.ui.INPoint = &p.inPoint;
   p.ui.OUTPoint = &p.outPoint;
-  p.ui.marketController = &p.market;
-  p.ui.loader = &p.loader;
 
   p.alert.button = &p.alertPanel;
   p.alert.dm = &p.progress;

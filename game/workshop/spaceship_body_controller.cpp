@@ -41,7 +41,7 @@ void SpaceshipBodyController::onFirstActive() {
     engine::SceneObject* spaceship = buildSpaceship(selectedIndex, *mount);
     if (!spaceship && selectedIndex != kFreeHull) {
       selectedIndex = kFreeHull;
-      if (auto* loader = spaceshipLoader.get()) loader->bodyID = kFreeHull;
+      WorkshopModel::of(engine()).keep(&SpaceshipItem::bodyID, kFreeHull);
       spaceship = buildSpaceship(selectedIndex, *mount);
     }
     if (spaceship) {
@@ -71,15 +71,16 @@ engine::SceneObject* SpaceshipBodyController::spaceshipOnShow() const {
 }
 
 void SpaceshipBodyController::fitSavedParts(engine::SceneObject& spaceship) const {
-  const SpaceshipLoader* loader = spaceshipLoader.get();
-  if (!loader) return;
+  const WorkshopModel& model = WorkshopModel::of(engine());
+  if (!model.loader()) return;
+  const SpaceshipItem saved = model.savedChoice();
   // Only what is saved goes on: a new hull starts with no part of the browsing.
-  if (loader->rocketID != -1)
-    spaceship_parts::fitPart(spaceship_parts::sideRocketSprites(spaceship), loader->rocketID,
-                             spaceship_parts::rocketSprite(loader->rocketID));
-  if (loader->tankID != -1)
-    spaceship_parts::fitPart(spaceship_parts::tankSprites(spaceship), loader->tankID,
-                             spaceship_parts::tankSprite(loader->tankID));
+  if (saved.rocketID != -1)
+    spaceship_parts::fitPart(spaceship_parts::sideRocketSprites(spaceship), saved.rocketID,
+                             spaceship_parts::rocketSprite(saved.rocketID));
+  if (saved.tankID != -1)
+    spaceship_parts::fitPart(spaceship_parts::tankSprites(spaceship), saved.tankID,
+                             spaceship_parts::tankSprite(saved.tankID));
 }
 
 void SpaceshipBodyController::selectSpaceship(_BodyItem& item) {
@@ -117,18 +118,17 @@ void SpaceshipBodyController::selectSpaceship(_BodyItem& item) {
   engine::SceneObject* panel = buyPanel.get();
   spaceship_items::setActive(panel ? panel->child(BuyPanelChild::InputBlocker) : nullptr, true);
 
-  const SpaceshipMarketController* market = marketController.get();
-  const bool owned = market && market->checkItemLocked<BodyItem>(item.itemID);
-  SpaceshipLoader* loader = spaceshipLoader.get();
+  WorkshopModel& model = WorkshopModel::of(engine());
+  const bool owned = model.owns<BodyItem>(item.itemID);
   if (item.itemID == kFreeHull) {
     spaceship_items::showOwnership(true, panel, controllerPanel.get(), playGame.get());
-    if (loader) loader->bodyID = kFreeHull;
+    model.keep(&SpaceshipItem::bodyID, kFreeHull);
   } else {
     spaceship_items::showPrice(panel, item.value);
     spaceship_items::showOwnership(owned, panel, controllerPanel.get(), playGame.get());
-    if (owned && loader) loader->bodyID = item.itemID;
+    if (owned) model.keep(&SpaceshipItem::bodyID, item.itemID);
   }
-  if (auto* m = marketController.get()) m->setSelectedItem(item.object());
+  model.show(item.object());
   if (auto* ui = UIController.get()) ui->callButtonClick();
 }
 
@@ -144,9 +144,9 @@ void SpaceshipBodyController::listFields(engine::Fields& fields) {
       .ref("circlePoint", circlePoint, engine::Wiring::Required)
       .ref("buyPanel", buyPanel, engine::Wiring::Required)
       .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
-      .ref("marketController", marketController, engine::Wiring::Required)
+      .ref("marketController", marketController)  // the owned parts and the choice are the workshop model's
       .ref("UIController", UIController, engine::Wiring::Required)
-      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("spaceshipLoader", spaceshipLoader)
       .ref("bodyPanel", bodyPanel, engine::Wiring::Required)
       .ref("playGame", playGame, engine::Wiring::Required);
 }

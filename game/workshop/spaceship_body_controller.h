@@ -21,9 +21,9 @@ class SpaceshipBodyController : public engine::ComponentOf<SpaceshipBodyControll
   engine::Ref<engine::SceneObject> circlePoint;   // the turntable, turning about z
   engine::Ref<engine::SceneObject> buyPanel;
   engine::Ref<engine::SceneObject> controllerPanel;
-  engine::Ref<SpaceshipMarketController> marketController;
+  engine::Ref<SpaceshipMarketController> marketController;  // the workshop model's
   engine::Ref<SpaceshipUIController> UIController;
-  engine::Ref<SpaceshipLoader> spaceshipLoader;
+  engine::Ref<SpaceshipLoader> spaceshipLoader;             // the workshop model's
   engine::Ref<engine::SceneObject> bodyPanel;
   engine::Ref<engine::SceneObject> playGame;
 

@@ -8,8 +8,6 @@
 #include "engine/media.h"
 #include "save/preference_keys.h"
 #include "game/workshop/spaceship_items.h"
-#include "game/workshop/spaceship_loader.h"
-#include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_ui_controller.h"
 #include "game/workshop/workshop_model.h"
 
@@ -49,11 +47,11 @@ void SpaceshipFireController::onCreated() {
 
 void SpaceshipFireController::onEnabled() {
   takeSpaceshipOnShow();
-  const SpaceshipMarketController* market = marketController.get();
+  const ItemList* ownedParts = WorkshopModel::of(engine()).ownedParts();
   for (engine::SceneObject* effect : exhaustEffects(currentSpaceship.get())) {
     effect->setActive(true);
-    if (!market) continue;
-    for (const auto& entry : market->marketList.entries()) {
+    if (!ownedParts) continue;
+    for (const auto& entry : ownedParts->entries()) {
       if (!entry) continue;
       engine::log::info(recordName(*entry));
       if (const auto* fire = std::get_if<FireItem>(&*entry); fire && fire->itemID == selectedIndex) {
@@ -78,25 +76,26 @@ void SpaceshipFireController::colorSelection(_FireItem& item) {
   if (isLocked || selectedIndex == item.itemID || !isActiveAndEnabled()) return;
   selectedIndex = item.itemID;
   colourExhaust(item.itemColorID);
-  SpaceshipMarketController* market = marketController.get();
-  const bool owned = market && market->checkItemLocked<FireItem>(item.itemID);
-  SpaceshipLoader* loader = spaceshipLoader.get();
+  WorkshopModel& model = WorkshopModel::of(engine());
   if (item.itemID == kFreeColour) {
     showOwnership(true);
-    if (loader) loader->fireID = kFreeColour;
+    model.keep(&SpaceshipItem::fireID, kFreeColour);
     chooseColour(item.itemColorID);
   } else {
     spaceship_items::showPrice(buyPanel.get(), item.value);
-    showOwnership(owned);
-    if (owned) {
-      if (loader) loader->fireID = item.itemID;
+    const bool isOwned = owned(item.itemID);
+    showOwnership(isOwned);
+    if (isOwned) {
+      model.keep(&SpaceshipItem::fireID, item.itemID);
       chooseColour(item.itemColorID);
     }
   }
   // The colour shown is the one a purchase pays for.
-  if (market) market->setSelectedItem(item.object());
+  model.show(item.object());
   if (auto* ui = UIController.get()) ui->callButtonClick();
 }
+
+bool SpaceshipFireController::owned(int32_t id) const { return WorkshopModel::of(engine()).owns<FireItem>(id); }
 
 void SpaceshipFireController::colourExhaust(const std::string& color) {
   for (engine::SceneObject* effect : exhaustEffects(currentSpaceship.get())) setStartColour(*effect, color);

@@ -34,7 +34,8 @@ class SpaceshipFireController : public engine::ComponentOf<SpaceshipFireControll
   static constexpr int32_t kFreeColour = 1;
 
  protected:
-  int32_t savedIndexOf(const SpaceshipItem& saved) const override { return saved.fireID; }
+  int32_t SpaceshipItem::*savedField() const override { return &SpaceshipItem::fireID; }
+  bool owned(int32_t id) const override;
 
  private:
   void colourExhaust(const std::string& color);

@@ -78,8 +78,8 @@ void SpaceshipLoader::dropUnknownParts() {
                        engine().assets().prefab("Spaceships/Spaceship" + std::to_string(bodyID));
     if (!known) fallBack("hull", bodyID, 1);
   }
-  if (const SpaceshipFireController* fire = fireController.get())
-    if (const SpaceshipMarketController* market = fire->marketController.get())
+  if (fireController.get())
+    if (const SpaceshipMarketController* market = WorkshopModel::of(engine()).market())
       if (!findItem<_FireItem>(market->firePanel.get(), fireID)) fallBack("colour", fireID, 1);
   // Side rockets and tanks are addressed by place: the button at i carries part i + 1.
   using spaceship_items::itemInPlace;

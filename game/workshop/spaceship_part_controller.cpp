@@ -5,8 +5,7 @@
 #include "engine/log.h"
 #include "engine/media.h"
 #include "game/workshop/spaceship_items.h"
-#include "game/workshop/spaceship_loader.h"
-#include "game/workshop/spaceship_market_controller.h"
+#include "game/workshop/workshop_model.h"
 
 namespace spaceship_parts {
 
@@ -43,8 +42,8 @@ std::string tankSprite(int32_t id) { return "Tanks/tank" + std::to_string(id); }
 
 void SpaceshipPartController::onEnabled() {
   takeSpaceshipOnShow();
-  SpaceshipLoader* loader = spaceshipLoader.get();
-  const int32_t saved = loader ? savedId(*loader) : -1;
+  WorkshopModel& model = WorkshopModel::of(engine());
+  const int32_t saved = model.loader() ? model.savedChoice().*savedField() : -1;
   // With nothing saved the first part is shown as a preview with its price.
   const std::optional<Entry> entry = entryAt(saved == -1 ? 0 : saved - 1);
   if (!entry || (saved != -1 && entry->itemID != saved)) {
@@ -52,8 +51,7 @@ void SpaceshipPartController::onEnabled() {
     return;
   }
   select(*entry);
-  if (saved == -1)
-    if (auto* market = marketController.get()) market->setSelectedItem(*entry->button);
+  if (saved == -1) model.show(*entry->button);
 }
 
 void SpaceshipPartController::onDisabled() {
@@ -69,10 +67,10 @@ void SpaceshipPartController::select(const Entry& entry) {
   noteSelection(isOwned);
   spaceship_items::showPrice(buyPanel.get(), entry.value);
   showOwnership(isOwned);
-  if (isOwned)
-    if (auto* loader = spaceshipLoader.get()) savedId(*loader) = entry.itemID;
+  WorkshopModel& model = WorkshopModel::of(engine());
+  if (isOwned) model.keep(savedField(), entry.itemID);
   // The part shown is the one a purchase pays for.
-  if (auto* market = marketController.get()) market->setSelectedItem(*entry.button);
+  model.show(*entry.button);
 }
 
 void SpaceshipPartController::fit(int32_t id) const {

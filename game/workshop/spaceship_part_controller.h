@@ -11,7 +11,7 @@
 #include "engine/object.h"
 #include "engine/scene_object.h"
 #include "game/workshop/spaceship_items.h"
-#include "game/workshop/spaceship_market_controller.h"
+#include "game/workshop/workshop_model.h"
 #include "game/workshop/spaceship_selection_controller.h"
 
 class SpaceshipPartController : public SpaceshipSelectionController {
@@ -35,10 +35,6 @@ class SpaceshipPartController : public SpaceshipSelectionController {
   virtual engine::SceneObject* catalogue() const = 0;
   /// The part on the button at `index` of the panel, if that button carries one.
   virtual std::optional<Entry> entryAt(int index) const = 0;
-  /// The loader's saved id of this kind.
-  virtual int32_t& savedId(SpaceshipLoader& loader) const = 0;
-  /// True when part `id` of this kind is owned.
-  virtual bool owned(int32_t id) const = 0;
   /// The sprites on `spaceship` that show this kind of part.
   virtual std::vector<engine::SceneObject*> partSprites(engine::SceneObject& spaceship) const = 0;
   /// Asset path of part `id`'s sprite.
@@ -60,10 +56,7 @@ class SpaceshipPartControllerOf : public engine::ComponentOf<Derived, SpaceshipP
     if (!item) return std::nullopt;
     return SpaceshipPartController::Entry{item->itemID, item->value, &item->object()};
   }
-  bool owned(int32_t id) const override {
-    const auto* market = this->marketController.get();
-    return market && market->template checkItemLocked<Record>(id);
-  }
+  bool owned(int32_t id) const override { return WorkshopModel::of(this->engine()).template owns<Record>(id); }
   /// A part button: shows `item`'s part on the spaceship.
   void selectItem(Item& item) { this->select({item.itemID, item.value, &item.object()}); }
 };

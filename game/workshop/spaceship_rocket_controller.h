@@ -14,8 +14,7 @@ class SpaceshipRocketController
 
  protected:
   engine::SceneObject* catalogue() const override { return rocketPanel.get(); }
-  int32_t& savedId(SpaceshipLoader& loader) const override;
-  int32_t savedIndexOf(const SpaceshipItem& saved) const override { return saved.rocketID; }
+  int32_t SpaceshipItem::*savedField() const override { return &SpaceshipItem::rocketID; }
   std::vector<engine::SceneObject*> partSprites(engine::SceneObject& spaceship) const override {
     return spaceship_parts::sideRocketSprites(spaceship);
   }

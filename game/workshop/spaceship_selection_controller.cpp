@@ -7,7 +7,7 @@
 #include "game/workshop/workshop_model.h"
 
 void SpaceshipSelectionController::onCreated() {
-  WorkshopModel::of(engine()).cancelled.observe(*this, [this](const SpaceshipItem& saved) { selectedIndex = savedIndexOf(saved); });
+  WorkshopModel::of(engine()).cancelled.observe(*this, [this](const SpaceshipItem& saved) { selectedIndex = saved.*savedField(); });
 }
 
 void SpaceshipSelectionController::takeSpaceshipOnShow() {
@@ -25,7 +25,7 @@ void SpaceshipSelectionController::listFields(engine::Fields& fields) {
       .ref("currentSpaceship", currentSpaceship)  // the spaceship on show, taken when the panel opens
       .ref("buyPanel", buyPanel, engine::Wiring::Required)
       .ref("controllerPanel", controllerPanel, engine::Wiring::Required)
-      .ref("marketController", marketController, engine::Wiring::Required)
-      .ref("spaceshipLoader", spaceshipLoader, engine::Wiring::Required)
+      .ref("marketController", marketController)  // the owned parts and the choice are the workshop model's
+      .ref("spaceshipLoader", spaceshipLoader)
       .ref("playGame", playGame, engine::Wiring::Required);
 }

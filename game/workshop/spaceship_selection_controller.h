@@ -22,8 +22,8 @@ class SpaceshipSelectionController : public engine::Component {
   engine::Ref<engine::SceneObject> currentSpaceship;
   engine::Ref<engine::SceneObject> buyPanel;
   engine::Ref<engine::SceneObject> controllerPanel;
-  engine::Ref<SpaceshipMarketController> marketController;
-  engine::Ref<SpaceshipLoader> spaceshipLoader;
+  engine::Ref<SpaceshipMarketController> marketController;  // the workshop model's
+  engine::Ref<SpaceshipLoader> spaceshipLoader;             // the workshop model's
   engine::Ref<engine::SceneObject> playGame;
 
   /// Joins the workshop model: a cancel puts the saved part of this kind back in selectedIndex.
@@ -32,7 +32,9 @@ class SpaceshipSelectionController : public engine::Component {
 
  protected:
   /// This kind's id in the saved choice.
-  virtual int32_t savedIndexOf(const SpaceshipItem& saved) const = 0;
+  virtual int32_t SpaceshipItem::*savedField() const = 0;
+  /// True when part `id` of this kind is owned.
+  virtual bool owned(int32_t id) const = 0;
   /// The panel came to the front: selections count again, on the spaceship the hull controller shows.
   void takeSpaceshipOnShow();
   /// Owned: the part-kind buttons and the play button; not owned: the buy panel in their place.

@@ -14,8 +14,7 @@ class SpaceshipTankController
 
  protected:
   engine::SceneObject* catalogue() const override { return tankPanel.get(); }
-  int32_t& savedId(SpaceshipLoader& loader) const override;
-  int32_t savedIndexOf(const SpaceshipItem& saved) const override { return saved.tankID; }
+  int32_t SpaceshipItem::*savedField() const override { return &SpaceshipItem::tankID; }
   std::vector<engine::SceneObject*> partSprites(engine::SceneObject& spaceship) const override {
     return spaceship_parts::tankSprites(spaceship);
   }

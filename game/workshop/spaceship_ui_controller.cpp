@@ -30,12 +30,12 @@ struct Kind {
 constexpr Kind kKinds[] = {{"body", -1}, {"fire", -1}, {"rocket", sound_id::other::kSlideIn}, {"tank", sound_id::other::kSlideOut}};
 
 template <class Item>
-void hideOwnedLocks(const engine::SceneObject* panel, const SpaceshipMarketController& market) {
+void hideOwnedLocks(const engine::SceneObject* panel, const WorkshopModel& model) {
   if (!panel) return;
   using Record = decltype(std::declval<Item>().record());
   for (int i = 0; i < panel->childCount(); ++i)
     if (const Item* item = spaceship_items::itemAt<Item>(panel, i))
-      if (market.checkItemLocked<Record>(item->itemID))
+      if (model.owns<Record>(item->itemID))
         spaceship_items::setActive(panel->child(i)->child(ItemButtonChild::Lock), false);
 }
 
@@ -51,12 +51,12 @@ void SpaceshipUIController::onCreated() {
 }
 
 void SpaceshipUIController::onFirstActive() {
-  const SpaceshipMarketController* market = marketController.get();
-  if (!market) return;
-  hideOwnedLocks<_BodyItem>(spaceshipPanel.get(), *market);
-  hideOwnedLocks<_FireItem>(smokePanel.get(), *market);
-  hideOwnedLocks<_RocketItem>(rocketPanel.get(), *market);
-  hideOwnedLocks<_TankItem>(tankPanel.get(), *market);
+  const WorkshopModel& model = WorkshopModel::of(engine());
+  if (!model.market()) return;
+  hideOwnedLocks<_BodyItem>(spaceshipPanel.get(), model);
+  hideOwnedLocks<_FireItem>(smokePanel.get(), model);
+  hideOwnedLocks<_RocketItem>(rocketPanel.get(), model);
+  hideOwnedLocks<_TankItem>(tankPanel.get(), model);
 }
 
 engine::SceneObject* SpaceshipUIController::panelOf(const std::string& type) const {
@@ -97,10 +97,11 @@ void SpaceshipUIController::panelSelection(const std::string& type) {
   for (const Kind& k : kKinds)
     if (k.type != type)
       if (engine::Component* controller = controllerOf(k.type)) controller->setEnabled(false);
-  if (const SpaceshipLoader* saved = loader.get()) {
-    if (type == "fire") spaceship_items::highlight<_FireItem>(smokePanel.get(), saved->fireID);
-    if (type == "rocket") spaceship_items::highlight<_RocketItem>(rocketPanel.get(), saved->rocketID);
-    if (type == "tank") spaceship_items::highlight<_TankItem>(tankPanel.get(), saved->tankID);
+  if (const WorkshopModel& model = WorkshopModel::of(engine()); model.loader()) {
+    const SpaceshipItem saved = model.savedChoice();
+    if (type == "fire") spaceship_items::highlight<_FireItem>(smokePanel.get(), saved.fireID);
+    if (type == "rocket") spaceship_items::highlight<_RocketItem>(rocketPanel.get(), saved.rocketID);
+    if (type == "tank") spaceship_items::highlight<_TankItem>(tankPanel.get(), saved.tankID);
   }
 
   engine::SceneObject* leaving = panelOf(old);
@@ -170,6 +171,6 @@ void SpaceshipUIController::listFields(engine::Fields& fields) {
       .ref("tankController", tankController, engine::Wiring::Required)
       .ref("INPoint", INPoint, engine::Wiring::Required)
       .ref("OUTPoint", OUTPoint, engine::Wiring::Required)
-      .ref("marketController", marketController, engine::Wiring::Required)
-      .ref("loader", loader, engine::Wiring::Required);
+      .ref("marketController", marketController)  // the owned parts and the choice are the workshop model's
+      .ref("loader", loader);
 }

@@ -35,8 +35,8 @@ class SpaceshipUIController : public engine::ComponentOf<SpaceshipUIController> 
   engine::Ref<SpaceshipTankController> tankController;
   engine::Ref<engine::SceneObject> INPoint;   // where the panel in front sits
   engine::Ref<engine::SceneObject> OUTPoint;  // where panels slide out to
-  engine::Ref<SpaceshipMarketController> marketController;
-  engine::Ref<SpaceshipLoader> loader;
+  engine::Ref<SpaceshipMarketController> marketController;  // the workshop model's
+  engine::Ref<SpaceshipLoader> loader;                      // the workshop model's
   int32_t lastVal = -1;  // the last random button sound
 
   /// Joins the workshop model: a cancel brings the hull panel back.

@@ -41,3 +41,27 @@ int32_t WorkshopModel::level() const {
   const SpaceshipPower* p = power_.get();
   return p ? p->spaceshipLevel : 0;
 }
+
+const ItemList* WorkshopModel::ownedParts() const {
+  const SpaceshipMarketController* m = market_.get();
+  return m ? &m->marketList : nullptr;
+}
+
+void WorkshopModel::show(engine::SceneObject& button) {
+  if (SpaceshipMarketController* m = market_.get()) m->setSelectedItem(button);
+}
+
+void WorkshopModel::keep(int32_t SpaceshipItem::*field, int32_t id) {
+  SpaceshipItem choice = savedChoice();
+  choice.*field = id;
+  setSavedChoice(choice);
+}
+
+void WorkshopModel::setSavedChoice(const SpaceshipItem& choice) {
+  SpaceshipLoader* l = loader_.get();
+  if (!l) return;
+  l->bodyID = choice.bodyID;
+  l->fireID = choice.fireID;
+  l->rocketID = choice.rocketID;
+  l->tankID = choice.tankID;
+}

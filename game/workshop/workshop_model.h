@@ -18,6 +18,7 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/scene_object.h"
 #include "save/records.h"
 
 class SpaceshipLoader;
@@ -88,6 +89,16 @@ class WorkshopModel : public engine::Service {
   SpaceshipItem savedChoice() const;
   /// The level shown; 0 before it is worked out.
   int32_t level() const;
+  /// The owned parts in order of purchase, or null without a market.
+  const ItemList* ownedParts() const;
+
+  // ---- changing it ----
+  /// Puts the part on `button` on show (the market copies it and lights its highlight).
+  void show(engine::SceneObject& button);
+  /// Makes `choice` the saved choice (nothing without a loader).
+  void setSavedChoice(const SpaceshipItem& choice);
+  /// Makes `id` the saved part of the kind `field` names (nothing without a loader).
+  void keep(int32_t SpaceshipItem::*field, int32_t id);
 
   SpaceshipMarketController* market() const;
   SpaceshipLoader* loader() const;
