@@ -22,14 +22,17 @@ set(SPACEGAME_MIX_CEILING_DBTP -1.0)
 
 # ---- "Sound": buttons, coins, bumps, cheers, the launch and the workshop's advice ----
 spacegame_effect(Sound 0 button 0.275 synth 0.12 sine 660-990 fade 0.003 0.12 0.09)
+# A coin: a soft, short tick, so that a string of coins patters rather than rings.
 spacegame_effect(Sound 1 coin 0.275
-  synth 0.07 sine 1319 fade 0 0.07 0.01 vol 0.6 :
-  synth 0.32 sine 1976 fade 0 0.32 0.3 vol 0.6)
+  synth 0.07 sine 2093 synth 0.07 sine mix 3136 fade 0.002 0.07 0.06)
 spacegame_effect(Sound 2 obstacle 0.275
   synth 0.35 sine 160-60 fade 0 0.35 0.3 synth 0.35 brownnoise mix lowpass 700 fade 0 0.35 0.2)
 spacegame_cheer(Sound 3 cheer 0.275 "Yaşasın! Harika iş çıkardın!")
+# Lift-off: a roar that swells as the rocket climbs out of view (5 s, the camera's climb), with
+# enough of it above 200 Hz to be heard on a tablet's small speakers.
 spacegame_effect(Sound 6 launch 0.275
-  synth 3 brownnoise synth 3 sine mix 60-140 lowpass 900 fade 0.4 3 1.2)
+  synth 5 brownnoise synth 5 pinknoise mix synth 5 sine mix 70-240
+  highpass 120 lowpass 3000 tremolo 14 30 fade q 0.5 5 1.6)
 spacegame_narration(Sound 7 greeting 1.0 "Merhaba, ben Orbo! Haydi, büyük düğmeye dokun ve roketini yap.")
 spacegame_narration(Sound 8 strong_enough 0.1 "Roketin çok güçlü! Şimdi fırlatma düğmesine dokun.")
 spacegame_narration(Sound 9 too_weak 0.1 "Roketin biraz zayıf. Yeni parçalar al, onu güçlendir!")
@@ -55,6 +58,8 @@ spacegame_narration(Managers 15 found_saturn 0.275 "Bak, yeni gezegen: Satürn! 
 spacegame_narration(Managers 16 found_uranus 0.275 "Bak, yeni gezegen: Uranüs! Haydi, oraya uçalım.")
 spacegame_narration(Managers 17 found_venus 0.275 "Bak, yeni gezegen: Venüs! Haydi, oraya uçalım.")
 spacegame_narration(Managers 18 near_neptune 0.275 "Neptün çok yakında! Oka doğru uçmaya devam et.")
+# Said when the pointer has been red for a while: the way back is to follow the arrow.
+spacegame_narration(Managers 19 follow_arrow 0.275 "Oku takip et! Ok yeşil olunca doğru yoldasın.")
 
 # ---- "Other": effects. 0 to 7 are the workshop's buttons and teleporters, a soft pop on the
 # notes of a major pentatonic scale, so any random pick sounds friendly. ----
@@ -66,7 +71,11 @@ spacegame_effect(Other 4 pop_a 0.171 synth 0.14 sine 880-1319 fade 0.003 0.14 0.
 spacegame_effect(Other 5 pluck_c 0.171 synth 0.25 pluck C5 fade 0.003 0.25 0.15)
 spacegame_effect(Other 6 pluck_e 0.171 synth 0.25 pluck E5 fade 0.003 0.25 0.15)
 spacegame_effect(Other 7 pluck_g 0.171 synth 0.25 pluck G5 fade 0.003 0.25 0.15)
-spacegame_effect(Other 8 countdown 0.8 synth 0.3 sine 880 fade 0.005 0.3 0.12)
+# The countdown: a beep with each digit, 3, 2 and 1, a second apart; the last one a little longer.
+spacegame_effect(Other 8 countdown 0.8
+  synth 0.25 sine 880 fade 0.005 0.25 0.1 : synth 0.75 sine 440 vol 0 :
+  synth 0.25 sine 880 fade 0.005 0.25 0.1 : synth 0.75 sine 440 vol 0 :
+  synth 0.45 sine 880 fade 0.005 0.45 0.25)
 spacegame_effect(Other 9 turbo 0.171
   synth 0.7 pinknoise synth 0.7 sine mix 200-900 bandpass 900 600 fade 0.05 0.7 0.35)
 spacegame_effect(Other 10 sparkle 0.171
@@ -84,6 +93,11 @@ spacegame_effect(Other 16 slide_in 1.0
   synth 0.4 pinknoise synth 0.4 sine mix 400-1200 bandpass 1000 800 fade 0.1 0.4 0.25)
 spacegame_effect(Other 17 slide_out 1.0
   synth 0.4 pinknoise synth 0.4 sine mix 1200-400 bandpass 1000 800 fade 0.1 0.4 0.25)
+# The badge screen: a short, bright fanfare rising through a major chord.
+spacegame_effect(Other 18 fanfare 0.171
+  synth 0.13 pluck C5 fade 0.003 0.13 0.04 : synth 0.13 pluck E5 fade 0.003 0.13 0.04 :
+  synth 0.13 pluck G5 fade 0.003 0.13 0.04 :
+  synth 0.7 pluck C6 synth 0.7 pluck mix E5 synth 0.7 pluck mix G5 fade 0.003 0.7 0.5)
 
 # ---- "Rocket": a soft, low engine hum that loops without a click ----
 spacegame_loop(Rocket 0 thruster 1.0 0.5 synth 2.5 brownnoise synth 2.5 sine mix 110 lowpass 500)

@@ -22,5 +22,8 @@ SoundManager* sound(const engine::Engine& engine);
 OtherSounds* other(const engine::Engine& engine);
 /// The music player on "Music", or null without "SoundAndMusic".
 MusicManager* music(const engine::Engine& engine);
+/// The sound switch, as the flight's own narration player or else the one on "Sound" holds it;
+/// on when there is neither (a scene started on its own).
+bool soundOn(const engine::Engine& engine);
 
 }  // namespace audio_players

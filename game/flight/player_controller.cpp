@@ -1,5 +1,6 @@
 #include "game/flight/player_controller.h"
 
+#include "game/audio/audio_players.h"
 #include "game/core/flight_context.h"
 #include "game/flight/game_manager.h"
 #include "engine/engine.h"
@@ -59,7 +60,9 @@ void PlayerController::onFrame() {
   }
   if (auto* sound = audio.get()) {
     const float v = sound->volume();
-    if (steered) {
+    if (!audio_players::soundOn(engine())) {
+      sound->stop();  // the sound switch silences the hum too
+    } else if (steered) {
       sound->setVolume(v + (1 - v) * engine::clamp01(dt * fadeRate));
     } else {
       sound->setVolume(v + (0 - v) * engine::clamp01(dt * kFadeOutRate));
@@ -141,9 +144,13 @@ void PlayerController::listFields(engine::Fields& fields) {
       .ref("rightThruster", rightThruster, engine::Wiring::Required);
 }
 
+void PlayerController::hum() {
+  if (auto* sound = audio.get(); sound && !sound->isPlaying() && audio_players::soundOn(engine())) sound->play();
+}
+
 void PlayerController::LeftButtonDown() {
   left = true;
-  if (auto* sound = audio.get(); sound && !sound->isPlaying()) sound->play();
+  hum();
 }
 
 void PlayerController::LeftButtonUp() {
@@ -154,7 +161,7 @@ void PlayerController::LeftButtonUp() {
 
 void PlayerController::RightButtonDown() {
   right = true;
-  if (auto* sound = audio.get(); sound && !sound->isPlaying()) sound->play();
+  hum();
 }
 
 void PlayerController::RightButtonUp() {

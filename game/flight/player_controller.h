@@ -60,6 +60,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void RepairRocket() {}
 
  private:
+  void hum();  // starts the thruster hum, unless sound is switched off
   // An obstacle hit within the last 2 s, and the colliders it touched the rocket with again since.
   struct PassableObstacle {
     engine::Ref<engine::SceneObject> obstacle;

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "game/audio/audio_players.h"
+#include "game/audio/other_sounds.h"
+#include "game/audio/sound_ids.h"
 #include "game/flight/camera.h"
 #include "game/flight/player_controller.h"
 #include "game/missions/registries.h"
@@ -38,6 +41,7 @@ void BadgeCanvasAnimation::BadgeUnlocked(int32_t index) {
   if (engine::Image* main = mainBadgeImage.get()) main->setSprite(picture->sprite());
   if (engine::Text* label = badgeText.get()) label->setText(badgesInfo[static_cast<size_t>(index)]);
   object().setActive(true);
+  if (OtherSounds* effects = audio_players::other(engine())) effects->PlaySound(sound_id::other::kFanfare);
 }
 
 void BadgeCanvasAnimation::CloseCanvas() { object().setActive(false); }

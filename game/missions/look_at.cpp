@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/audio/sound_ids.h"
+#include "game/audio/sound_manager.h"
 #include "game/flight/child_layout.h"
+#include "game/flight/player_controller.h"
 #include "game/missions/registries.h"
+#include "engine/engine.h"
 #include "engine/media.h"
 #include "engine/physics.h"
 
@@ -54,7 +58,9 @@ void LookAt::onFrame() {
   if (engine::SceneObject* rocket = SceneObjects::Player().get(); rocket && sprite)
     if (auto* renderer = sprite->getComponent<engine::SpriteRenderer>()) {
       const float d = HeadingDifference(self.eulerAngles().z, rocket->eulerAngles().z);
-      renderer->setColor(std::abs(d) < kOnCourseDegrees ? kGreen : kRed);
+      const bool offCourse = std::abs(d) >= kOnCourseDegrees;
+      renderer->setColor(offCourse ? kRed : kGreen);
+      remindWhenLost(offCourse && sprite->activeInHierarchy());
     }
 
   const engine::Vec3 from = sprite ? sprite->position() : self.position();
@@ -67,6 +73,22 @@ void LookAt::onFrame() {
     if (sprite) sprite->setActive(true);
     if (engine::SceneObject* label = text.get()) label->setActive(true);
   }
+}
+
+void LookAt::remindWhenLost(bool offCourse) {
+  // Only flying time counts: a pause, the map or a celebration stop the rocket, not the child.
+  const engine::SceneObject* rocket = SceneObjects::Player().get();
+  const PlayerController* pilot = rocket ? rocket->getComponent<PlayerController>() : nullptr;
+  if (!pilot || pilot->velocity <= 0) return;
+  const float dt = engine().time().deltaTime();
+  sinceReminder_ += dt;
+  offCourseSeconds_ = offCourse ? offCourseSeconds_ + dt : 0;
+  if (offCourseSeconds_ < kReminderAfterSeconds || sinceReminder_ < kReminderGapSeconds) return;
+  ::SoundManager* guide = Managers::SoundManager().get();
+  if (!guide) return;
+  guide->PlaySound(sound_id::managers::kFollowArrow);
+  sinceReminder_ = 0;
+  offCourseSeconds_ = 0;
 }
 
 void LookAt::listFields(engine::Fields& fields) {

@@ -18,10 +18,13 @@ class LookAt : public engine::ComponentOf<LookAt> {
   static constexpr float kOnCourseDegrees = 40;
   /// Closer than this (x and y) the arrow and its label hide.
   static constexpr float kCloseDistance = 5;
+  /// Flying this long with the arrow red, the guide says to follow it; at most once in kReminderGap.
+  static constexpr float kReminderAfterSeconds = 8;
+  static constexpr float kReminderGapSeconds = 60;
 
   /// Takes the target's position and the arrow's rotation, when there is a target.
   void onFirstActive() override;
-  /// Turns, places and colours the arrow.
+  /// Turns, places and colours the arrow; a long way off course, the guide reminds the child of it.
   void onFrame() override;
   void listFields(engine::Fields& fields) override;
 
@@ -32,7 +35,10 @@ class LookAt : public engine::ComponentOf<LookAt> {
 
  private:
   void MoveOntoRectangle(engine::Vec3 target);
+  void remindWhenLost(bool offCourse);
 
   engine::Vec3 q{};  // the rotation computed this frame (Euler degrees)
   float angle = 0;   // the arrow's angle computed this frame
+  float offCourseSeconds_ = 0;         // flying time with the arrow red, since it was last green
+  float sinceReminder_ = kReminderGapSeconds;  // flying time since the guide last reminded
 };

@@ -2,6 +2,8 @@
 // of a kind are equally loud at their players' volumes, and the loops do not click.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -95,6 +97,33 @@ TEST(SoundTable, ClipsOfAKindAreEquallyLoudAsHeard) {
     it->second = {std::min(it->second.first, heard), std::max(it->second.second, heard)};
   }
   for (const auto& [kind, r] : range) EXPECT_LE(r.second - r.first, 3.0) << "kind " << int(kind);
+}
+
+const SoundRow& rowNamed(std::string_view clip) {
+  for (const SoundRow& row : content::soundTable())
+    if (clip == row.clip) return row;
+  throw std::runtime_error("no clip " + std::string(clip));
+}
+
+// Loudness (dBFS RMS) of the clip between two moments.
+double levelBetween(const std::vector<int16_t>& s, double from, double to) {
+  const auto at = [&s](double t) { return std::min(s.size(), static_cast<size_t>(t * 22050)); };
+  return rmsDb(std::vector<int16_t>(s.begin() + static_cast<std::ptrdiff_t>(at(from)),
+                                    s.begin() + static_cast<std::ptrdiff_t>(at(to))));
+}
+
+// The ramp shows 3, 2 and 1 a second apart and the camera climbs 5 s after the launch.
+TEST(SoundTable, TheCountdownBeepsWithEachDigitAndTheLaunchRoarsThroughTheClimb) {
+  const auto beeps = samples(fileOf(rowNamed("countdown")));
+  for (double digit : {0.0, 1.0, 2.0}) {
+    EXPECT_GT(levelBetween(beeps, digit, digit + 0.2), -30) << "a beep at " << digit << " s";
+    if (digit < 2) {
+      EXPECT_LT(levelBetween(beeps, digit + 0.35, digit + 0.95), -80) << "quiet after " << digit << " s";
+    }
+  }
+  const auto roar = samples(fileOf(rowNamed("launch")));
+  ASSERT_GE(static_cast<double>(roar.size()) / 22050, 4.5);
+  for (double t = 0.5; t < 4; t += 0.5) EXPECT_GT(levelBetween(roar, t, t + 0.5), -30) << "heard at " << t << " s";
 }
 
 TEST(SoundTable, LoopsAreLongEnoughAndDoNotClick) {

@@ -132,6 +132,13 @@ TEST_F(WholeGameTest, FromTheSplashToTheFirstSpaceCentreAndBackToTheWorkshop) {
                                                           return game.assets().get<engine::AudioClip>("Audio/" + clip);
                                                         });
   EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " overlaps, the first: " << overlaps.front();
+  int fanfares = 0, roars = 0;
+  for (const auto& e : game.service<engine::AudioSystem>().recording()->events(engine::AudioEvent::Kind::Start)) {
+    fanfares += e.clip == "fanfare";
+    roars += e.clip == "launch";
+  }
+  EXPECT_EQ(fanfares, 1) << "the badge screen's fanfare";
+  EXPECT_EQ(roars, 1) << "the lift-off";
 
   // What the next start of the game reads from disk.
   engine::Engine next{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 1, .screen = {}}};

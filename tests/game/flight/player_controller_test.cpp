@@ -81,6 +81,22 @@ TEST_F(RocketTest, ThrusterSoundFadesInWhileSteeringAndStopsWhenFadedOut) {
   EXPECT_FALSE(thrusterSound().isPlaying());
 }
 
+TEST_F(RocketTest, WithSoundSwitchedOffTheThrusterNeverHums) {
+  startFlight();
+  Managers::SoundManager()->isSoundActive = false;
+  controller().LeftButtonDown();
+  frames(30);
+  EXPECT_FALSE(thrusterSound().isPlaying());
+  EXPECT_TRUE(engine.service<engine::AudioSystem>().recording()->events(engine::AudioEvent::Kind::Start).empty());
+  Managers::SoundManager()->isSoundActive = true;
+  controller().LeftButtonUp();
+  controller().LeftButtonDown();
+  EXPECT_TRUE(thrusterSound().isPlaying());
+  Managers::SoundManager()->isSoundActive = false;  // switched off mid-hum
+  frames(1);
+  EXPECT_FALSE(thrusterSound().isPlaying());
+}
+
 TEST_F(RocketTest, ArrowKeysSteerLikeTheButtons) {
   startFlight();
   // The keys are read after the turn, so each press steers from the frame after.

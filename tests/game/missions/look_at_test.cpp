@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "game/audio/sound_manager.h"
+#include "game/flight/player_controller.h"
 #include "game/missions/registries.h"
 #include "game/missions/look_at.h"
 #include "engine/engine.h"
@@ -80,6 +82,45 @@ TEST_F(LookAtTest, GreenWhileTheRocketHeadsWithinFortyDegrees) {
   }
   EXPECT_FLOAT_EQ(LookAt::HeadingDifference(10, 350), -20);
   EXPECT_FLOAT_EQ(LookAt::HeadingDifference(350, 10), 20);
+}
+
+// Flying eight seconds with the arrow red, the guide says to follow it, at most once a minute;
+// time with the rocket stopped (a celebration, the map) does not count.
+TEST_F(LookAtTest, EightSecondsOffCourseTheGuideSaysToFollowTheArrowAtMostOnceAMinute) {
+  SceneObject& guideObject = e.createObject("Managers");
+  guideObject.addComponent<engine::AudioSource>();
+  auto& guide = guideObject.addComponent<SoundManager>();
+  guide.sounds = testing_support::numberedClips("flight", 20, 3);
+  guide.k = true;
+  FlightContext::of(e).soundManager = &guide;
+  auto& pilot = rocket->addComponent<PlayerController>();
+  auto said = [&] {
+    int n = 0;
+    for (int id : testing_support::soundIdsStarted(e, guideObject)) n += id == 19;
+    return n;
+  };
+  auto fly = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) frame();
+  };
+  target->setPosition({0, 40, 0});
+  rocket->setEulerAngles({0, 0, 180});  // flying away
+  pilot.velocity = 0;
+  fly(20);
+  EXPECT_EQ(said(), 0) << "stopped: no reminder";
+  pilot.velocity = 10;
+  fly(7.9);
+  EXPECT_EQ(said(), 0);
+  rocket->setEulerAngles({0, 0, 0});  // on course a moment: the count starts again
+  frame();
+  rocket->setEulerAngles({0, 0, 180});
+  fly(7.9);
+  EXPECT_EQ(said(), 0);
+  fly(0.2);
+  EXPECT_EQ(said(), 1) << "eight seconds red";
+  fly(50);
+  EXPECT_EQ(said(), 1) << "not again within the minute";
+  fly(10.5);
+  EXPECT_EQ(said(), 2);
 }
 
 TEST_F(LookAtTest, HidesWithItsLabelWithinFiveUnitsOfTheTarget) {
