@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "game/audio/audio_players.h"
 #include "engine/camera.h"
@@ -24,6 +26,7 @@ bool NarrationCaption::showing() const {
 }
 
 void NarrationCaption::hide() {
+  placed_.reset();
   if (engine::SceneObject* b = bubble.get(); b && b->activeSelf()) b->setActive(false);
 }
 
@@ -58,29 +61,143 @@ void NarrationCaption::onFrame() {
   if (engine::SceneObject* b = bubble.get(); b && !b->activeSelf()) b->setActive(true);
 }
 
+namespace {
+
+constexpr float kButtonWeight = 100;  // a button hidden is far worse than a label hidden
+constexpr float kClearance = 12;      // canvas units kept clear around what the bubble avoids
+
+// The rectangle an element covers on `canvas`, in that canvas's units; none when it is not on screen.
+std::optional<NarrationCaption::Box> boxOn(const engine::Canvas& canvas, const engine::RectTransform& rect) {
+  const engine::SceneObject& o = rect.object();
+  const engine::Canvas* own = engine::Canvas::of(o);
+  if (!own || !own->shown()) return std::nullopt;
+  NarrationCaption::Box box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+  for (const engine::Vec3& corner : rect.worldCorners()) {
+    const auto pixel = own->worldToScreen(corner);
+    if (!pixel) return std::nullopt;
+    const auto onCaption = canvas.screenToWorld(*pixel);
+    if (!onCaption) return std::nullopt;
+    const engine::Vec2 p = canvas.worldToCanvas(*onCaption);
+    box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+    box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+  }
+  return box;
+}
+
+float overlap(const NarrationCaption::Box& a, const NarrationCaption::Box& b) {
+  const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+  const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+std::vector<std::pair<NarrationCaption::Box, float>> NarrationCaption::keepOut(const engine::Canvas& canvas) const {
+  std::vector<std::pair<Box, float>> out;
+  const engine::SceneObject* own = bubble.get();
+  engine().forEachObject([&](engine::SceneObject& o) {
+    if (!o.activeInHierarchy() || (own && (&o == own || o.isChildOf(*own)))) return;
+    float weight = 0;
+    if (const auto* button = o.getComponent<engine::Button>(); button && button->acceptsPointer())
+      weight = kButtonWeight;
+    else if (const auto* label = o.getComponent<engine::Text>(); label && label->isActiveAndEnabled() &&
+                                                                  !label->text().empty())
+      weight = 1;  // names, prices, the badge's title: what a line may talk about
+    if (weight == 0) return;
+    const auto* rect = o.getComponent<engine::RectTransform>();
+    if (!rect) return;
+    if (auto box = boxOn(canvas, *rect)) {
+      box->min = box->min - engine::Vec2{kClearance, kClearance};
+      box->max = box->max + engine::Vec2{kClearance, kClearance};
+      out.emplace_back(*box, weight);
+    }
+  });
+  return out;
+}
+
 void NarrationCaption::place(const engine::SceneObject* guide) {
   engine::SceneObject* b = bubble.get();
   const engine::Canvas* canvas = b ? engine::Canvas::of(*b) : nullptr;
   if (!canvas) return;
-  const engine::Vec2 reference = canvas->referenceResolution();
-  const float halfW = reference.x * 0.5f, halfH = reference.y * 0.5f;
-  engine::Vec2 at{0, -halfH + bottomMargin + bubbleHeight * 0.5f};
-  const engine::Camera* camera = guide ? engine::Camera::main(engine()) : nullptr;
-  if (camera) {
-    // The guide's place on screen, in this canvas's units; the bubble goes on its open side.
+  // The part of the canvas the screen shows, whatever its shape.
+  const engine::Screen& screen = engine().screen();
+  const float factor = std::max(canvas->scaleFactor(), 1e-6f);
+  const float halfW = static_cast<float>(screen.width) / factor * 0.5f;
+  const float halfH = static_cast<float>(screen.height) / factor * 0.5f;
+  std::optional<engine::Vec2> guideAt;
+  if (const engine::Camera* camera = guide ? engine::Camera::main(engine()) : nullptr) {
     const engine::Vec3 pixel = camera->worldToScreenPoint(guide->position());
-    if (auto onCanvas = canvas->screenToWorld(pixel.xy())) {
-      // Over the guide's head (under it when it stands high), clear of the middle of the screen.
-      const engine::Vec2 g = canvas->worldToCanvas(*onCanvas);
-      const float side = g.y <= 0 ? 1.0f : -1.0f;
-      at = {g.x, g.y + side * (kGuideGap + bubbleHeight * 0.5f)};
-    }
+    if (auto onCanvas = canvas->screenToWorld(pixel.xy())) guideAt = canvas->worldToCanvas(*onCanvas);
   }
-  const float reachX = std::max(0.0f, halfW - kScreenMargin - bubbleWidth * 0.5f);
-  const float reachY = std::max(0.0f, halfH - kScreenMargin - bubbleHeight * 0.5f);
-  at.x = std::clamp(at.x, -reachX, reachX);
-  at.y = std::clamp(at.y, -reachY, reachY);
-  b->setPosition(canvas->canvasToWorld(at));
+  const auto avoid = keepOut(*canvas);
+
+  struct Choice {
+    engine::Vec2 at;
+    float scale, cost;
+  };
+  // The best place for the bubble at `scale`: beside the guide first (over its head, under it,
+  // on its open side), then the screen's edges, then anywhere on a grid.
+  const auto choose = [&](float scale) {
+    const float w = bubbleWidth * scale, h = bubbleHeight * scale;
+    const float reachX = std::max(0.0f, halfW - kScreenMargin - w * 0.5f);
+    const float reachY = std::max(0.0f, halfH - kScreenMargin - h * 0.5f);
+    const auto onScreen = [&](engine::Vec2 at) {
+      return engine::Vec2{std::clamp(at.x, -reachX, reachX), std::clamp(at.y, -reachY, reachY)};
+    };
+    const auto cost = [&](engine::Vec2 at) {
+      const Box box{at - engine::Vec2{w * 0.5f, h * 0.5f}, at + engine::Vec2{w * 0.5f, h * 0.5f}};
+      float c = 0;
+      for (const auto& [other, weight] : avoid) c += weight * overlap(box, other);
+      return c;
+    };
+    std::vector<engine::Vec2> candidates;
+    if (placed_ && placed_->scale == scale) candidates.push_back(onScreen(placed_->at));  // no hopping while read
+    if (guideAt) {
+      const float up = guideAt->y <= 0 ? 1.0f : -1.0f, side = guideAt->x <= 0 ? 1.0f : -1.0f;
+      const float dy = kGuideGap + h * 0.5f, dx = kGuideGap + w * 0.5f;
+      for (engine::Vec2 d : {engine::Vec2{0, up * dy}, engine::Vec2{0, -up * dy}, engine::Vec2{side * dx, 0},
+                             engine::Vec2{side * dx, up * dy}})
+        candidates.push_back(onScreen(*guideAt + d));
+    }
+    for (engine::Vec2 edge : {engine::Vec2{0, -1}, engine::Vec2{0, 1}, engine::Vec2{-1, -1}, engine::Vec2{1, -1},
+                              engine::Vec2{-1, 1}, engine::Vec2{1, 1}, engine::Vec2{-1, 0}, engine::Vec2{1, 0}})
+      candidates.push_back(onScreen({edge.x * halfW, edge.y * halfH}));
+    constexpr int kSteps = 9;
+    for (int row = 0; row < kSteps; ++row)
+      for (int column = 0; column < kSteps; ++column)
+        candidates.push_back(onScreen({reachX * (2.0f * static_cast<float>(column) / (kSteps - 1) - 1),
+                                       reachY * (2.0f * static_cast<float>(row) / (kSteps - 1) - 1)}));
+    Choice best{candidates.front(), scale, cost(candidates.front())};
+    for (engine::Vec2 at : candidates) {
+      if (best.cost <= 0) break;
+      if (const float c = cost(at); c < best.cost) best = {at, scale, c};
+    }
+    return best;
+  };
+  // Full size where it can stand clear; a smaller bubble on a crowded screen.
+  Choice best = choose(1.0f);
+  for (float scale : {0.8f, 0.65f}) {
+    if (best.cost <= 0) break;
+    if (const Choice smaller = choose(scale); smaller.cost < best.cost) best = smaller;
+  }
+  placed_ = Placed{best.at, best.scale};
+  b->setLocalScale({best.scale, best.scale, 1});
+  b->setPosition(canvas->canvasToWorld(best.at));
+}
+
+std::optional<NarrationCaption::Box> NarrationCaption::bubbleBox() const {
+  const engine::SceneObject* b = bubble.get();
+  const engine::Canvas* canvas = b ? engine::Canvas::of(*b) : nullptr;
+  const auto* rect = b ? b->getComponent<engine::RectTransform>() : nullptr;
+  if (!canvas || !rect || !b->activeInHierarchy()) return std::nullopt;
+  return boxOn(*canvas, *rect);
+}
+
+std::optional<NarrationCaption::Box> NarrationCaption::boxOf(const engine::RectTransform& rect) const {
+  const engine::SceneObject* b = bubble.get();
+  const engine::Canvas* canvas = b ? engine::Canvas::of(*b) : nullptr;
+  if (!canvas) return std::nullopt;
+  return boxOn(*canvas, rect);
 }
 
 void NarrationCaption::listFields(engine::Fields& fields) {

@@ -1,0 +1,124 @@
+// Where the speech bubble stands: in every scene and at every window size, never over a button,
+// and on the badge screen and the celebration never over the names a line talks about.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/game_content.h"
+#include "game/audio/narration_caption.h"
+#include "game/audio/sound_ids.h"
+#include "game/audio/sound_manager.h"
+#include "game/core/flight_context.h"
+#include "game/missions/badge_canvas_animation.h"
+#include "game/core/scene_names.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+struct Case {
+  const char* scene;
+  int width, height;
+  const char* moment;  // what is on screen while the line plays
+};
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  std::string scene = info.param.scene;
+  for (char& c : scene)
+    if (c == ' ') c = '_';
+  return scene + "_" + info.param.moment + "_" + std::to_string(info.param.width) + "x" +
+         std::to_string(info.param.height);
+}
+
+float overlap(const NarrationCaption::Box& a, const NarrationCaption::Box& b) {
+  const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+  const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+class CaptionPlacement : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { content::registerGameContent(game); }
+  void run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) game.runFrame(testing_support::kFrame);
+  }
+  std::vector<NarrationCaption*> shownCaptions() {
+    std::vector<NarrationCaption*> out;
+    game.forEachObject([&](engine::SceneObject& o) {
+      if (auto* c = o.getComponent<NarrationCaption>(); c && c->showing()) out.push_back(c);
+    });
+    return out;
+  }
+
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  engine::Engine game{engine::EngineConfig{
+      .dataDirectory = dir.path(), .seed = 3, .screen = {GetParam().width, GetParam().height}}};
+};
+
+TEST_P(CaptionPlacement, TheBubbleCoversNoButtonAndNoNameOnShow) {
+  const Case c = GetParam();
+  ASSERT_TRUE(game.startWithScene(c.scene));
+  run(1.5);
+  const std::string moment = c.moment;
+  SoundManager* flight = FlightContext::of(game).soundManager.get();
+  if (moment == "celebration" || moment == "badge") {
+    ASSERT_NE(flight, nullptr);
+    if (moment == "celebration") {
+      engine::SceneObject* canvas = FlightContext::of(game).missionCompletedCanvas.get();
+      ASSERT_NE(canvas, nullptr);
+      canvas->setActive(true);
+      for (int i = 0; i < canvas->childCount(); ++i) canvas->child(i)->setLocalScale({1, 1, 1});
+    } else {
+      BadgeCanvasAnimation* badges = nullptr;
+      game.forEachObject([&](engine::SceneObject& o) {
+        if (auto* b = o.getComponent<BadgeCanvasAnimation>()) badges = b;
+      });
+      ASSERT_NE(badges, nullptr);
+      badges->BadgeUnlocked(0);
+    }
+    run(0.5);
+  }
+  if (flight) flight->PlaySound(sound_id::managers::kMissionComplete);
+  if (moment == "guide") flight->PlaySound(sound_id::managers::kArriveMars);
+  run(0.3);
+
+  const auto captions = shownCaptions();
+  ASSERT_FALSE(captions.empty()) << "no caption shows";
+  for (const NarrationCaption* caption : captions) {
+    const auto bubble = caption->bubbleBox();
+    ASSERT_TRUE(bubble);
+    game.forEachObject([&](engine::SceneObject& o) {
+      if (!o.activeInHierarchy()) return;
+      const auto* rect = o.getComponent<engine::RectTransform>();
+      if (!rect) return;
+      const auto* button = o.getComponent<engine::Button>();
+      const auto* label = o.getComponent<engine::Text>();
+      const bool named = (moment == "badge" && o.name() == "BadgeText") || (moment == "celebration" && o.name() == "Title");
+      if (!(button && button->acceptsPointer()) && !(label && named)) return;
+      if (const auto box = caption->boxOf(*rect)) {
+        EXPECT_EQ(overlap(*bubble, *box), 0) << "over " << o.name();
+      }
+    });
+  }
+}
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {640, 360}, {360, 640}, {2560, 1080}};
+  for (auto [w, h] : sizes) {
+    out.push_back({scenes::kMenu, w, h, "greeting"});
+    out.push_back({scenes::kSpaceBuilder, w, h, "advice"});
+    out.push_back({scenes::kSpaceScene, w, h, "line"});
+    out.push_back({scenes::kSpaceScene, w, h, "guide"});
+    out.push_back({scenes::kSpaceScene, w, h, "celebration"});
+    out.push_back({scenes::kSpaceScene, w, h, "badge"});
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, CaptionPlacement, testing::ValuesIn(cases()), caseName);
+
+}  // namespace
