@@ -151,7 +151,8 @@ void NarrationCaption::place(const engine::SceneObject* guide) {
       return c;
     };
     std::vector<engine::Vec2> candidates;
-    if (placed_ && placed_->scale == scale) candidates.push_back(onScreen(placed_->at));  // no hopping while read
+    // A bubble that stands clear stays there while read; with the guide out it goes with the guide.
+    if (placed_ && placed_->scale == scale && !guideAt) candidates.push_back(onScreen(placed_->at));
     if (guideAt) {
       const float up = guideAt->y <= 0 ? 1.0f : -1.0f, side = guideAt->x <= 0 ? 1.0f : -1.0f;
       const float dy = kGuideGap + h * 0.5f, dx = kGuideGap + w * 0.5f;
