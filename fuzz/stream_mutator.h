@@ -273,9 +273,28 @@ class Mutator {
     if (copies == 0) return false;
     const std::vector<uint8_t> piece(b_.begin() + static_cast<std::ptrdiff_t>(s.begin),
                                      b_.begin() + static_cast<std::ptrdiff_t>(s.end));
+    // The ids a copied record gives its objects are made new in each copy, so the copies stand.
+    std::vector<size_t> ids;
+    for (const Field& f : layout.fields)
+      if (f.kind == FieldKind::Id && f.at >= s.begin && f.at + 4 <= s.end) ids.push_back(f.at - s.begin);
     std::vector<uint8_t> block;
     block.reserve(piece.size() * copies);
-    for (size_t k = 0; k < copies; ++k) block.insert(block.end(), piece.begin(), piece.end());
+    uint32_t fresh = 0x40000000u;
+    for (size_t k = 0; k < copies; ++k) {
+      const size_t at = block.size();
+      block.insert(block.end(), piece.begin(), piece.end());
+      for (const size_t id : ids) {
+        const uint32_t v = fresh++;
+        std::memcpy(block.data() + at + id, &v, 4);
+      }
+    }
+    // A number that counted the array's filled slots (a list's size) counts the copies too.
+    size_t filled = 0;
+    for (const Span& other : layout.slots)
+      if (other.lengthAt == s.lengthAt && b_[other.begin] != 10 && b_[other.begin] != 13 && b_[other.begin] != 14) ++filled;
+    for (const Field& f : layout.fields)
+      if (f.kind == FieldKind::Number && s.lengthAt != 0 && read(f.at) == static_cast<int32_t>(filled) && f.at < s.begin)
+        write(f, static_cast<int32_t>(filled + copies));
     b_.insert(b_.begin() + static_cast<std::ptrdiff_t>(s.end), block.begin(), block.end());
     if (s.lengthAt != 0)
       write({s.lengthAt, FieldKind::Length},
