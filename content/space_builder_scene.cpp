@@ -144,11 +144,6 @@ void wireWorkshop(const WorkshopParts& p) {
   p.market.tankPanel = p.panels[3];
   p.market.playButton = &p.playButton;
 
-  p.loader.bodyController = &p.bodyController;
-  p.loader.fireController = &p.fireController;
-  p.loader.rocketController = &p.rocketController;
-  p.loader.tankController = &p.tankController;
-
   p.bodyController.currentPoint = &p.currentPoint;
   p.bodyController.waitPoint = &p.waitPoint;
   p.bodyController.circlePoint = &p.circlePoint;

@@ -25,9 +25,11 @@ std::string prefabPath(int32_t id) { return "Spaceships/Spaceship" + std::to_str
 }  // namespace
 
 void SpaceshipBodyController::onCreated() {
+  WorkshopModel& model = WorkshopModel::of(engine());
+  model.followLoadedChoice(*this, [this](const SpaceshipItem& saved) { selectedIndex = saved.bodyID; });
   // Last of the observers: the hull panel is already on its way in. selectSpaceship does nothing
   // unless a hull not owned is on show here.
-  WorkshopModel::of(engine()).cancelled.observe(
+  model.cancelled.observe(
       *this,
       [this](const SpaceshipItem& saved) {
         if (_BodyItem* item = spaceship_items::findItem<_BodyItem>(bodyPanel.get(), saved.bodyID)) selectSpaceship(*item);

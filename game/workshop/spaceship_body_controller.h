@@ -27,7 +27,8 @@ class SpaceshipBodyController : public engine::ComponentOf<SpaceshipBodyControll
   engine::Ref<engine::SceneObject> bodyPanel;
   engine::Ref<engine::SceneObject> playGame;
 
-  /// Joins the workshop model: a cancel turns the turntable back to the saved hull.
+  /// Joins the workshop model: the saved hull is on show from the start, and a cancel turns the
+  /// turntable back to it.
   void onCreated() override;
   /// Builds the spaceship of the saved hull with the saved side rockets and tank.
   void onFirstActive() override;

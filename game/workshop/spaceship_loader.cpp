@@ -63,36 +63,31 @@ void SpaceshipLoader::saveSpaceship() {
 void SpaceshipLoader::prepareSpaceship() {
   if (loadSpaceship() != 1) return;
   dropUnknownParts();
-  if (auto* body = bodyController.get()) body->selectedIndex = bodyID;
-  if (auto* fire = fireController.get()) fire->selectedIndex = fireID;
-  if (auto* rocket = rocketController.get()) rocket->selectedIndex = rocketID;
-  if (auto* tank = tankController.get()) tank->selectedIndex = tankID;
+  loadedFromFile_ = true;
+  WorkshopModel::of(engine()).choiceLoaded.announce({bodyID, fireID, rocketID, tankID});
 }
 
 // A file from another version of the catalogue (or a damaged one) must not name a hull without a
 // prefab or a panel button that is not there.
 void SpaceshipLoader::dropUnknownParts() {
+  // The catalogue is the market's panels.
+  const SpaceshipMarketController* market = WorkshopModel::of(engine()).market();
+  if (!market) return;
   using spaceship_items::findItem;
-  if (const SpaceshipBodyController* body = bodyController.get()) {
-    const bool known = findItem<_BodyItem>(body->bodyPanel.get(), bodyID) &&
-                       engine().assets().prefab("Spaceships/Spaceship" + std::to_string(bodyID));
-    if (!known) fallBack("hull", bodyID, 1);
-  }
-  if (fireController.get())
-    if (const SpaceshipMarketController* market = WorkshopModel::of(engine()).market())
-      if (!findItem<_FireItem>(market->firePanel.get(), fireID)) fallBack("colour", fireID, 1);
+  const bool knownHull = findItem<_BodyItem>(market->spaceshipPanel.get(), bodyID) &&
+                         engine().assets().prefab("Spaceships/Spaceship" + std::to_string(bodyID));
+  if (!knownHull) fallBack("hull", bodyID, 1);
+  if (!findItem<_FireItem>(market->firePanel.get(), fireID)) fallBack("colour", fireID, 1);
   // Side rockets and tanks are addressed by place: the button at i carries part i + 1.
   using spaceship_items::itemInPlace;
-  if (const SpaceshipRocketController* rocket = rocketController.get())
-    if (rocketID != -1 && !itemInPlace<_RocketItem>(rocket->rocketPanel.get(), rocketID))
-      fallBack("side rockets", rocketID, -1);
-  if (const SpaceshipTankController* tank = tankController.get())
-    if (tankID != -1 && !itemInPlace<_TankItem>(tank->tankPanel.get(), tankID)) fallBack("tank", tankID, -1);
+  if (rocketID != -1 && !itemInPlace<_RocketItem>(market->rocketPanel.get(), rocketID))
+    fallBack("side rockets", rocketID, -1);
+  if (tankID != -1 && !itemInPlace<_TankItem>(market->tankPanel.get(), tankID)) fallBack("tank", tankID, -1);
 }
 
 void SpaceshipLoader::listFields(engine::Fields& fields) {
-  fields.ref("bodyController", bodyController, engine::Wiring::Required)
-      .ref("fireController", fireController, engine::Wiring::Required)
-      .ref("rocketController", rocketController, engine::Wiring::Required)
-      .ref("tankController", tankController, engine::Wiring::Required);
+  fields.ref("bodyController", bodyController)
+      .ref("fireController", fireController)
+      .ref("rocketController", rocketController)
+      .ref("tankController", tankController);
 }

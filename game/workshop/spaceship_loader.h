@@ -17,6 +17,7 @@ class SpaceshipLoader : public engine::ComponentOf<SpaceshipLoader> {
   int32_t fireID = 1;
   int32_t rocketID = -1;  // -1: no side rockets
   int32_t tankID = -1;    // -1: no tank
+  // The choosers hear the loaded choice from the workshop model; these are not read.
   engine::Ref<SpaceshipBodyController> bodyController;
   engine::Ref<SpaceshipFireController> fireController;
   engine::Ref<SpaceshipRocketController> rocketController;
@@ -33,8 +34,11 @@ class SpaceshipLoader : public engine::ComponentOf<SpaceshipLoader> {
   void saveSpaceship();
   /// Loads the choice; a saved part the catalogue does not have falls back to the free start.
   void prepareSpaceship();
+  /// True once prepareSpaceship has read the choice from the file.
+  bool loadedFromFile() const { return loadedFromFile_; }
   void listFields(engine::Fields& fields) override;
 
  private:
   void dropUnknownParts();
+  bool loadedFromFile_ = false;
 };

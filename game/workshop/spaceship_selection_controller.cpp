@@ -7,7 +7,10 @@
 #include "game/workshop/workshop_model.h"
 
 void SpaceshipSelectionController::onCreated() {
-  WorkshopModel::of(engine()).cancelled.observe(*this, [this](const SpaceshipItem& saved) { selectedIndex = saved.*savedField(); });
+  WorkshopModel& model = WorkshopModel::of(engine());
+  const auto takeSaved = [this](const SpaceshipItem& saved) { selectedIndex = saved.*savedField(); };
+  model.followLoadedChoice(*this, takeSaved);
+  model.cancelled.observe(*this, takeSaved);
 }
 
 void SpaceshipSelectionController::takeSpaceshipOnShow() {

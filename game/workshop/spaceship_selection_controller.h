@@ -26,7 +26,8 @@ class SpaceshipSelectionController : public engine::Component {
   engine::Ref<SpaceshipLoader> spaceshipLoader;             // the workshop model's
   engine::Ref<engine::SceneObject> playGame;
 
-  /// Joins the workshop model: a cancel puts the saved part of this kind back in selectedIndex.
+  /// Joins the workshop model: the saved part of this kind is on show from the start, and again
+  /// after a cancel.
   void onCreated() override;
   void listFields(engine::Fields& fields) override;
 

@@ -37,6 +37,18 @@ SpaceshipItem WorkshopModel::savedChoice() const {
   return {1, 1, -1, -1};
 }
 
+std::optional<SpaceshipItem> WorkshopModel::loadedChoice() const {
+  const SpaceshipLoader* l = loader_.get();
+  if (!l || !l->loadedFromFile()) return std::nullopt;
+  return savedChoice();
+}
+
+void WorkshopModel::followLoadedChoice(engine::Component& chooser,
+                                       const std::function<void(const SpaceshipItem&)>& take) {
+  if (const auto loaded = loadedChoice()) take(*loaded);
+  choiceLoaded.observe(chooser, take);
+}
+
 int32_t WorkshopModel::level() const {
   const SpaceshipPower* p = power_.get();
   return p ? p->spaceshipLevel : 0;

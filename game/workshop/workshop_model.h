@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -87,10 +88,15 @@ class WorkshopModel : public engine::Service {
   const ItemRecord* partOnShow() const;
   /// The saved choice of parts: what the launch takes (free starts without a loader).
   SpaceshipItem savedChoice() const;
+  /// The choice read from "/spaceship.dat" when the workshop opened, or none (no file, unreadable).
+  std::optional<SpaceshipItem> loadedChoice() const;
   /// The level shown; 0 before it is worked out.
   int32_t level() const;
   /// The owned parts in order of purchase, or null without a market.
   const ItemList* ownedParts() const;
+
+  /// `take` gets the loaded choice now if it was read already, and when it is read.
+  void followLoadedChoice(engine::Component& chooser, const std::function<void(const SpaceshipItem&)>& take);
 
   // ---- changing it ----
   /// Puts the part on `button` on show (the market copies it and lights its highlight).
@@ -105,6 +111,9 @@ class WorkshopModel : public engine::Service {
   SpaceshipPower* power() const;
 
   // ---- what it announces ----
+  /// The saved choice was read when the workshop opened: the choosers put it on show. A chooser
+  /// created later takes loadedChoice() instead.
+  WorkshopSignal<const SpaceshipItem&> choiceLoaded;
   /// A part became the child's: it is the choice of its kind from now on.
   WorkshopSignal<const ItemRecord&> purchased;
   /// The owned parts reached the disk after a purchase: a choice naming the new part may follow.
