@@ -306,6 +306,14 @@ void Autopilot::flight() {
   const bool pointerShown = arrow && arrow->activeInHierarchy();
   if (!rocket) return;
   const bool weak = RunContext::current().spaceshipLevel < missionIndex_ + 1;
+  if (weak && lastRange_ < 0.5f) {
+    // Enough coins gathered for now: the house sign takes the child to the workshop.
+    for (const char* sign : {"WarningHomeButton", "WayBackLeft", "WayBackRight"})
+      if (tap(sign)) {
+        hold(nullptr);
+        return;
+      }
+  }
   if (weak || !target || !pointerShown) {
     // No mission this spaceship can fly: gather coins out in the sky, then head home to the
     // workshop while the radio still reaches.
