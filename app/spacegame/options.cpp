@@ -1,5 +1,7 @@
 #include "app/spacegame/options.h"
 
+#include <algorithm>
+
 #include <getopt.h>
 
 #include <charconv>
@@ -137,10 +139,10 @@ std::optional<std::string> take(Options& o, int id, const std::string& v) {
     case kWindowSize: {
       const auto x = v.find('x');
       if (x == std::string::npos || !parseNumber(v.substr(0, x), o.windowWidth) ||
-          !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < kMinWindowWidth ||
-          o.windowHeight < kMinWindowHeight || o.windowWidth > 16384 || o.windowHeight > 16384)
-        return flag + " takes WIDTHxHEIGHT of at least " + std::to_string(kMinWindowWidth) + "x" +
-               std::to_string(kMinWindowHeight) + ", for example 1280x720, not \"" + v + "\"";
+          !parseNumber(v.substr(x + 1), o.windowHeight) || std::min(o.windowWidth, o.windowHeight) < kMinWindowSide ||
+          o.windowWidth > 16384 || o.windowHeight > 16384)
+        return flag + " takes WIDTHxHEIGHT with a shorter side of at least " + std::to_string(kMinWindowSide) +
+               ", for example 1280x720 or 360x640, not \"" + v + "\"";
       o.windowSizeGiven = true;
       break;
     }

@@ -38,9 +38,8 @@ struct Options {
   bool version = false;
 };
 
-/// The smallest window the interface is laid out for.
-inline constexpr int kMinWindowWidth = 640;
-inline constexpr int kMinWindowHeight = 360;
+/// The smallest window the interface is laid out for: its shorter side, in either orientation.
+inline constexpr int kMinWindowSide = 360;
 
 /// Parses argv; on a bad argument returns none and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);

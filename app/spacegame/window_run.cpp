@@ -83,7 +83,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   std::string error;
   auto window = engine::sdl::Window::open(
       {.title = "Space Explorers", .width = options.windowWidth, .height = options.windowHeight,
-       .minWidth = kMinWindowWidth, .minHeight = kMinWindowHeight, .fullscreen = options.fullscreen, .vsync = true,
+       .minWidth = kMinWindowSide, .minHeight = kMinWindowSide, .fullscreen = options.fullscreen, .vsync = true,
        .icon = content::spriteNamed(game, content::kAppIconSprite)},
       error);
   if (!window) {

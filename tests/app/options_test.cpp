@@ -32,7 +32,7 @@ TEST(Options, WithoutASceneTheGameStartsAtTheSplash) {
 TEST(Options, RejectsMistakesWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seed", "x"},
-      {"--window-size", "big"}, {"--window-size", "10x10"}, {"--dump", ""}, {"--fly"},
+      {"--window-size", "big"}, {"--window-size", "10x10"}, {"--window-size", "359x640"}, {"--window-size", "640x359"}, {"--dump", ""}, {"--fly"},
       {"--autopilot-skill", "2"}, {"--autopilot-skill", "nan"}, {"--autopilot-report", ""},
       {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds=-inf"}, {"--headless=yes"}, {"stray"},
       {"--", "stray"}, {"-x"}, {"--scene="}};
@@ -40,6 +40,15 @@ TEST(Options, RejectsMistakesWithAReason) {
     std::string error;
     EXPECT_FALSE(spacegame::parseOptions(args, error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+// The shorter side counts, in either orientation: a portrait phone window is fine.
+TEST(Options, AWindowFitsWhenItsShorterSideIsAtLeast360) {
+  for (const char* size : {"360x640", "640x360", "360x360", "2560x1080"}) {
+    std::string error;
+    const auto o = spacegame::parseOptions({"--window-size", size}, error);
+    ASSERT_TRUE(o) << size << ": " << error;
   }
 }
 
