@@ -176,10 +176,6 @@ void wireWorkshop(const WorkshopParts& p) {
   p.power.firePanel = p.panels[1];
   p.power.rocketPanel = p.panels[2];
   p.power.tankPanel = p.panels[3];
-  p.power.bodyController = &p.bodyController;
-  p.power.fireController = &p.fireController;
-  p.power.rocketController = &p.rocketController;
-  p.power.tankController = &p.tankController;
 
   p.ui.spaceshipChooser = p.choosers[0];
   p.ui.spaceshipPanel = p.panels[0];

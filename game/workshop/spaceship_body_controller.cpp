@@ -26,6 +26,7 @@ std::string prefabPath(int32_t id) { return "Spaceships/Spaceship" + std::to_str
 
 void SpaceshipBodyController::onCreated() {
   WorkshopModel& model = WorkshopModel::of(engine());
+  model.publish(*this);
   model.followLoadedChoice(*this, [this](const SpaceshipItem& saved) { selectedIndex = saved.bodyID; });
   // Last of the observers: the hull panel is already on its way in. selectSpaceship does nothing
   // unless a hull not owned is on show here.

@@ -60,12 +60,13 @@ void SpaceshipPower::onFirstActive() {
 }
 
 void SpaceshipPower::onFrame() {
-  if (const auto* body = bodyController.get()) powerOfPart<_BodyItem>(bodyPanel.get(), body->selectedIndex, selectedBodyPower);
-  if (const auto* fire = fireController.get()) powerOfPart<_FireItem>(firePanel.get(), fire->selectedIndex, selectedFirePower);
-  if (const auto* rocket = rocketController.get())
-    powerOfOptionalPart<_RocketItem>(rocketPanel.get(), rocket->selectedIndex, selectedRocketPower);
-  if (const auto* tank = tankController.get())
-    powerOfOptionalPart<_TankItem>(tankPanel.get(), tank->selectedIndex, selectedTankPower);
+  const WorkshopModel& model = WorkshopModel::of(engine());
+  if (const auto id = model.shownId(&SpaceshipItem::bodyID)) powerOfPart<_BodyItem>(bodyPanel.get(), *id, selectedBodyPower);
+  if (const auto id = model.shownId(&SpaceshipItem::fireID)) powerOfPart<_FireItem>(firePanel.get(), *id, selectedFirePower);
+  if (const auto id = model.shownId(&SpaceshipItem::rocketID))
+    powerOfOptionalPart<_RocketItem>(rocketPanel.get(), *id, selectedRocketPower);
+  if (const auto id = model.shownId(&SpaceshipItem::tankID))
+    powerOfOptionalPart<_TankItem>(tankPanel.get(), *id, selectedTankPower);
   spaceshipPower = saturate(int64_t{selectedBodyPower} + selectedFirePower + selectedRocketPower + selectedTankPower);
   if (spaceshipPower != spaceshipLastPower) {
     spaceshipLastPower = spaceshipPower;
@@ -131,10 +132,10 @@ void SpaceshipPower::listFields(engine::Fields& fields) {
       .ref("firePanel", firePanel, engine::Wiring::Required)
       .ref("rocketPanel", rocketPanel, engine::Wiring::Required)
       .ref("tankPanel", tankPanel, engine::Wiring::Required)
-      .ref("bodyController", bodyController, engine::Wiring::Required)
-      .ref("fireController", fireController, engine::Wiring::Required)
-      .ref("rocketController", rocketController, engine::Wiring::Required)
-      .ref("tankController", tankController, engine::Wiring::Required)
+      .ref("bodyController", bodyController)  // the parts on show are read from the workshop model
+      .ref("fireController", fireController)
+      .ref("rocketController", rocketController)
+      .ref("tankController", tankController)
       .ref("spaceshipLoader", spaceshipLoader)  // the workshop model's
       .ref("marketController", marketController);
 }

@@ -44,6 +44,7 @@ class SpaceshipPower : public engine::ComponentOf<SpaceshipPower> {
   engine::Ref<engine::SceneObject> firePanel;
   engine::Ref<engine::SceneObject> rocketPanel;
   engine::Ref<engine::SceneObject> tankPanel;
+  // The parts on show are read from the workshop model; these four are not read.
   engine::Ref<SpaceshipBodyController> bodyController;
   engine::Ref<SpaceshipFireController> fireController;
   engine::Ref<SpaceshipRocketController> rocketController;

@@ -8,6 +8,7 @@
 
 void SpaceshipSelectionController::onCreated() {
   WorkshopModel& model = WorkshopModel::of(engine());
+  model.publish(*this, savedField());
   const auto takeSaved = [this](const SpaceshipItem& saved) { selectedIndex = saved.*savedField(); };
   model.followLoadedChoice(*this, takeSaved);
   model.cancelled.observe(*this, takeSaved);

@@ -1,12 +1,32 @@
 #include "game/workshop/workshop_model.h"
 
+#include "game/workshop/spaceship_body_controller.h"
 #include "game/workshop/spaceship_loader.h"
 #include "game/workshop/spaceship_market_controller.h"
 #include "game/workshop/spaceship_power.h"
+#include "game/workshop/spaceship_selection_controller.h"
 
 void WorkshopModel::publish(SpaceshipMarketController& market) { market_ = &market; }
 void WorkshopModel::publish(SpaceshipLoader& loader) { loader_ = &loader; }
 void WorkshopModel::publish(SpaceshipPower& power) { power_ = &power; }
+void WorkshopModel::publish(SpaceshipBodyController& chooser) { hulls_ = &chooser; }
+void WorkshopModel::publish(SpaceshipSelectionController& chooser, int32_t SpaceshipItem::*field) {
+  if (field == &SpaceshipItem::fireID) colours_ = &chooser;
+  else if (field == &SpaceshipItem::rocketID) sideRockets_ = &chooser;
+  else if (field == &SpaceshipItem::tankID) tanks_ = &chooser;
+}
+
+std::optional<int32_t> WorkshopModel::shownId(int32_t SpaceshipItem::*field) const {
+  if (field == &SpaceshipItem::bodyID) {
+    if (const SpaceshipBodyController* c = hulls_.get()) return c->selectedIndex;
+    return std::nullopt;
+  }
+  const SpaceshipSelectionController* c = field == &SpaceshipItem::fireID     ? colours_.get()
+                                          : field == &SpaceshipItem::rocketID ? sideRockets_.get()
+                                                                              : tanks_.get();
+  if (c) return c->selectedIndex;
+  return std::nullopt;
+}
 
 SpaceshipMarketController* WorkshopModel::market() const { return market_.get(); }
 SpaceshipLoader* WorkshopModel::loader() const { return loader_.get(); }

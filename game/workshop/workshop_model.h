@@ -22,9 +22,11 @@
 #include "engine/scene_object.h"
 #include "save/records.h"
 
+class SpaceshipBodyController;
 class SpaceshipLoader;
 class SpaceshipMarketController;
 class SpaceshipPower;
+class SpaceshipSelectionController;
 
 /// When an observer hears an announcement, relative to the others.
 enum class WorkshopOrder {
@@ -77,6 +79,9 @@ class WorkshopModel : public engine::Service {
   void publish(SpaceshipMarketController& market);
   void publish(SpaceshipLoader& loader);
   void publish(SpaceshipPower& power);
+  /// The hull chooser, and the chooser of the kind whose saved id is `field`.
+  void publish(SpaceshipBodyController& chooser);
+  void publish(SpaceshipSelectionController& chooser, int32_t SpaceshipItem::*field);
 
   // ---- reading the model ----
   /// The coin balance; 0 without a market.
@@ -90,6 +95,8 @@ class WorkshopModel : public engine::Service {
   SpaceshipItem savedChoice() const;
   /// The choice read from "/spaceship.dat" when the workshop opened, or none (no file, unreadable).
   std::optional<SpaceshipItem> loadedChoice() const;
+  /// The id of the part on show of the kind whose saved id is `field`; none without its chooser.
+  std::optional<int32_t> shownId(int32_t SpaceshipItem::*field) const;
   /// The level shown; 0 before it is worked out.
   int32_t level() const;
   /// The owned parts in order of purchase, or null without a market.
@@ -129,4 +136,6 @@ class WorkshopModel : public engine::Service {
   engine::Ref<SpaceshipMarketController> market_;
   engine::Ref<SpaceshipLoader> loader_;
   engine::Ref<SpaceshipPower> power_;
+  engine::Ref<SpaceshipBodyController> hulls_;
+  engine::Ref<SpaceshipSelectionController> colours_, sideRockets_, tanks_;
 };
