@@ -179,16 +179,12 @@ void wireWorkshop(const WorkshopParts& p) {
 
   p.ui.spaceshipChooser = p.choosers[0];
   p.ui.spaceshipPanel = p.panels[0];
-  p.ui.spaceshipController = &p.bodyController;
   p.ui.smokeChooser = p.choosers[1];
   p.ui.smokePanel = p.panels[1];
-  p.ui.smokeController = &p.fireController;
   p.ui.rocketChooser = p.choosers[2];
   p.ui.rocketPanel = p.panels[2];
-  p.ui.rocketController = &p.rocketController;
   p.ui.tankChooser = p.choosers[3];
   p.ui.tankPanel = p.panels[3];
-  p.ui.tankController = &p.tankController;
   p.ui.INPoint = &p.inPoint;
   p.ui.OUTPoint = &p.outPoint;
 

@@ -68,10 +68,11 @@ engine::SceneObject* SpaceshipUIController::panelOf(const std::string& type) con
 }
 
 engine::Component* SpaceshipUIController::controllerOf(const std::string& type) const {
-  if (type == "body") return spaceshipController.get();
-  if (type == "fire") return smokeController.get();
-  if (type == "rocket") return rocketController.get();
-  if (type == "tank") return tankController.get();
+  const WorkshopModel& model = WorkshopModel::of(engine());
+  if (type == "body") return model.chooser(&SpaceshipItem::bodyID);
+  if (type == "fire") return model.chooser(&SpaceshipItem::fireID);
+  if (type == "rocket") return model.chooser(&SpaceshipItem::rocketID);
+  if (type == "tank") return model.chooser(&SpaceshipItem::tankID);
   return nullptr;
 }
 
@@ -159,16 +160,16 @@ void SpaceshipUIController::standStill() {
 void SpaceshipUIController::listFields(engine::Fields& fields) {
   fields.ref("spaceshipChooser", spaceshipChooser, engine::Wiring::Required)
       .ref("spaceshipPanel", spaceshipPanel, engine::Wiring::Required)
-      .ref("spaceshipController", spaceshipController, engine::Wiring::Required)
+      .ref("spaceshipController", spaceshipController)  // the four choosers are the workshop model's
       .ref("smokeChooser", smokeChooser, engine::Wiring::Required)
       .ref("smokePanel", smokePanel, engine::Wiring::Required)
-      .ref("smokeController", smokeController, engine::Wiring::Required)
+      .ref("smokeController", smokeController)
       .ref("rocketChooser", rocketChooser, engine::Wiring::Required)
       .ref("rocketPanel", rocketPanel, engine::Wiring::Required)
-      .ref("rocketController", rocketController, engine::Wiring::Required)
+      .ref("rocketController", rocketController)
       .ref("tankChooser", tankChooser, engine::Wiring::Required)
       .ref("tankPanel", tankPanel, engine::Wiring::Required)
-      .ref("tankController", tankController, engine::Wiring::Required)
+      .ref("tankController", tankController)
       .ref("INPoint", INPoint, engine::Wiring::Required)
       .ref("OUTPoint", OUTPoint, engine::Wiring::Required)
       .ref("marketController", marketController)  // the owned parts and the choice are the workshop model's

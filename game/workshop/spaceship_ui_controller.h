@@ -23,7 +23,7 @@ class SpaceshipUIController : public engine::ComponentOf<SpaceshipUIController> 
   std::string currentType = "body";   // kind of the panel in front: "body", "fire", "rocket" or "tank"
   engine::Ref<engine::SceneObject> spaceshipChooser;
   engine::Ref<engine::SceneObject> spaceshipPanel;
-  engine::Ref<SpaceshipBodyController> spaceshipController;
+  engine::Ref<SpaceshipBodyController> spaceshipController;  // the choosers are reached through the workshop model
   engine::Ref<engine::SceneObject> smokeChooser;
   engine::Ref<engine::SceneObject> smokePanel;
   engine::Ref<SpaceshipFireController> smokeController;

@@ -16,15 +16,20 @@ void WorkshopModel::publish(SpaceshipSelectionController& chooser, int32_t Space
   else if (field == &SpaceshipItem::tankID) tanks_ = &chooser;
 }
 
+engine::Component* WorkshopModel::chooser(int32_t SpaceshipItem::*field) const {
+  if (field == &SpaceshipItem::bodyID) return hulls_.get();
+  if (field == &SpaceshipItem::fireID) return colours_.get();
+  if (field == &SpaceshipItem::rocketID) return sideRockets_.get();
+  if (field == &SpaceshipItem::tankID) return tanks_.get();
+  return nullptr;
+}
+
 std::optional<int32_t> WorkshopModel::shownId(int32_t SpaceshipItem::*field) const {
   if (field == &SpaceshipItem::bodyID) {
     if (const SpaceshipBodyController* c = hulls_.get()) return c->selectedIndex;
     return std::nullopt;
   }
-  const SpaceshipSelectionController* c = field == &SpaceshipItem::fireID     ? colours_.get()
-                                          : field == &SpaceshipItem::rocketID ? sideRockets_.get()
-                                                                              : tanks_.get();
-  if (c) return c->selectedIndex;
+  if (const auto* c = static_cast<const SpaceshipSelectionController*>(chooser(field))) return c->selectedIndex;
   return std::nullopt;
 }
 

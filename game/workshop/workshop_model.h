@@ -95,6 +95,8 @@ class WorkshopModel : public engine::Service {
   SpaceshipItem savedChoice() const;
   /// The choice read from "/spaceship.dat" when the workshop opened, or none (no file, unreadable).
   std::optional<SpaceshipItem> loadedChoice() const;
+  /// The chooser of the kind whose saved id is `field`, or null.
+  engine::Component* chooser(int32_t SpaceshipItem::*field) const;
   /// The id of the part on show of the kind whose saved id is `field`; none without its chooser.
   std::optional<int32_t> shownId(int32_t SpaceshipItem::*field) const;
   /// The level shown; 0 before it is worked out.
