@@ -4,5 +4,5 @@
 #include "game/core/flight_context.h"
 
 void SeslendirmeOynatici::PlaySeslendirme() {
-  if (SoundManager* narration = FlightContext::current().soundManager.get()) narration->PlaySound(seslendirmeID);
+  if (SoundManager* narration = FlightContext::of(engine()).soundManager.get()) narration->PlaySound(seslendirmeID);
 }

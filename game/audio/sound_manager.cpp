@@ -116,7 +116,7 @@ void SoundManager::speak(int32_t soundId) {
   // Only the newest narration may send the guide away, so the old routine ends here.
   endNarrationRoutine();
   if (withGuide) {
-    if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::current().narrationGuide.get())) guide->ActivateOrbo(gestureFor(*this, soundId));
+    if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::of(engine()).narrationGuide.get())) guide->ActivateOrbo(gestureFor(*this, soundId));
     guide_ = Guide::Flight;
     narrationRoutine = startRoutine(Wait(current));
   }
@@ -143,7 +143,7 @@ engine::Routine SoundManager::Wait(std::shared_ptr<engine::AudioClip> clip) {
   engine::log::info("narration: the guide leaves");
   guide_ = Guide::None;
   narrationRoutine = engine::RoutineHandle{};
-  if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::current().narrationGuide.get())) guide->DisableOrbo();
+  if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::of(engine()).narrationGuide.get())) guide->DisableOrbo();
 }
 
 engine::Routine SoundManager::Wait2(std::shared_ptr<engine::AudioClip> clip) {
@@ -165,7 +165,7 @@ void SoundManager::sendGuideAway() {
   const Guide out = guide_;
   endNarrationRoutine();
   if (out == Guide::Flight) {
-    if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::current().narrationGuide.get())) guide->DisableOrbo();
+    if (auto* guide = dynamic_cast<NarrationGuide*>(FlightContext::of(engine()).narrationGuide.get())) guide->DisableOrbo();
   } else if (out == Guide::Menu) {
     if (engine::SceneObject* guide = orboStart.get())
       if (auto* animator = guide->getComponent<engine::AnimationController>()) animator->setEnabled(false);

@@ -38,8 +38,8 @@ constexpr engine::Rgba kRed{1, 0, 0, 1};
 constexpr engine::Rgba kWhite{1, 1, 1, 1};
 constexpr engine::Rgba kTurboSpentGrey{0.3529412f, 0.3529412f, 0.3529412f, 1};
 
-engine::Button* turboButton() {
-  const UIManager* ui = FlightContext::current().uIManager.get();
+engine::Button* turboButton(engine::Engine& engine) {
+  const UIManager* ui = FlightContext::of(engine).uIManager.get();
   engine::SceneObject* button = ui ? ui->ingameTurboButton.get() : nullptr;
   return button ? button->getComponent<engine::Button>() : nullptr;
 }
@@ -73,8 +73,8 @@ void GameManager::onFrame() {
   if (!FlightContext::of(engine()).gameStarted) return;
   const float t = engine().time().deltaTime();
 
-  if (engine::SceneObject* target = FlightContext::current().targetPoint.get()) {
-    if (engine::SceneObject* rocket = FlightContext::current().player.get()) {
+  if (engine::SceneObject* target = FlightContext::of(engine()).targetPoint.get()) {
+    if (engine::SceneObject* rocket = FlightContext::of(engine()).player.get()) {
       const float d = engine::distance(target->position(), rocket->position());
       if (auto* label = textMesh.get()) label->setText(std::to_string(static_cast<int64_t>(d)));
       if (d <= 1) {
@@ -88,7 +88,7 @@ void GameManager::onFrame() {
 
   engine::Image* gauge = radioDistanceFillImage.get();
   if (gauge) {
-    const auto* missions = dynamic_cast<const MissionProgress*>(FlightContext::current().missionProgress.get());
+    const auto* missions = dynamic_cast<const MissionProgress*>(FlightContext::of(engine()).missionProgress.get());
     // A damaged save may carry a negative index; it must not divide by zero and end the flight at once.
     const int32_t m = missions ? std::max(missions->currentMissionIndex(), 0) : 0;
     const float k = engine::clamp01(t / (static_cast<float>(m + 1) * 100));
@@ -109,7 +109,7 @@ void GameManager::onFrame() {
       turbo->setFillAmount(engine::moveTowards(turbo->fillAmount(), 1, t / kTurboRefillSeconds));
       if (static_cast<double>(turbo->fillAmount()) >= kTurboFull) {
         turbo->setFillAmount(1);
-        if (engine::Button* button = turboButton()) {
+        if (engine::Button* button = turboButton(engine())) {
           button->setInteractable(true);
           colourTurboButton(*button, kWhite);
         }
@@ -119,9 +119,9 @@ void GameManager::onFrame() {
 }
 
 void GameManager::UseTurbo() {
-  engine::Button* button = turboButton();
+  engine::Button* button = turboButton(engine());
   if (!button || !button->interactable()) return;
-  if (engine::SceneObject* rocket = FlightContext::current().player.get())
+  if (engine::SceneObject* rocket = FlightContext::of(engine()).player.get())
     if (auto* controller = rocket->getComponent<PlayerController>()) controller->UseTurbo();
   button->setInteractable(false);
   colourTurboButton(*button, kTurboSpentGrey);
@@ -156,10 +156,10 @@ void GameManager::ObstacleHit() {
 
 void GameManager::GameOver(int /*gameOverType*/) {
   if (engine::SceneObject* shaken = cam.get()) engine::tween::stop(*shaken);
-  UIManager* ui = FlightContext::current().uIManager.get();
+  UIManager* ui = FlightContext::of(engine()).uIManager.get();
   if (ui) ui->SetInGameUI(false);
   FlightContext::of(engine()).gameStarted = false;
-  FlightContext::current().spawnRandomObject = false;
+  FlightContext::of(engine()).spawnRandomObject = false;
   if (auto* follower = cameraFollower.get()) follower->setEnabled(false);
   if (ui)
     if (engine::SceneObject* label = ui->gameOverCoinText.get())
@@ -170,26 +170,26 @@ void GameManager::GameOver(int /*gameOverType*/) {
 engine::Routine GameManager::Restart() {
   co_await engine::WaitForSeconds{0.001f};
   engine().time().setTimeScale(0);
-  if (UIManager* ui = FlightContext::current().uIManager.get()) ui->SetGameOverPanel(true);
+  if (UIManager* ui = FlightContext::of(engine()).uIManager.get()) ui->SetGameOverPanel(true);
 }
 
 void GameManager::PauseGame() {
   engine().time().setTimeScale(0);
-  if (SoundManager* narration = FlightContext::current().soundManager.get())
+  if (SoundManager* narration = FlightContext::of(engine()).soundManager.get())
     if (engine::AudioSource* source = narration->audioSource()) source->pause();
-  if (UIManager* ui = FlightContext::current().uIManager.get()) {
+  if (UIManager* ui = FlightContext::of(engine()).uIManager.get()) {
     ui->SetInGameUI(false);
     ui->SetPausePanel(true);
   }
 }
 
 void GameManager::ResumeGame() {
-  if (UIManager* ui = FlightContext::current().uIManager.get()) {
+  if (UIManager* ui = FlightContext::of(engine()).uIManager.get()) {
     ui->SetInGameUI(true);
     ui->SetPausePanel(false);
   }
   // Go on with the narration that the pause froze; a narration that had ended is not replayed.
-  if (SoundManager* narration = FlightContext::current().soundManager.get())
+  if (SoundManager* narration = FlightContext::of(engine()).soundManager.get())
     if (engine::AudioSource* source = narration->audioSource(); source && source->isPaused()) source->resume();
   engine().time().setTimeScale(1);
 }

@@ -80,7 +80,7 @@ void PlayerController::onFrame() {
   else if (input.keyReleased(engine::Key::Right))
     RightButtonUp();
   if (input.keyHeld(engine::Key::Space))
-    if (auto* manager = FlightContext::current().gameManager.get()) manager->UseTurbo();
+    if (auto* manager = FlightContext::of(engine()).gameManager.get()) manager->UseTurbo();
 }
 
 void PlayerController::onPhysicsStep() {

@@ -25,7 +25,7 @@ void stopParticles(engine::SceneObject* o) {
 
 void EarthLandingManager::onTriggerEnter(engine::Collider& other) {
   PlayerController* controller = landing::rocketOf(other);
-  engine::SceneObject* base = RunContext::current().checkpoint.get();
+  engine::SceneObject* base = RunContext::of(engine()).checkpoint.get();
   if (!controller || !base || (!landRocket && base == SpaceObjects::Earth().get())) return;
   engine::SceneObject& rocket = controller->object();
   engine::SceneObject* point = object().child(EarthLandingChild::LandingPoint);
@@ -64,7 +64,7 @@ void EarthLandingManager::onTriggerEnter(engine::Collider& other) {
     data->gamePrefs.x = object().position().x;
     data->gamePrefs.y = object().position().y;
   }
-  RunContext::current().checkpoint = SpaceObjects::Earth();
+  RunContext::of(engine()).checkpoint = SpaceObjects::Earth();
 }
 
 void EarthLandingManager::onTriggerExit(engine::Collider& other) {

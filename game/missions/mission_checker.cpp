@@ -31,7 +31,7 @@ void MissionChecker::onTriggerEnter(engine::Collider& other) {
 
   if (checkPoint && counts) {
     engine::SceneObject* centre = s1 ? SpaceObjects::SpaceCenterOne().get() : SpaceObjects::SpaceCenterTwo().get();
-    RunContext::current().checkpoint = centre;
+    RunContext::of(engine()).checkpoint = centre;
     if (::DataManager* data = Managers::DataManager().get(); data && centre) {
       data->gamePrefs.x = centre->position().x;
       data->gamePrefs.y = centre->position().y;
@@ -39,7 +39,7 @@ void MissionChecker::onTriggerEnter(engine::Collider& other) {
   }
   if (engine::SceneObject* a = arrow.get()) a->setActive(false);
   if (engine::SceneObject* t = text.get()) t->setActive(false);
-  FlightContext::current().spawnRandomObject = false;
+  FlightContext::of(engine()).spawnRandomObject = false;
   if (area) area->setEnabled(false);
   if (::UIManager* ui = Managers::UIManager().get()) ui->SetInGameUI(false);
 

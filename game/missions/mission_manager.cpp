@@ -112,14 +112,14 @@ void MissionManager::ActivateMissions() {
       MoveWarningTo(uyariStartPos);
       startRoutine(Wait());
     }
-    FlightContext::current().targetPoint = RunContext::of(engine()).checkpoint;
+    FlightContext::of(engine()).targetPoint = RunContext::of(engine()).checkpoint;
     if (engine::SceneObject* cam = SceneObjects::Camera().get()) {
       setActive(cam->child(MainCameraChild::WayBackLeft), true);
       setActive(cam->child(MainCameraChild::WayBackRight), true);
     }
   } else {
     setActive(zoneOf(*p)->objectTrigger.get(), true);
-    FlightContext::current().targetPoint = p;
+    FlightContext::of(engine()).targetPoint = p;
   }
   SetDistanceToTarget();
 }
@@ -149,9 +149,9 @@ engine::Routine MissionManager::Wait2() {
 }
 
 void MissionManager::SetDistanceToTarget() {
-  const engine::SceneObject* target = FlightContext::current().targetPoint.get();
+  const engine::SceneObject* target = FlightContext::of(engine()).targetPoint.get();
   const engine::SceneObject* rocket = SceneObjects::Player().get();
-  if (target && rocket) FlightContext::current().distance = engine::distance(target->position(), rocket->position());
+  if (target && rocket) FlightContext::of(engine()).distance = engine::distance(target->position(), rocket->position());
 }
 
 bool MissionManager::ArrivalCounts(const engine::SceneObject& planet) const {
@@ -225,7 +225,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
     map->checkBadge = true;
   }
 
-  FlightContext::current().targetPoint = RunContext::of(engine()).checkpoint;
+  FlightContext::of(engine()).targetPoint = RunContext::of(engine()).checkpoint;
   SetDistanceToTarget();
   if (rocket) rocket->StopMovement();
   if (canvas) {

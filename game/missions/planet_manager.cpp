@@ -70,7 +70,7 @@ void PlanetManager::onTriggerEnter(engine::Collider& other) {
   engine::SceneObject* spaceObject = object().parent();
   if (spaceObject && other.object().getComponent<PlayerController>() && rocketContacts_++ == 0) {
     planetActivated = true;
-    FlightContext::current().spawnRandomObject = false;
+    FlightContext::of(engine()).spawnRandomObject = false;
     engine::SceneObject* surface = surfaceOf(spaceObject);
     if (surface) surface->setActive(true);
     const bool on = true;
@@ -82,7 +82,7 @@ void PlanetManager::onTriggerEnter(engine::Collider& other) {
         forEachChild(surface, startSlot);
         break;
       case ZoneLife::Home:
-        RunContext::current().checkpoint = spaceObject;
+        RunContext::of(engine()).checkpoint = spaceObject;
         animatedGroups(surface, true, &on);
         break;
       case ZoneLife::Sight:
@@ -97,8 +97,8 @@ void PlanetManager::onTriggerEnter(engine::Collider& other) {
     }
   }
   if (isGeneratorArea(other)) {
-    FlightContext::current().spawnRandomObject = false;
-    FlightContext::current().test += 1;
+    FlightContext::of(engine()).spawnRandomObject = false;
+    FlightContext::of(engine()).test += 1;
   }
 }
 
@@ -106,7 +106,7 @@ void PlanetManager::onTriggerExit(engine::Collider& other) {
   engine::SceneObject* spaceObject = object().parent();
   if (spaceObject && other.object().getComponent<PlayerController>() && rocketContacts_ > 0 &&
       --rocketContacts_ == 0) {
-    FlightContext::current().spawnRandomObject = true;
+    FlightContext::of(engine()).spawnRandomObject = true;
     planetActivated = false;
     engine::SceneObject* surface = surfaceOf(spaceObject);
     if (surface) surface->setActive(false);
@@ -133,8 +133,8 @@ void PlanetManager::onTriggerExit(engine::Collider& other) {
     }
   }
   if (isGeneratorArea(other)) {
-    FlightContext::current().test -= 1;
-    if (FlightContext::current().test == 0) FlightContext::current().spawnRandomObject = true;
+    FlightContext::of(engine()).test -= 1;
+    if (FlightContext::of(engine()).test == 0) FlightContext::of(engine()).spawnRandomObject = true;
   }
 }
 

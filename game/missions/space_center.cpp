@@ -26,7 +26,7 @@ void SpaceCenter::onTriggerEnter(engine::Collider& other) {
   landRocket = false;
 
   engine::SceneObject* base = s1 ? SpaceObjects::SpaceCenterOne().get() : SpaceObjects::SpaceCenterTwo().get();
-  RunContext::current().checkpoint = base;
+  RunContext::of(engine()).checkpoint = base;
   if (::DataManager* data = Managers::DataManager().get(); data && base) {
     data->gamePrefs.x = base->position().x;
     data->gamePrefs.y = base->position().y;

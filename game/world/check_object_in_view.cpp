@@ -18,14 +18,14 @@ void CheckObjectInView::StopInvoke() {
   inView = false;
   cancelInvoke("Check");
   if (engine::tween::hasTween(object())) engine::tween::remove(object());
-  if (ObstacleActivater* activater = FlightContext::current().obstacleActivater.get()) activater->ClearSingleActiveObject(object());
+  if (ObstacleActivater* activater = FlightContext::of(engine()).obstacleActivater.get()) activater->ClearSingleActiveObject(object());
 }
 
 void CheckObjectInView::Check() {
-  const engine::SceneObject* rocket = FlightContext::current().player.get();
+  const engine::SceneObject* rocket = FlightContext::of(engine()).player.get();
   if (!rocket) return;
   const float d = engine::distance(rocket->position(), object().position());
-  ObstacleActivater* activater = FlightContext::current().obstacleActivater.get();
+  ObstacleActivater* activater = FlightContext::of(engine()).obstacleActivater.get();
   if (d < kViewDistance && !inView) {
     inView = true;
     if (activater) activater->PullObject(object());

@@ -130,14 +130,14 @@ void RandomObjectGenerater::Back(engine::SceneObject& x) {
 
 engine::Vec3 RandomObjectGenerater::RandomPositionInCircle() {
   const engine::Vec2 offset = engine().random().insideUnitCircle() * starDistance;
-  const engine::SceneObject* rocket = FlightContext::current().player.get();
+  const engine::SceneObject* rocket = FlightContext::of(engine()).player.get();
   const engine::Vec2 centre = rocket ? rocket->position().xy() : engine::Vec2{};
   return engine::Vec3(centre + offset, 0);
 }
 
 engine::Vec3 RandomObjectGenerater::RandomPositionOnCircle() {
   const engine::Vec2 direction = directionOrZero(engine().random().insideUnitCircle());
-  const engine::SceneObject* rocket = FlightContext::current().player.get();
+  const engine::SceneObject* rocket = FlightContext::of(engine()).player.get();
   const engine::Vec2 centre = rocket ? rocket->position().xy() : engine::Vec2{};
   return engine::Vec3(centre + direction * starDistance, 0);
 }

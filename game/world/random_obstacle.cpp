@@ -10,7 +10,7 @@ void RandomObstacle::StartInvoke() { invokeRepeating("CheckObstacle", 0, 0.1f, [
 void RandomObstacle::StopInvoke() { cancelInvoke("CheckObstacle"); }
 
 void RandomObstacle::CheckObstacle() {
-  const engine::SceneObject* rocket = FlightContext::current().player.get();
+  const engine::SceneObject* rocket = FlightContext::of(engine()).player.get();
   if (!rocket || engine::distance(rocket->position(), object().position()) <= 100) return;
   StopInvoke();
   engine::SceneObject& placed = object();

@@ -9,7 +9,7 @@ void Star::StartInvoke() { invokeRepeating("CheckStar", 0, 0.1f, [this] { CheckS
 void Star::StopInvoke() { cancelInvoke("CheckStar"); }
 
 void Star::CheckStar() {
-  const engine::SceneObject* rocket = FlightContext::current().player.get();
+  const engine::SceneObject* rocket = FlightContext::of(engine()).player.get();
   if (!rocket || engine::distance(rocket->position(), object().position()) <= 100) return;
   StopInvoke();
   if (RandomObjectGenerater* generator = rog.get()) generator->RelocateStar(object());
