@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "game/core/flight_context.h"
 #include "game/core/run_context.h"
 #include "game/flight/game_manager.h"
 #include "game/missions/registries.h"

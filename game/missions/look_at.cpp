@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/flight_context.h"
 #include "game/audio/sound_ids.h"
 #include "game/audio/sound_manager.h"
 #include "game/flight/child_layout.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/flight_context.h"
 #include "game/core/run_context.h"
 #include "game/audio/seslendirme_oynatici.h"
 #include "game/flight/hud.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/flight_context.h"
 #include "game/core/run_context.h"
 #include "game/audio/audio_players.h"
 #include "game/audio/sound_manager.h"

@@ -1,5 +1,6 @@
 #include "game/missions/planet_manager.h"
 
+#include "game/core/flight_context.h"
 #include "game/core/run_context.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_ids.h"

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "game/core/flight_context.h"
 #include "game/audio/sound_manager.h"
 #include "game/flight/camera.h"
 #include "game/flight/child_layout.h"
@@ -34,6 +35,33 @@ constexpr const char* kEarthLabel = "Dünya'ya Dön";
 engine::SceneObject* childOf(engine::SceneObject* parent, int index) { return parent ? parent->child(index) : nullptr; }
 
 }  // namespace
+
+// The accessors read the context of the engine now running: they take no engine.
+engine::Ref<engine::SceneObject> SpaceObjects::SpaceCenterOne() { return FlightContext::current().spacecenter1; }
+engine::Ref<engine::SceneObject> SpaceObjects::SpaceCenterTwo() { return FlightContext::current().spacecenter2; }
+engine::Ref<engine::SceneObject> SpaceObjects::Sun() { return FlightContext::current().sun; }
+engine::Ref<engine::SceneObject> SpaceObjects::Mercury() { return FlightContext::current().mercury; }
+engine::Ref<engine::SceneObject> SpaceObjects::Venus() { return FlightContext::current().venus; }
+engine::Ref<engine::SceneObject> SpaceObjects::Earth() { return FlightContext::current().earth; }
+engine::Ref<engine::SceneObject> SpaceObjects::Mars() { return FlightContext::current().mars; }
+engine::Ref<engine::SceneObject> SpaceObjects::Jupiter() { return FlightContext::current().jupiter; }
+engine::Ref<engine::SceneObject> SpaceObjects::Saturn() { return FlightContext::current().saturn; }
+engine::Ref<engine::SceneObject> SpaceObjects::Uranus() { return FlightContext::current().uranus; }
+engine::Ref<engine::SceneObject> SpaceObjects::Neptune() { return FlightContext::current().neptune; }
+engine::Ref<GameManager> Managers::GameManager() { return FlightContext::current().gameManager; }
+engine::Ref<MissionManager> Managers::MissionManager() { return FlightContext::current().missionManager; }
+engine::Ref<MiniMapManager> Managers::MiniMapManager() { return FlightContext::current().miniMapManager; }
+engine::Ref<DataManager> Managers::DataManager() { return FlightContext::current().dataManager; }
+engine::Ref<UIManager> Managers::UIManager() { return FlightContext::current().uIManager; }
+engine::Ref<PinchZoom> Managers::PinchZoom() { return FlightContext::current().pinchZoom; }
+engine::Ref<SoundManager> Managers::SoundManager() { return FlightContext::current().soundManager; }
+engine::Ref<OrboAnimationManager> Managers::OrboAnimationManager() { return FlightContext::current().orboAnimationManager; }
+engine::Ref<ObstacleActivater> Managers::ObstacleActivater() { return FlightContext::current().obstacleActivater; }
+engine::Ref<engine::SceneObject> SceneObjects::Camera() { return FlightContext::current().camera; }
+engine::Ref<engine::SceneObject> SceneObjects::Player() { return FlightContext::current().player; }
+engine::Ref<engine::SceneObject> SceneObjects::MainCanvas() { return FlightContext::current().mainCanvas; }
+engine::Ref<SpaceObjects> SceneObjects::SpaceObjects() { return FlightContext::current().spaceObjects; }
+engine::Ref<engine::SceneObject> SceneObjects::MissionCompletedCanvas() { return FlightContext::current().missionCompletedCanvas; }
 
 void SpaceObjects::onCreated() {
   engine::SceneObject& self = object();

@@ -6,7 +6,18 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"
-#include "game/core/flight_context.h"
+
+// Declared only: the accessors are defined in registries.cpp, so touching the context rebuilds
+// only what reads it itself, and a file that calls a manager includes that manager.
+class DataManager;
+class GameManager;
+class MiniMapManager;
+class MissionManager;
+class ObstacleActivater;
+class OrboAnimationManager;
+class PinchZoom;
+class SoundManager;
+class UIManager;
 
 namespace engine {
 class Text;
@@ -20,27 +31,27 @@ class SpaceObjects : public engine::ComponentOf<SpaceObjects> {
  public:
 
   /// The first space centre.
-  static engine::Ref<engine::SceneObject> SpaceCenterOne() { return FlightContext::current().spacecenter1; }
+  static engine::Ref<engine::SceneObject> SpaceCenterOne();
   /// The second space centre.
-  static engine::Ref<engine::SceneObject> SpaceCenterTwo() { return FlightContext::current().spacecenter2; }
+  static engine::Ref<engine::SceneObject> SpaceCenterTwo();
   /// The Sun.
-  static engine::Ref<engine::SceneObject> Sun() { return FlightContext::current().sun; }
+  static engine::Ref<engine::SceneObject> Sun();
   /// Mercury.
-  static engine::Ref<engine::SceneObject> Mercury() { return FlightContext::current().mercury; }
+  static engine::Ref<engine::SceneObject> Mercury();
   /// Venus.
-  static engine::Ref<engine::SceneObject> Venus() { return FlightContext::current().venus; }
+  static engine::Ref<engine::SceneObject> Venus();
   /// Earth.
-  static engine::Ref<engine::SceneObject> Earth() { return FlightContext::current().earth; }
+  static engine::Ref<engine::SceneObject> Earth();
   /// Mars.
-  static engine::Ref<engine::SceneObject> Mars() { return FlightContext::current().mars; }
+  static engine::Ref<engine::SceneObject> Mars();
   /// Jupiter.
-  static engine::Ref<engine::SceneObject> Jupiter() { return FlightContext::current().jupiter; }
+  static engine::Ref<engine::SceneObject> Jupiter();
   /// Saturn.
-  static engine::Ref<engine::SceneObject> Saturn() { return FlightContext::current().saturn; }
+  static engine::Ref<engine::SceneObject> Saturn();
   /// Uranus.
-  static engine::Ref<engine::SceneObject> Uranus() { return FlightContext::current().uranus; }
+  static engine::Ref<engine::SceneObject> Uranus();
   /// Neptune.
-  static engine::Ref<engine::SceneObject> Neptune() { return FlightContext::current().neptune; }
+  static engine::Ref<engine::SceneObject> Neptune();
 
   /// Fills the registry from this object's children.
   void onCreated() override;
@@ -51,23 +62,23 @@ class Managers : public engine::ComponentOf<Managers> {
  public:
 
   /// The flight state.
-  static engine::Ref<::GameManager> GameManager() { return FlightContext::current().gameManager; }
+  static engine::Ref<::GameManager> GameManager();
   /// Mission progression.
-  static engine::Ref<::MissionManager> MissionManager() { return FlightContext::current().missionManager; }
+  static engine::Ref<::MissionManager> MissionManager();
   /// The mini-map.
-  static engine::Ref<::MiniMapManager> MiniMapManager() { return FlightContext::current().miniMapManager; }
+  static engine::Ref<::MiniMapManager> MiniMapManager();
   /// The progress store of the flight scene.
-  static engine::Ref<::DataManager> DataManager() { return FlightContext::current().dataManager; }
+  static engine::Ref<::DataManager> DataManager();
   /// The in-flight HUD.
-  static engine::Ref<::UIManager> UIManager() { return FlightContext::current().uIManager; }
+  static engine::Ref<::UIManager> UIManager();
   /// The camera zoom.
-  static engine::Ref<::PinchZoom> PinchZoom() { return FlightContext::current().pinchZoom; }
+  static engine::Ref<::PinchZoom> PinchZoom();
   /// The flight scene's own narration player.
-  static engine::Ref<::SoundManager> SoundManager() { return FlightContext::current().soundManager; }
+  static engine::Ref<::SoundManager> SoundManager();
   /// The guide character's movements.
-  static engine::Ref<::OrboAnimationManager> OrboAnimationManager() { return FlightContext::current().orboAnimationManager; }
+  static engine::Ref<::OrboAnimationManager> OrboAnimationManager();
   /// The obstacle slot filler that rides with the rocket.
-  static engine::Ref<::ObstacleActivater> ObstacleActivater() { return FlightContext::current().obstacleActivater; }
+  static engine::Ref<::ObstacleActivater> ObstacleActivater();
 
   /// Fills the registry from this object's components; the rocket must be registered already.
   void onCreated() override;
@@ -81,15 +92,15 @@ class SceneObjects : public engine::ComponentOf<SceneObjects> {
 
 
   /// The flight camera's object.
-  static engine::Ref<engine::SceneObject> Camera() { return FlightContext::current().camera; }
+  static engine::Ref<engine::SceneObject> Camera();
   /// The rocket.
-  static engine::Ref<engine::SceneObject> Player() { return FlightContext::current().player; }
+  static engine::Ref<engine::SceneObject> Player();
   /// The in-flight HUD canvas.
-  static engine::Ref<engine::SceneObject> MainCanvas() { return FlightContext::current().mainCanvas; }
+  static engine::Ref<engine::SceneObject> MainCanvas();
   /// The solar-system registry.
-  static engine::Ref<::SpaceObjects> SpaceObjects() { return FlightContext::current().spaceObjects; }
+  static engine::Ref<::SpaceObjects> SpaceObjects();
   /// The mission-complete canvas.
-  static engine::Ref<engine::SceneObject> MissionCompletedCanvas() { return FlightContext::current().missionCompletedCanvas; }
+  static engine::Ref<engine::SceneObject> MissionCompletedCanvas();
 
   /// Fills the registry and builds the carried spaceship into the rocket.
   void onCreated() override;

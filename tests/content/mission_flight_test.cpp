@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/core/flight_context.h"
 #include "game/core/run_context.h"
 #include "game/audio/sound_manager.h"
 #include "content/game_content.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/flight_context.h"
 #include "game/core/run_context.h"
 #include "game/audio/sound_ids.h"
 #include "game/audio/sound_manager.h"

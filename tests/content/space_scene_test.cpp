@@ -6,6 +6,7 @@
 #include <string_view>
 #include <sstream>
 
+#include "game/core/flight_context.h"
 #include "game/audio/sound_manager.h"
 #include "content/game_content.h"
 #include "content/missions_list.h"

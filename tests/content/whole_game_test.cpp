@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/flight_context.h"
 #include "game/core/run_context.h"
 #include "content/game_content.h"
 #include "game/flight/child_layout.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/flight_context.h"
 #include "game/audio/sound_manager.h"
 #include "game/flight/player_controller.h"
 #include "game/missions/registries.h"

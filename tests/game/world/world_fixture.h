@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/core/flight_context.h"
 #include "game/missions/registries.h"
 #include "engine/engine.h"
 #include "engine/random.h"
