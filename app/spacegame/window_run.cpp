@@ -23,6 +23,7 @@
 #include "engine/log.h"
 #include "engine/media.h"
 #include "platform/sdl/input_mapping.h"
+#include "platform/sdl/library_chatter.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_image_decoder.h"
@@ -80,6 +81,7 @@ void keepScreenInStep(engine::Engine& game, const engine::sdl::ViewGeometry& vie
 }  // namespace
 
 int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player, FrameStats* stats) {
+  engine::sdl::routeLibraryMessagesToLog();
   std::string error;
   auto window = engine::sdl::Window::open(
       {.title = "Space Explorers", .width = options.windowWidth, .height = options.windowHeight,

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_image_decoder.h"
 
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -9,19 +10,50 @@
 
 namespace engine::sdl {
 
-SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+namespace {
+
+// PNG through libpng's own reader: its warnings and errors come back as a message for the log,
+// where SDL_image's way would let libpng print them on standard error.
+std::shared_ptr<Texture> decodePng(std::string_view bytes, int width, int height, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = std::string("the picture cannot be decoded: ") + image.message;
+    return nullptr;
+  }
+  if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+    png_image_free(&image);
+    error = "the picture's size does not match its header";
+    return nullptr;
+  }
+  image.format = PNG_FORMAT_RGBA;  // R, G, B, A byte by byte, the order Texture keeps
+  auto texture = std::make_shared<Texture>();
+  texture->width = width;
+  texture->height = height;
+  texture->rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, texture->rgba.data(), 0, nullptr)) {
+    error = std::string("the picture cannot be decoded: ") + image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  return texture;
+}
+
+}  // namespace
+
+SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_JPG); }
 
 std::shared_ptr<Texture> SdlImageDecoder::decode(std::string_view bytes, std::string& error) const {
   // The header's size is checked before any pixel is decoded, so a claimed giant is never allocated.
   const auto size = checkImage(bytes, error);
   if (!size) return nullptr;
+  if (imageFormat(bytes) == ImageFormat::Png) return decodePng(bytes, size->width, size->height, error);
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!source) {
     error = SDL_GetError();
     return nullptr;
   }
-  const char* type = imageFormat(bytes) == ImageFormat::Png ? "PNG" : "JPG";
-  SurfacePtr loaded(IMG_LoadTyped_RW(source, 1, type));
+  SurfacePtr loaded(IMG_LoadTyped_RW(source, 1, "JPG"));
   if (!loaded) {
     error = std::string("the picture cannot be decoded: ") + IMG_GetError();
     return nullptr;

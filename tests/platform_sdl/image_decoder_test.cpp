@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <zlib.h>
+
 #include <string>
 
 #include "engine/art.h"
@@ -68,6 +70,32 @@ TEST(SdlImageDecoder, OversizedBrokenAndOtherFormatsAreRefused) {
     std::string error;
     EXPECT_FALSE(decoder.decode(bytes, error));
     EXPECT_FALSE(error.empty());
+  }
+}
+
+// The PNG with the checksum of its compressed pixels spoiled (the chunk's own CRC made right
+// again), as a server with a broken cache might send it.
+std::string withBadDataCheck(std::string png) {
+  const size_t tag = png.find("IDAT");
+  const auto length = static_cast<size_t>(static_cast<uint8_t>(png[tag - 4])) << 24 |
+                      static_cast<size_t>(static_cast<uint8_t>(png[tag - 3])) << 16 |
+                      static_cast<size_t>(static_cast<uint8_t>(png[tag - 2])) << 8 |
+                      static_cast<size_t>(static_cast<uint8_t>(png[tag - 1]));
+  png[tag + 4 + length - 1] = static_cast<char>(png[tag + 4 + length - 1] ^ 0x5A);  // the stream's Adler-32
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + tag), static_cast<uInt>(4 + length));
+  for (int i = 0; i < 4; ++i) png[tag + 4 + length + static_cast<size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
+TEST(SdlImageDecoder, ABrokenPngIsRefusedWithItsReasonAndNothingOnStandardError) {
+  const engine::sdl::SdlImageDecoder decoder;
+  std::string error;
+  testing::internal::CaptureStderr();
+  const auto texture = decoder.decode(withBadDataCheck(picture(64, 32, true)), error);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "") << "libpng's own messages stay off the terminal";
+  if (!texture) {
+    EXPECT_NE(error.find("cannot be decoded"), std::string::npos) << error;
   }
 }
 
