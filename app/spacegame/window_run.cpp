@@ -3,6 +3,7 @@
 #include "app/spacegame/scene_shots.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "content/audio/clips.h"
 #include "content/sprites.h"
+#include "app/spacegame/focus_pause.h"
 #include "app/spacegame/frame_pacer.h"
 #include "app/spacegame/frame_stats.h"
 #include "platform/device.h"
@@ -102,6 +104,8 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   {
     engine::sdl::SceneRenderer renderer(window->renderer());
     engine::sdl::InputMapper mapper;
+    // Every channel holds where it is, music and effects alike, until the game goes on.
+    FocusPause focus([](bool hold) { hold ? Mix_Pause(-1) : Mix_Resume(-1); });
     std::optional<SceneShots> shots;
     if (options.sceneShotsDir) shots.emplace(*options.sceneShotsDir, kSceneShotDelay);
     game.startWithScene(options.scene);
@@ -127,6 +131,8 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       bool screenshot = false;
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus.focusLost(game);
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus.focusGained(game);
         switch (mapper.feed(event, game.input(), window->geometry())) {
           case engine::sdl::WindowRequest::Quit: running = false; break;
           case engine::sdl::WindowRequest::ToggleFullscreen: window->toggleFullscreen(); break;
@@ -139,6 +145,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
 
       if (player) player->feedUntil(elapsed + dt);
       game.runFrame(dt);
+      focus.afterFrame(game);
       elapsed += dt;
       if (player && player->failure()) {
         status = 1;
