@@ -31,6 +31,7 @@
 #include "platform/sdl/sdl_image_decoder.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/window.h"
+#include "save/preference_keys.h"
 
 namespace spacegame {
 
@@ -80,16 +81,48 @@ void keepScreenInStep(engine::Engine& game, const engine::sdl::ViewGeometry& vie
   game.screen().height = std::max(1, view.drawableHeight);
 }
 
+// The window opens as it was left, unless the command line says otherwise.
+engine::sdl::WindowSettings windowSettings(engine::Engine& game, const Options& options) {
+  namespace keys = preference_keys;
+  engine::sdl::WindowSettings settings{
+      .title = "Space Explorers", .width = options.windowWidth, .height = options.windowHeight,
+      .minWidth = kMinWindowSide, .minHeight = kMinWindowSide, .x = std::nullopt, .y = std::nullopt,
+      .fullscreen = options.fullscreen, .vsync = true,
+      .icon = content::spriteNamed(game, content::kAppIconSprite)};
+  const engine::PreferenceStore& prefs = game.prefs();
+  const int width = prefs.getInt(keys::kWindowWidth, 0), height = prefs.getInt(keys::kWindowHeight, 0);
+  const bool sizeKept = width >= kMinWindowSide && height >= kMinWindowSide && width <= 16384 && height <= 16384;
+  if (!options.windowSizeGiven && sizeKept) {
+    settings.width = width;
+    settings.height = height;
+    if (prefs.hasKey(keys::kWindowX) && prefs.hasKey(keys::kWindowY)) {
+      settings.x = prefs.getInt(keys::kWindowX);
+      settings.y = prefs.getInt(keys::kWindowY);
+    }
+  }
+  if (!options.windowSizeGiven && prefs.getInt(keys::kFullscreen, 0) == 1) settings.fullscreen = true;
+  return settings;
+}
+
+void rememberWindow(engine::Engine& game, const engine::sdl::Window& window) {
+  namespace keys = preference_keys;
+  const auto placed = window.windowedPlacement();
+  engine::PreferenceStore& prefs = game.prefs();
+  if (placed.width >= kMinWindowSide && placed.height >= kMinWindowSide) {
+    prefs.setInt(keys::kWindowWidth, placed.width);
+    prefs.setInt(keys::kWindowHeight, placed.height);
+    prefs.setInt(keys::kWindowX, placed.x);
+    prefs.setInt(keys::kWindowY, placed.y);
+  }
+  prefs.setInt(keys::kFullscreen, window.fullscreen() ? 1 : 0);
+}
+
 }  // namespace
 
 int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player, FrameStats* stats) {
   engine::sdl::routeLibraryMessagesToLog();
   std::string error;
-  auto window = engine::sdl::Window::open(
-      {.title = "Space Explorers", .width = options.windowWidth, .height = options.windowHeight,
-       .minWidth = kMinWindowSide, .minHeight = kMinWindowSide, .fullscreen = options.fullscreen, .vsync = true,
-       .icon = content::spriteNamed(game, content::kAppIconSprite)},
-      error);
+  auto window = engine::sdl::Window::open(windowSettings(game, options), error);
   if (!window) {
     engine::log::warning("window: " + error);
     return kNoWindow;
@@ -135,7 +168,10 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus.focusGained(game);
         switch (mapper.feed(event, game.input(), window->geometry())) {
           case engine::sdl::WindowRequest::Quit: running = false; break;
-          case engine::sdl::WindowRequest::ToggleFullscreen: window->toggleFullscreen(); break;
+          case engine::sdl::WindowRequest::ToggleFullscreen:
+            window->toggleFullscreen();
+            rememberWindow(game, *window);
+            break;
           case engine::sdl::WindowRequest::Screenshot: screenshot = true; break;
           case engine::sdl::WindowRequest::Resized:
           case engine::sdl::WindowRequest::None: break;
@@ -173,6 +209,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       }
       waitPrecisely(pacer.waitBeforeNextFrame(static_cast<double>(SDL_GetPerformanceCounter()) * tick), tick);
     }
+    rememberWindow(game, *window);
   }
   // Sound and device go back to the headless backends before SDL shuts down; the engine's
   // own teardown (sources stopping) then talks to those.

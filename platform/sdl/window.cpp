@@ -46,6 +46,19 @@ std::optional<double> processAge() {
 #endif
 }
 
+// True when a window there would show at least a corner of itself on some display.
+bool onADisplay(int x, int y, int width, int height) {
+  const SDL_Rect window{x, y, width, height};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    SDL_Rect shown{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &shown) && shown.w >= 64 &&
+        shown.h >= 64)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
@@ -68,13 +81,18 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window_.reset(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    settings.width, settings.height, flags));
+  // A place remembered from a display that is gone would open the window out of sight.
+  const bool placed = settings.x && settings.y && onADisplay(*settings.x, *settings.y, settings.width, settings.height);
+  w->window_.reset(SDL_CreateWindow(settings.title.c_str(), placed ? *settings.x : int(SDL_WINDOWPOS_CENTERED),
+                                    placed ? *settings.y : int(SDL_WINDOWPOS_CENTERED), settings.width,
+                                    settings.height, flags));
   if (!w->window_) {
     error = std::string("the window did not open: ") + SDL_GetError();
     return nullptr;
   }
   w->fullscreen_ = settings.fullscreen;
+  w->windowed_ = {placed ? *settings.x : 0, placed ? *settings.y : 0, settings.width, settings.height};
+  if (!settings.fullscreen) w->windowedPlacement();
   SDL_SetWindowMinimumSize(w->window_.get(), settings.minWidth, settings.minHeight);
   if (settings.icon)
     if (SurfacePtr icon = makeIcon(*settings.icon)) SDL_SetWindowIcon(w->window_.get(), icon.get());
@@ -116,6 +134,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
               (w->vsync_ ? ", vsync on" : ", vsync off"));
   }
   SDL_SetRenderDrawBlendMode(w->renderer_.get(), SDL_BLENDMODE_BLEND);
+  const Placement at = w->windowedPlacement();
+  log::info("window: " + std::to_string(at.width) + "x" + std::to_string(at.height) + " at " + std::to_string(at.x) +
+            "," + std::to_string(at.y) + (w->fullscreen_ ? ", fullscreen" : ""));
   return w;
 }
 
@@ -162,7 +183,16 @@ int Window::refreshRate() const {
   return mode.refresh_rate;
 }
 
+Window::Placement Window::windowedPlacement() const {
+  if (!fullscreen_ && !(SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
+    SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
+  }
+  return windowed_;
+}
+
 void Window::toggleFullscreen() {
+  windowedPlacement();  // kept, to be remembered while fullscreen
   fullscreen_ = !fullscreen_;
   if (SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::warning(std::string("window: fullscreen could not be switched: ") + SDL_GetError());

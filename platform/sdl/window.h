@@ -22,6 +22,7 @@ struct WindowSettings {
   int height = 720;
   int minWidth = 640;  // the smallest size the window can be made
   int minHeight = 360;
+  std::optional<int> x, y;  // where on the desktop; none (or a place on no display) centres it
   bool fullscreen = false;
   bool vsync = true;
   std::shared_ptr<const Sprite> icon;  // painted at 64 × 64 as the window's icon; none keeps the system's
@@ -47,6 +48,11 @@ class Window {
   void toggleFullscreen();
   /// True while fullscreen.
   bool fullscreen() const { return fullscreen_; }
+  /// Where the window stands and how big it is when not fullscreen (while fullscreen: as it was before).
+  struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Placement windowedPlacement() const;
   /// Shows what was drawn since the last present; the first time, logs when that was.
   void present();
   /// True when presenting waits for the display's refresh.
@@ -61,6 +67,7 @@ class Window {
   WindowPtr window_;
   RendererPtr renderer_;
   bool fullscreen_ = false;
+  mutable Placement windowed_;  // the last windowed placement seen
   bool vsync_ = false;
   bool presented_ = false;
 };

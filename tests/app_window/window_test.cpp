@@ -230,3 +230,44 @@ TEST(GameWindow, TheWholeGameShowsEverySceneInARealWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(GameWindow, TheWindowOpensWhereAndHowItWasLeft) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)";
+  testing_support::TempDir dir;
+  const auto data = dir.path() / "data";
+  const std::string game = quoted(SPACEGAME_EXE) + " --scene Menu --seconds 1 --data-dir " + quoted(data.string());
+  // A size asked for on the command line is the one kept.
+  ASSERT_EQ(underXvfb(game + " --window-size 900x600"), 0);
+  const std::string kept = readAll(data / "preferences.json");
+  EXPECT_NE(kept.find("\"WindowWidth\": {\"int\":900}"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\"WindowHeight\": {\"int\":600}"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\"Fullscreen\": {\"int\":0}"), std::string::npos) << kept;
+
+  // Left smaller, elsewhere: it opens so; then left fullscreen (F11): it opens fullscreen and
+  // keeps the windowed size for when F11 is pressed again.
+  const struct {
+    const char* fullscreen;
+    const char* line;
+  } cases[] = {{"0", "window: 800x500 at 40,30\n"}, {"1", "window: 800x500 at 40,30, fullscreen\n"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(data / "spacegame.log");
+    std::ofstream(data / "preferences.json")
+        << "{\"version\": 1, \"values\": {\"WindowWidth\": {\"int\":800}, \"WindowHeight\": {\"int\":500}, "
+           "\"WindowX\": {\"int\":40}, \"WindowY\": {\"int\":30}, \"Fullscreen\": {\"int\":"
+        << c.fullscreen << "}}}\n";
+    ASSERT_EQ(underXvfb(game), 0);
+    EXPECT_NE(readAll(data / "spacegame.log").find(c.line), std::string::npos) << c.line << readAll(data / "spacegame.log");
+    const std::string after = readAll(data / "preferences.json");
+    EXPECT_NE(after.find("\"WindowWidth\": {\"int\":800}"), std::string::npos) << after;
+    EXPECT_NE(after.find(std::string("\"Fullscreen\": {\"int\":") + c.fullscreen + "}"), std::string::npos) << after;
+  }
+}
