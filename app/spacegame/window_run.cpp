@@ -24,6 +24,7 @@
 #include "engine/input_script.h"
 #include "engine/log.h"
 #include "engine/media.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/input_mapping.h"
 #include "platform/sdl/library_chatter.h"
 #include "platform/sdl/mixer_audio.h"
@@ -137,6 +138,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   {
     engine::sdl::SceneRenderer renderer(window->renderer());
     engine::sdl::InputMapper mapper;
+    engine::sdl::Gamepads pads;
     // Every channel holds where it is, music and effects alike, until the game goes on.
     FocusPause focus([](bool hold) { hold ? Mix_Pause(-1) : Mix_Resume(-1); });
     std::optional<SceneShots> shots;
@@ -164,7 +166,11 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       bool screenshot = false;
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus.focusLost(game);
+        if (pads.feed(event, game.input())) continue;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          focus.focusLost(game);
+          pads.releaseAll();  // the mapper releases every key the engine holds
+        }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus.focusGained(game);
         switch (mapper.feed(event, game.input(), window->geometry())) {
           case engine::sdl::WindowRequest::Quit: running = false; break;
