@@ -441,6 +441,8 @@ class UiEvents : public Service {
 
   /// The topmost button under a screen pixel that accepts a pointer, or null.
   Button* hitTest(Vec2 pixels) const;
+  /// Every button that accepts a pointer now, in draw order (keyboard and pad navigation).
+  std::vector<Button*> buttonsAcceptingPointer() const;
 
   /// Presses the button on `object` as a finger would; false when it has none or it does not accept a pointer now.
   bool pressObject(SceneObject& object);

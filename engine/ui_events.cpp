@@ -29,6 +29,13 @@ Button* UiEvents::hitTest(Vec2 pixels) const {
   return nullptr;
 }
 
+std::vector<Button*> UiEvents::buttonsAcceptingPointer() const {
+  std::vector<Button*> buttons;
+  for (Canvas* canvas : Canvas::inDrawOrder(engine())) collectButtons(canvas->object(), true, buttons);
+  std::erase_if(buttons, [](const Button* b) { return !b->acceptsPointer(); });
+  return buttons;
+}
+
 void UiEvents::press(Button& button) {
   ++button.holders_;
   selected_ = Ref<SceneObject>(&button.object());

@@ -17,6 +17,7 @@
 #include "content/sprites.h"
 #include "app/spacegame/focus_pause.h"
 #include "app/spacegame/frame_pacer.h"
+#include "app/spacegame/keyboard_focus.h"
 #include "app/spacegame/frame_stats.h"
 #include "platform/device.h"
 #include "engine/engine.h"
@@ -118,6 +119,26 @@ void rememberWindow(engine::Engine& game, const engine::sdl::Window& window) {
   prefs.setInt(keys::kFullscreen, window.fullscreen() ? 1 : 0);
 }
 
+// A thick yellow ring with a dark edge, clear on any background, around the button in focus.
+void drawFocusRing(SDL_Renderer& renderer, const ScreenBox& box) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(&renderer, &w, &h) != 0) return;
+  const int pad = 6;
+  const int left = static_cast<int>(box.min.x) - pad, right = static_cast<int>(box.max.x) + pad;
+  const int top = h - static_cast<int>(box.max.y) - pad, bottom = h - static_cast<int>(box.min.y) + pad;
+  auto frame = [&](int inset, int thickness, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_SetRenderDrawColor(&renderer, r, g, b, 255);
+    const int x0 = left + inset, y0 = top + inset, x1 = right - inset, y1 = bottom - inset;
+    const SDL_Rect sides[] = {{x0, y0, x1 - x0, thickness},
+                              {x0, y1 - thickness, x1 - x0, thickness},
+                              {x0, y0, thickness, y1 - y0},
+                              {x1 - thickness, y0, thickness, y1 - y0}};
+    SDL_RenderFillRects(&renderer, sides, 4);
+  };
+  frame(-2, 10, 30, 30, 60);
+  frame(0, 6, 255, 215, 0);
+}
+
 }  // namespace
 
 int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player, FrameStats* stats) {
@@ -139,6 +160,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
     engine::sdl::SceneRenderer renderer(window->renderer());
     engine::sdl::InputMapper mapper;
     engine::sdl::Gamepads pads;
+    KeyboardFocus keyboard;
     // Every channel holds where it is, music and effects alike, until the game goes on.
     FocusPause focus([](bool hold) { hold ? Mix_Pause(-1) : Mix_Resume(-1); });
     std::optional<SceneShots> shots;
@@ -167,6 +189,10 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (pads.feed(event, game.input())) continue;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_TAB) {
+          keyboard.tab(game, (event.key.keysym.mod & KMOD_SHIFT) != 0);
+          continue;
+        }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           focus.focusLost(game);
           pads.releaseAll();  // the mapper releases every key the engine holds
@@ -188,6 +214,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       if (player) player->feedUntil(elapsed + dt);
       game.runFrame(dt);
       focus.afterFrame(game);
+      keyboard.afterFrame(game);
       elapsed += dt;
       if (player && player->failure()) {
         status = 1;
@@ -195,6 +222,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       }
 
       renderer.draw(game);
+      if (const auto ring = keyboard.ring(game)) drawFocusRing(window->renderer(), *ring);
       if (shots)
         if (auto file = shots->due(game.activeSceneName(), elapsed))
           if (!engine::sdl::saveScreenshot(window->renderer(), *file)) status = 1;
