@@ -7,7 +7,6 @@
 #include "engine/engine.h"
 #include "engine/scene_object.h"
 #include "engine/ui.h"
-#include "game/missions/mission_manager.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -29,7 +28,6 @@ class FocusLoss : public ::testing::Test {
     const engine::SceneObject* o = game.find(name);
     return o && o->activeInHierarchy();
   }
-  void TearDown() override { MissionManager::spaceshipLevel = 0; }
 
   testing_support::LogCapture log;
   engine::Engine game{engine::EngineConfig{.dataDirectory = {}, .seed = 5, .screen = {1280, 720}}};

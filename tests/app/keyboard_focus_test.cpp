@@ -9,7 +9,6 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene_object.h"
-#include "game/missions/mission_manager.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -43,7 +42,6 @@ class Keyboard : public ::testing::Test {
     const engine::SceneObject* o = game.find(name);
     return o && o->activeInHierarchy();
   }
-  void TearDown() override { MissionManager::spaceshipLevel = 0; }
 
   testing_support::TempDir dir;
   testing_support::LogCapture log;
