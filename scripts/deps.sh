@@ -12,15 +12,12 @@ SPACEGAME_PACKAGES=(
   espeak-ng sox fonts-dejavu-core help2man
 )
 # clang with its runtime libraries (libclang-rt-14-dev holds libFuzzer) for the fuzz step;
-<<<<<<< HEAD
-# jq for the kill and soak checks; the validators of the desktop entry and the AppStream metadata.
-SPACEGAME_TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev jq desktop-file-utils appstream)
+# jq for the kill and soak checks; libebur128 for the loudness check; the validators of the
+# desktop entry and the AppStream metadata.
+SPACEGAME_TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev jq libebur128-dev
+  desktop-file-utils appstream)
 # Building and checking the Debian package (scripts/package.sh), and the clean root of its long check.
 SPACEGAME_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian mmdebstrap)
-=======
-# jq for the kill and soak checks; libebur128 for the loudness check.
-SPACEGAME_TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev jq libebur128-dev)
->>>>>>> 840c121 (The mix is as loud as children's apps play: a make-up gain and a true-peak limiter on the sum, music ducked under the voice, one voice at a time, every coin ticks; a loudness check to EBU R128)
 
 spacegame_install_packages() {
   local wanted=("$@") missing=()
