@@ -9,6 +9,7 @@
 
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/type_id.h"
 
 namespace engine {
 
@@ -112,7 +113,26 @@ class Component : public Object {
   bool started_ = false;        // onFirstActive ran
   bool destroyPending_ = false;  // destruction waits for the end of the frame
   bool destroyedHookRun_ = false;
+  uint32_t typeId_ = 0;   // the id of the component's own class, once attached
+  uint64_t addedAs_ = 0;  // its place in the engine's order of addition
+  template <class T>
+  friend T* componentAs(Component& c);
 };
+
+/// `c` as a T, or null when it is not one; after the first component of its class, a table lookup.
+template <class T>
+T* componentAs(Component& c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    const uint32_t wanted = detail::typeId<T>();
+    if (c.typeId_ == wanted) return static_cast<T*>(&c);
+    if (c.typeId_ == 0) return dynamic_cast<T*>(&c);
+    detail::Kinship& k = detail::kinship(c.typeId_, wanted);
+    if (k == detail::Kinship::Unknown) k = dynamic_cast<T*>(&c) ? detail::Kinship::Is : detail::Kinship::IsNot;
+    return k == detail::Kinship::Is ? static_cast<T*>(&c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(&c);
+  }
+}
 
 /// Base for concrete components: provides the copy used when objects are copied.
 template <class Derived, class Base = Component>

@@ -203,8 +203,28 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 // ---- component life cycle ----
 
+const std::vector<uint32_t>& Engine::classesOf(uint32_t wanted) const {
+  if (wanted >= classesOf_.size()) classesOf_.resize(wanted + 1);
+  ClassesOf& entry = classesOf_[wanted];
+  if (entry.seen != classesSeen_) {
+    entry.classes.clear();
+    for (uint32_t cls = 1; cls < byClass_.size(); ++cls)
+      if (!byClass_[cls].empty() && detail::kinship(cls, wanted) != detail::Kinship::IsNot)
+        entry.classes.push_back(cls);
+    entry.seen = classesSeen_;
+  }
+  return entry.classes;
+}
+
+uint32_t Engine::serviceIdOf(const std::type_info& type) { return detail::typeIdOf(type); }
+
 void Engine::registerComponent(Component& c) {
   components_.emplace_back(&c);
+  c.addedAs_ = nextAddition_++;
+  if (c.typeId_ >= byClass_.size()) byClass_.resize(c.typeId_ + 1);
+  auto& ofClass = byClass_[c.typeId_];
+  if (ofClass.empty()) ++classesSeen_;
+  ofClass.emplace_back(&c);
   const unsigned hooks = c.repeatingHooks();
   if (hooks & kFrameHook) frameHooks_.emplace_back(&c);
   if (hooks & kPhysicsStepHook) physicsStepHooks_.emplace_back(&c);
@@ -631,6 +651,7 @@ void Engine::endOfFrame() {
   if (componentsPruned_ != componentsDestroyed_) {
     for (auto* list : {&components_, &frameHooks_, &physicsStepHooks_})
       std::erase_if(*list, [](const Ref<Component>& r) { return !r; });
+    for (auto& list : byClass_) std::erase_if(list, [](const Ref<Component>& r) { return !r; });
     componentsPruned_ = componentsDestroyed_;
   }
   advanceAsyncLoads();

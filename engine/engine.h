@@ -7,6 +7,7 @@
 // invocations that are due → services' after-frame work (tweens) → end of frame:
 // destruction, a pending scene change, the preference flush.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -167,9 +168,15 @@ class Engine {
   SceneObject* findWithTag(std::string_view tag) const;
   /// Every active object with that tag.
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
-  /// The first live component of type T on an active object, or null.
+  /// The first live component of type T on an active object, or null. It reads the engine's
+  /// lists of components by class: no walk over every component.
   template <class T>
   T* findComponent() const;
+  /// Every live component of type T on an active object of a loaded scene, in order of addition.
+  template <class T>
+  std::vector<T*> findComponents() const;
+  /// True when `a` comes before `b` in the order forEachObject visits them.
+  bool comesBefore(const SceneObject& a, const SceneObject& b) const;
   /// Calls `fn` for every object of every loaded scene, parents before children.
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;
 
@@ -248,8 +255,16 @@ class Engine {
   void registerComponent(Component& c);
   void indexName(SceneObject& o);
   void unindexName(SceneObject& o);
-  /// True when `a` comes before `b` in the order forEachObject visits them.
-  bool comesBefore(const SceneObject& a, const SceneObject& b) const;
+  /// The ids of the classes whose components may be `wanted`s (those known not to be are left out).
+  const std::vector<uint32_t>& classesOf(uint32_t wanted) const;
+  /// Whether `c` counts for findComponent: live, on an active object, not being destroyed.
+  static bool findable(const Component& c) { return c.object().activeInHierarchy() && !c.destroyPending_; }
+  static uint32_t serviceIdOf(const std::type_info& type);
+  template <class S>
+  static uint32_t serviceId() {
+    static const uint32_t id = serviceIdOf(typeid(S));
+    return id;
+  }
   void activateBuilt(SceneObject& root);
   void runPendingFirstActive();
   void runPhysics();
@@ -270,6 +285,7 @@ class Engine {
 
   // Services are declared first so they are destroyed after every object.
   std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  std::vector<Service*> servicesById_;  // by serviceId, so finding one is an index
   Time time_;
   Input input_;
   Random random_;
@@ -295,6 +311,15 @@ class Engine {
   int nextListener_ = 1;
 
   std::vector<Ref<Component>> components_;  // every live component, in order of addition
+  // The same by class id (detail::typeIdOf), so findComponent looks only where its type can be.
+  std::vector<std::vector<Ref<Component>>> byClass_;
+  uint64_t classesSeen_ = 0;  // moves whenever a class gets its first component
+  uint64_t nextAddition_ = 1;
+  struct ClassesOf {
+    uint64_t seen = ~0ull;
+    std::vector<uint32_t> classes;
+  };
+  mutable std::vector<ClassesOf> classesOf_;  // by wanted class id
   // The components that override onFrame / onPhysicsStep, in the same order.
   std::vector<Ref<Component>> frameHooks_;
   std::vector<Ref<Component>> physicsStepHooks_;
@@ -319,24 +344,52 @@ S& Engine::service() {
   if (S* s = findService<S>()) return *s;
   auto owned = std::make_unique<S>(*this);
   S& ref = *owned;
+  const uint32_t id = serviceId<S>();
+  if (servicesById_.size() <= id) servicesById_.resize(id + 1, nullptr);
+  servicesById_[id] = &ref;
   services_.emplace_back(std::type_index(typeid(S)), std::move(owned));
   return ref;
 }
 
 template <class S>
 S* Engine::findService() const {
-  for (const auto& [type, s] : services_)
-    if (type == std::type_index(typeid(S))) return static_cast<S*>(s.get());
-  return nullptr;
+  const uint32_t id = serviceId<S>();
+  return id < servicesById_.size() ? static_cast<S*>(servicesById_[id]) : nullptr;
 }
 
 template <class T>
 T* Engine::findComponent() const {
-  for (const auto& r : components_)
-    if (Component* c = r.get())
-      if (c->object().activeInHierarchy() && !c->destroyPending_)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-  return nullptr;
+  Component* first = nullptr;
+  for (uint32_t cls : classesOf(detail::typeId<T>())) {
+    // A class's list is in order of addition: its first findable one is its candidate.
+    for (const Ref<Component>& r : byClass_[cls]) {
+      Component* c = r.get();
+      if (!c || !findable(*c)) continue;
+      if (!componentAs<T>(*c)) break;
+      if (!first || c->addedAs_ < first->addedAs_) first = c;
+      break;
+    }
+  }
+  return first ? componentAs<T>(*first) : nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::findComponents() const {
+  std::vector<Component*> found;
+  for (uint32_t cls : classesOf(detail::typeId<T>()))
+    for (const Ref<Component>& r : byClass_[cls]) {
+      Component* c = r.get();
+      if (!c || !findable(*c) || !c->object().scene_ ||
+          (c->object().scene_ != active_.get() && c->object().scene_ != persistent_.get()))
+        continue;
+      if (!componentAs<T>(*c)) break;
+      found.push_back(c);
+    }
+  std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) { return a->addedAs_ < b->addedAs_; });
+  std::vector<T*> out;
+  out.reserve(found.size());
+  for (Component* c : found) out.push_back(componentAs<T>(*c));
+  return out;
 }
 
 }  // namespace engine

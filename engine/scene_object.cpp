@@ -181,6 +181,7 @@ Vec3 SceneObject::right() const {
 Component& SceneObject::addComponentInstance(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
+  c.typeId_ = detail::typeIdOf(typeid(c));
   components_.push_back(std::move(component));
   engine_->registerComponent(c);
   return c;

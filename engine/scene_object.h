@@ -232,7 +232,7 @@ template <class T>
 T* SceneObject::getComponent() const {
   for (const auto& c : components_)
     if (!c->destroyPending_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(*c)) return t;
   return nullptr;
 }
 
@@ -241,7 +241,7 @@ std::vector<T*> SceneObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
     if (!c->destroyPending_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(*c)) out.push_back(t);
   return out;
 }
 

@@ -22,12 +22,11 @@ Vec2 screenCentre(Engine& engine) {
 Canvas* Canvas::of(const SceneObject& object) { return object.getComponentInParent<Canvas>(); }
 
 std::vector<Canvas*> Canvas::inDrawOrder(Engine& engine) {
-  std::vector<Canvas*> out;  // collected in hierarchy order, which the stable sort keeps
-  engine.forEachObject([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (Canvas* c : o.getComponents<Canvas>())
-      if (c->shown()) out.push_back(c);
-  });
+  std::vector<Canvas*> out = engine.findComponents<Canvas>();
+  std::erase_if(out, [](const Canvas* c) { return !c->shown(); });
+  // Hierarchy order first, which the stable sort keeps among equal keys.
+  std::stable_sort(out.begin(), out.end(),
+                   [&](const Canvas* a, const Canvas* b) { return engine.comesBefore(a->object(), b->object()); });
   auto key = [](const Canvas* c) { return std::tuple(c->mode() == CanvasMode::ScreenSpace ? 1 : 0, c->sortOrder()); };
   std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
   return out;
