@@ -20,6 +20,11 @@ bool Component::isActiveAndEnabled() const {
   return owner_ && enabled_ && !destroyPending_ && owner_->activeInHierarchy();
 }
 
+void Component::watchObject() {
+  watchesObject_ = true;
+  owner_->watched_ = true;
+}
+
 RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
 void Component::remapRefs(const RefRemap& remap) {
   Fields fields(remap);

@@ -71,6 +71,9 @@ class Component : public Object {
   virtual void onTriggerExit(Collider& /*other*/) {}
   /// A solid collision with this object began.
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  /// The object's world placement or layer may have changed, or it or this component is about to
+  /// be destroyed: for components that keep a copy of it elsewhere. Only after watchObject().
+  virtual void onObjectChanged() {}
 
   /// A copy of this component for a copied object.
   virtual std::unique_ptr<Component> clone() const = 0;
@@ -103,6 +106,10 @@ class Component : public Object {
   /// True while an invocation with that name is pending.
   bool isInvoking(const std::string& name) const;
 
+ protected:
+  /// Asks for onObjectChanged calls from now on (the component must be attached).
+  void watchObject();
+
  private:
   friend class SceneObject;
   friend class Engine;
@@ -113,6 +120,7 @@ class Component : public Object {
   bool started_ = false;        // onFirstActive ran
   bool destroyPending_ = false;  // destruction waits for the end of the frame
   bool destroyedHookRun_ = false;
+  bool watchesObject_ = false;  // asked for onObjectChanged
   uint32_t typeId_ = 0;   // the id of the component's own class, once attached
   uint64_t addedAs_ = 0;  // its place in the engine's order of addition
   template <class T>

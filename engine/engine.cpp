@@ -121,13 +121,17 @@ SceneObject& Engine::instantiate(const Prefab& prefab, SceneObject* parent) {
 
 void Engine::destroy(SceneObject& object) {
   if (object.destroyPending_) return;
-  object.forEachInHierarchy([](SceneObject& o) { o.destroyPending_ = true; });
+  object.forEachInHierarchy([](SceneObject& o) {
+    o.destroyPending_ = true;
+    if (o.watched_) o.notifyWatchers();
+  });
   destroyQueue_.emplace_back(&object);
 }
 
 void Engine::destroy(Component& component) {
   if (component.destroyPending_) return;
   component.destroyPending_ = true;
+  if (component.watchesObject_) component.onObjectChanged();
   destroyQueue_.emplace_back(&component);
 }
 

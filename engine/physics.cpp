@@ -120,6 +120,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   b2World world;
   std::vector<Ref<Rigidbody>> bodies;
   std::vector<Ref<Collider>> colliders;
+  std::vector<Ref<Rigidbody>> dirtyBodies;     // to sync before the next step
+  std::vector<Ref<Collider>> dirtyColliders;
+  uint64_t registrations = 0;
   std::map<PairKey, int> touching;  // touching fixture contacts per collider pair
   std::set<PairKey> entered;        // trigger pairs whose enter was delivered and whose exit is due
   std::vector<Event> events;        // contacts in the order they happened, delivered after the step
@@ -225,7 +228,15 @@ Vec2 Rigidbody::position() const { return body_ ? fromB2(body_->GetPosition()) :
 
 float Rigidbody::rotation() const { return body_ ? body_->GetAngle() * kRadToDeg : object().eulerAngles().z; }
 
-void Rigidbody::onEnabled() { engine().service<PhysicsWorld>().createBody(*this); }
+void Rigidbody::onEnabled() {
+  watchObject();
+  engine().service<PhysicsWorld>().createBody(*this);
+}
+
+void Rigidbody::onObjectChanged() {
+  if (registered_)
+    if (auto* w = engine().findService<PhysicsWorld>()) w->queue(*this);
+}
 
 void Rigidbody::onDisabled() {
   if (auto* w = engine().findService<PhysicsWorld>()) w->destroyBody(*this);
@@ -320,7 +331,17 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nearestBody(object());
 }
 
-void Collider::onEnabled() { engine().service<PhysicsWorld>().registerCollider(*this); }
+void Collider::onEnabled() {
+  watchObject();
+  engine().service<PhysicsWorld>().registerCollider(*this);
+}
+
+void Collider::onObjectChanged() { queueSync(); }
+
+void Collider::queueSync() {
+  if (registered_ && attached())
+    if (auto* w = engine().findService<PhysicsWorld>()) w->queue(*this);
+}
 
 void Collider::onDisabled() {
   if (auto* w = engine().findService<PhysicsWorld>()) w->destroyFixtures(*this);
@@ -413,17 +434,38 @@ Collider* PhysicsWorld::overlapPoint(Vec2 worldPoint) const {
 }
 
 void PhysicsWorld::registerCollider(Collider& c) {
-  if (c.registered_) return;
-  c.registered_ = true;
-  impl_->colliders.emplace_back(&c);
+  if (!c.registered_) {
+    c.registered_ = true;
+    c.syncOrder_ = ++impl_->registrations;
+    impl_->colliders.emplace_back(&c);
+  }
+  queue(c);
+}
+
+void PhysicsWorld::queue(Collider& c) {
+  if (c.queued_) return;
+  c.queued_ = true;
+  impl_->dirtyColliders.emplace_back(&c);
+}
+
+void PhysicsWorld::queue(Rigidbody& rb) {
+  if (rb.queued_) return;
+  rb.queued_ = true;
+  impl_->dirtyBodies.emplace_back(&rb);
 }
 
 void PhysicsWorld::createBody(Rigidbody& rb) {
   if (rb.body_) return;
   if (!rb.registered_) {
     rb.registered_ = true;
+    rb.syncOrder_ = ++impl_->registrations;
     impl_->bodies.emplace_back(&rb);
   }
+  // Colliders under the new body may belong to it now.
+  rb.object().forEachInHierarchy([this](SceneObject& o) {
+    for (const auto& component : o.components())
+      if (auto* c = componentAs<Collider>(*component); c && c->registered_) queue(*c);
+  });
   const SceneObject& o = rb.object();
   b2BodyDef def;
   def.type = toB2(rb.type_);
@@ -456,7 +498,10 @@ void PhysicsWorld::destroyBody(Rigidbody& rb) {
   for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext())
     if (Collider* c = colliderOf(f); c && std::find(attached.begin(), attached.end(), c) == attached.end())
       attached.push_back(c);
-  for (Collider* c : attached) destroyFixtures(*c);
+  for (Collider* c : attached) {
+    destroyFixtures(*c);
+    queue(*c);  // the next step gives it another body
+  }
   impl_->world.DestroyBody(rb.body_);
   rb.body_ = nullptr;
   ++impl_->bodyGeneration;
@@ -605,9 +650,22 @@ void PhysicsWorld::onBeforePhysicsStep() {
     std::erase_if(impl_->colliders, [](const Ref<Collider>& r) { return !r; });
     impl_->pruned = engine().componentsDestroyed();
   }
+  if (impl_->refilter)
+    for (const Ref<Collider>& r : impl_->colliders)
+      if (Collider* c = r.get()) queue(*c);
+  // Synced in the order they registered, as a walk over every one would.
+  auto takeQueue = [](auto& queue) {
+    auto taken = std::move(queue);
+    queue.clear();
+    std::erase_if(taken, [](const auto& r) { return !r; });
+    std::sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a->syncOrder_ < b->syncOrder_; });
+    for (const auto& r : taken) r->queued_ = false;
+    return taken;
+  };
   // Bodies first: colliders are placed in their body's frame.
-  for (size_t i = 0; i < impl_->bodies.size(); ++i) {
-    Rigidbody* rb = impl_->bodies[i].get();
+  const std::vector<Ref<Rigidbody>> bodies = takeQueue(impl_->dirtyBodies);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    Rigidbody* rb = bodies[i].get();
     if (!rb || !rb->body_) continue;
     if (rb->object().destroyPending() || rb->destroyPending()) {
       destroyBody(*rb);
@@ -623,8 +681,9 @@ void PhysicsWorld::onBeforePhysicsStep() {
     rb->bodyPosition_ = fromB2(rb->body_->GetPosition());
     rb->bodyAngle_ = rb->body_->GetAngle();
   }
-  for (size_t i = 0; i < impl_->colliders.size(); ++i)
-    if (Collider* c = impl_->colliders[i].get()) syncCollider(*c);
+  const std::vector<Ref<Collider>> colliders = takeQueue(impl_->dirtyColliders);
+  for (size_t i = 0; i < colliders.size(); ++i)
+    if (Collider* c = colliders[i].get()) syncCollider(*c);
   impl_->refilter = false;
 }
 

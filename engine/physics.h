@@ -127,6 +127,8 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
   void onDisabled() override;
   /// Takes the body out of the world for good.
   void onDestroyed() override;
+  /// Queues the body for the next step's sync: its object moved, or it is being destroyed.
+  void onObjectChanged() override;
 
  private:
   friend class PhysicsWorld;
@@ -149,6 +151,8 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
   Vec2 bodyPosition_;       // body placement after the last sync, to see moves by the solver
   float bodyAngle_ = 0;     // radians
   bool registered_ = false;
+  bool queued_ = false;     // waits in the world's list of bodies to sync
+  uint64_t syncOrder_ = 0;  // order of registration, which syncs keep
 };
 
 /// Base of every collider: a shape on its object, solid or a trigger, that meets other colliders.
@@ -195,6 +199,8 @@ class Collider : public Component {
   void onDisabled() final;
   /// Removes the shapes for good; a destroyed collider ends its contacts silently.
   void onDestroyed() final;
+  /// Queues the collider for the next step's sync: its object moved or changed layer, or it is being destroyed.
+  void onObjectChanged() final;
 
  protected:
   /// One simple piece of a collider, in the object's axes with its scale applied.
@@ -208,7 +214,10 @@ class Collider : public Component {
   /// The collider's pieces for the object's lossy scale; returns how many were written.
   virtual int parts(Vec2 scale, Parts& out) const = 0;
   /// Called by every setter of what the shapes are made from, so an unchanged collider is not re-synced.
-  void settingsChanged() { ++settingsVersion_; }
+  void settingsChanged() {
+    ++settingsVersion_;
+    if (registered_) queueSync();
+  }
 
  private:
   friend class PhysicsWorld;
@@ -230,6 +239,9 @@ class Collider : public Component {
   int builtLayer_ = 0;
   std::array<float, 16> builtShape_{};  // the geometry the fixtures were made with
   bool registered_ = false;
+  bool queued_ = false;     // waits in the world's list of colliders to sync
+  uint64_t syncOrder_ = 0;  // order of registration, which syncs keep
+  void queueSync();
   uint64_t bodyKey_ = 0;       // hierarchy and body set when nearestBody_ was looked up
   Ref<Rigidbody> nearestBody_;
   // What the shapes were last synced from; while all of it stands, syncing would change nothing.
@@ -333,6 +345,10 @@ class PhysicsWorld final : public Service {
   struct Impl;
 
   void registerCollider(Collider& c);
+  // Only colliders and bodies queued here are synced before a step: the setters, moves, layer
+  // changes, switches and destruction that could change their shapes queue them.
+  void queue(Collider& c);
+  void queue(Rigidbody& rb);
   void createBody(Rigidbody& rb);
   void destroyBody(Rigidbody& rb);
   void syncCollider(Collider& c);

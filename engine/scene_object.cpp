@@ -127,7 +127,13 @@ void SceneObject::placementChanged() {
   if (worldStale_) return;  // nobody read it since the last change: everything under it is stale too
   worldStale_ = true;
   ++transformVersion_;
+  if (watched_) notifyWatchers();
   for (const auto& c : children_) c->placementChanged();
+}
+
+void SceneObject::notifyWatchers() {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component& c = *components_[i]; c.watchesObject_) c.onObjectChanged();
 }
 
 void SceneObject::recomputeWorld() const {

@@ -39,7 +39,11 @@ class SceneObject final : public Object {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   /// Collision layer, 0..31.
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (watched_) notifyWatchers();
+  }
 
   // ---- activation ----
   /// The object's own active flag.
@@ -160,6 +164,7 @@ class SceneObject final : public Object {
  private:
   friend class Engine;
   friend class Scene;
+  friend class Component;
   using Children = std::vector<std::unique_ptr<SceneObject>>;
   Children& siblings() const;
   std::unique_ptr<SceneObject> detachFromSiblings();
@@ -171,6 +176,8 @@ class SceneObject final : public Object {
     if (worldStale_) recomputeWorld();
   }
   void recomputeWorld() const;
+  /// Calls onObjectChanged on the components that watch this object.
+  void notifyWatchers();
 
   Engine* engine_;  // the engine owns every object and outlives it
   Scene* scene_ = nullptr;
@@ -185,6 +192,7 @@ class SceneObject final : public Object {
   bool destroyPending_ = false;
   bool persistent_ = false;  // kept across scene loads
   bool tornDown_ = false;    // its components got their final hooks
+  bool watched_ = false;     // a component asked for onObjectChanged
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
