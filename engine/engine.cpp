@@ -170,6 +170,12 @@ std::vector<int> placeInScene(const SceneObject& o) {
 }
 }  // namespace
 
+std::vector<int> Engine::hierarchyPlace(const SceneObject& o) const {
+  std::vector<int> place = placeInScene(o);
+  place.insert(place.begin(), o.scene_ == active_.get() ? 0 : 1);
+  return place;
+}
+
 bool Engine::comesBefore(const SceneObject& a, const SceneObject& b) const {
   const bool aActive = a.scene_ == active_.get(), bActive = b.scene_ == active_.get();
   if (aActive != bActive) return aActive;  // the loaded scene, then the objects kept across loads

@@ -172,11 +172,16 @@ class Engine {
   /// lists of components by class: no walk over every component.
   template <class T>
   T* findComponent() const;
-  /// Every live component of type T on an active object of a loaded scene, in order of addition.
+  /// Every live component of type T on an active object of a loaded scene (inactive ones too when
+  /// asked), in order of addition.
   template <class T>
-  std::vector<T*> findComponents() const;
+  std::vector<T*> findComponents(bool includeInactive = false) const;
   /// True when `a` comes before `b` in the order forEachObject visits them.
   bool comesBefore(const SceneObject& a, const SceneObject& b) const;
+  /// Sorts components into the order forEachObject visits their objects (those of one object
+  /// keep their order).
+  template <class T>
+  void sortInHierarchyOrder(std::vector<T*>& components) const;
   /// Calls `fn` for every object of every loaded scene, parents before children.
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;
 
@@ -229,6 +234,8 @@ class Engine {
   bool building() const { return buildDepth_ > 0; }
   /// Counts components freed so far: lists holding references to them need pruning only when it moved.
   uint64_t componentsDestroyed() const { return componentsDestroyed_; }
+  /// Counts components added so far: what was found by walking the hierarchy stands while it stays.
+  uint64_t componentsAdded() const { return nextAddition_ - 1; }
 
  private:
   friend class SceneObject;
@@ -259,6 +266,8 @@ class Engine {
   const std::vector<uint32_t>& classesOf(uint32_t wanted) const;
   /// Whether `c` counts for findComponent: live, on an active object, not being destroyed.
   static bool findable(const Component& c) { return c.object().activeInHierarchy() && !c.destroyPending_; }
+  /// The object's place in forEachObject's order: its scene first, then sibling indices from the top.
+  std::vector<int> hierarchyPlace(const SceneObject& o) const;
   static uint32_t serviceIdOf(const std::type_info& type);
   template <class S>
   static uint32_t serviceId() {
@@ -374,12 +383,12 @@ T* Engine::findComponent() const {
 }
 
 template <class T>
-std::vector<T*> Engine::findComponents() const {
+std::vector<T*> Engine::findComponents(bool includeInactive) const {
   std::vector<Component*> found;
   for (uint32_t cls : classesOf(detail::typeId<T>()))
     for (const Ref<Component>& r : byClass_[cls]) {
       Component* c = r.get();
-      if (!c || !findable(*c) || !c->object().scene_ ||
+      if (!c || c->destroyPending_ || !(includeInactive || findable(*c)) || !c->object().scene_ ||
           (c->object().scene_ != active_.get() && c->object().scene_ != persistent_.get()))
         continue;
       if (!componentAs<T>(*c)) break;
@@ -390,6 +399,15 @@ std::vector<T*> Engine::findComponents() const {
   out.reserve(found.size());
   for (Component* c : found) out.push_back(componentAs<T>(*c));
   return out;
+}
+
+template <class T>
+void Engine::sortInHierarchyOrder(std::vector<T*>& components) const {
+  std::vector<std::pair<std::vector<int>, T*>> placed;
+  placed.reserve(components.size());
+  for (T* c : components) placed.emplace_back(hierarchyPlace(c->object()), c);
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < placed.size(); ++i) components[i] = placed[i].second;
 }
 
 }  // namespace engine

@@ -24,9 +24,7 @@ Canvas* Canvas::of(const SceneObject& object) { return object.getComponentInPare
 std::vector<Canvas*> Canvas::inDrawOrder(Engine& engine) {
   std::vector<Canvas*> out = engine.findComponents<Canvas>();
   std::erase_if(out, [](const Canvas* c) { return !c->shown(); });
-  // Hierarchy order first, which the stable sort keeps among equal keys.
-  std::stable_sort(out.begin(), out.end(),
-                   [&](const Canvas* a, const Canvas* b) { return engine.comesBefore(a->object(), b->object()); });
+  engine.sortInHierarchyOrder(out);  // which the stable sort keeps among equal keys
   auto key = [](const Canvas* c) { return std::tuple(c->mode() == CanvasMode::ScreenSpace ? 1 : 0, c->sortOrder()); };
   std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
   return out;
@@ -157,8 +155,18 @@ void LayoutGroup::onCreated() { engine().service<UiEvents>().track(*this); }
 void ScreenAnchor::onCreated() { engine().service<UiEvents>().track(*this); }
 
 void ScreenAnchor::place() {
-  const Canvas* canvas = Canvas::of(object());
-  if (!canvas || canvas->mode() != CanvasMode::ScreenSpace || !isActiveAndEnabled()) return;
+  if (!isActiveAndEnabled()) return;
+  // Placed twice a frame, though the canvas above changes only with the chain of parents (which
+  // moves the transform version) or a component added or going.
+  const Canvas* canvas = canvas_.get();
+  if (!canvas || canvas->destroyPending() || canvasForPlacement_ != object().transformVersion() ||
+      canvasForAdded_ != engine().componentsAdded()) {
+    canvas_ = Canvas::of(object());
+    canvas = canvas_.get();
+    canvasForPlacement_ = object().transformVersion();
+    canvasForAdded_ = engine().componentsAdded();
+  }
+  if (!canvas || canvas->mode() != CanvasMode::ScreenSpace) return;
   const float scale = canvas->scaleFactor();
   if (!(scale > 0)) return;
   const Screen& s = engine().screen();
@@ -170,6 +178,7 @@ void ScreenAnchor::place() {
   if (step.x == 0 && step.y == 0) return;
   object().setLocalPosition(object().localPosition() + Vec3{step.x, step.y, 0});
   applied_ = shift;
+  canvasForPlacement_ = object().transformVersion();  // its own move leaves the chain as it was
 }
 
 void LayoutGroup::arrange() {

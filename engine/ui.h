@@ -412,6 +412,10 @@ class ScreenAnchor : public ComponentOf<ScreenAnchor> {
  private:
   Vec2 anchor_{0.5f, 0.5f};
   Vec2 applied_;  // the shift from the reference layout given so far, in canvas units
+  // The canvas found last, kept while the object's chain and the engine's components stand.
+  Ref<Canvas> canvas_;
+  uint64_t canvasForPlacement_ = ~0ull;  // the object's transform version then
+  uint64_t canvasForAdded_ = ~0ull;      // the engine's count of components added then
 };
 
 // ---------------------------------------------------------------------------------------

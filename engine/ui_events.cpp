@@ -16,17 +16,32 @@ void collectButtons(SceneObject& object, bool isCanvasRoot, std::vector<Button*>
 }  // namespace
 
 Button* UiEvents::hitTest(Vec2 pixels) const {
-  std::vector<Button*> buttons;
-  for (Canvas* canvas : Canvas::inDrawOrder(engine())) collectButtons(canvas->object(), true, buttons);
-  for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-    Button* b = *it;
-    if (!b->acceptsPointer()) continue;  // only interactable buttons take (or stop) a touch
+  // The buttons under the finger, from the engine's list of buttons (no walk over the scene),
+  // then the topmost of them: on the canvas drawn last, and on it the last in hierarchy order.
+  const std::vector<Canvas*> canvases = Canvas::inDrawOrder(engine());
+  std::vector<std::optional<std::optional<Vec3>>> worldOn(canvases.size());  // the finger on each canvas
+  Button* top = nullptr;
+  size_t topCanvas = 0;
+  for (Button* b : engine().findComponents<Button>()) {
+    // Only interactable buttons on a shown canvas take (or stop) a touch.
+    if (!b->interactable() || !b->isActiveAndEnabled() || b->object().destroyPending()) continue;
+    const Canvas* canvas = Canvas::of(b->object());
+    const auto shown = std::find(canvases.begin(), canvases.end(), canvas);
+    if (shown == canvases.end()) continue;
+    const size_t at = static_cast<size_t>(shown - canvases.begin());
+    if (top && at < topCanvas) continue;
     const RectTransform* rect = b->object().getComponent<RectTransform>();
     if (!rect) continue;
-    const std::optional<Vec3> world = Canvas::of(b->object())->screenToWorld(pixels);
-    if (world && rect->containsWorldPoint(*world)) return b;
+    if (!worldOn[at]) worldOn[at] = canvases[at]->screenToWorld(pixels);
+    const std::optional<Vec3>& world = *worldOn[at];
+    if (!world || !rect->containsWorldPoint(*world)) continue;
+    // Buttons come in order of addition: a later one of the same object is drawn above.
+    if (!top || at > topCanvas || !engine().comesBefore(b->object(), top->object())) {
+      top = b;
+      topCanvas = at;
+    }
   }
-  return nullptr;
+  return top;
 }
 
 std::vector<Button*> UiEvents::buttonsAcceptingPointer() const {

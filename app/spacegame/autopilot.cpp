@@ -41,11 +41,13 @@ std::optional<engine::Vec2> screenCentre(const engine::SceneObject& object) {
 template <class Offer, class SceneItem, class Record>
 void collectOffers(engine::Engine& game, const SpaceshipMarketController& market, const char* chooser, int kind,
                    std::vector<Offer>& out) {
-  game.forEachObject([&](engine::SceneObject& o) {
-    const SceneItem* item = o.getComponent<SceneItem>();
-    if (!item || item->value <= 0 || market.checkItemLocked<Record>(item->itemID)) return;
-    out.push_back({chooser, o.name(), item->itemName, item->itemID, item->value, item->power, kind});
-  });
+  // From the engine's list of items (hidden ones too), in the order the scene holds them.
+  std::vector<SceneItem*> items = game.findComponents<SceneItem>(true);
+  game.sortInHierarchyOrder(items);
+  for (const SceneItem* item : items) {
+    if (item->value <= 0 || market.checkItemLocked<Record>(item->itemID)) continue;
+    out.push_back({chooser, item->object().name(), item->itemName, item->itemID, item->value, item->power, kind});
+  }
 }
 
 int itemId(const ItemRecord& item) {
@@ -151,9 +153,10 @@ void Autopilot::beforeFrame(double t) {
     coins_.clear();
     if (scene == "Space Scene") {
       // A flight only moves its coins between pools and the sky: one look finds them all.
-      game_.forEachObject([this](engine::SceneObject& o) {
-        if (const ID* kind = o.getComponent<ID>(); kind && ID::isCoin(kind->id)) coins_.emplace_back(&o);
-      });
+      std::vector<ID*> ids = game_.findComponents<ID>(true);
+      game_.sortInHierarchyOrder(ids);
+      for (const ID* kind : ids)
+        if (ID::isCoin(kind->id)) coins_.emplace_back(&kind->object());
       inFlight_ = true;
       arrived_ = false;
       flightMission_ = std::max(missionIndex_, 0);
