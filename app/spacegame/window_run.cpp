@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "content/audio/clips.h"
 #include "content/sprites.h"
@@ -69,13 +70,10 @@ void chooseVsync(engine::sdl::Window& window, int fps) {
                     (window.vsync() ? " with vsync" : " by a timed wait"));
 }
 
-// Sleeps most of the time and spins the last stretch: a plain sleep can overshoot by a millisecond or more.
-void waitPrecisely(double seconds, double tick) {
-  if (seconds <= 0) return;
-  const Uint64 until = SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds / tick);
-  constexpr double kSpin = 0.002;
-  if (seconds > kSpin) SDL_Delay(static_cast<Uint32>((seconds - kSpin) * 1000.0));
-  while (SDL_GetPerformanceCounter() < until) SDL_Delay(0);
+// Sleeps until the next frame is due, without spinning: frames are due on the pacer's grid, so a
+// sleep that wakes a little late delays that one frame, never the ones after it.
+void waitForNextFrame(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 void keepScreenInStep(engine::Engine& game, const engine::sdl::ViewGeometry& view) {
@@ -241,7 +239,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
         pacer.setPeriod(1.0 / fps);
         chooseVsync(*window, fps);
       }
-      waitPrecisely(pacer.waitBeforeNextFrame(static_cast<double>(SDL_GetPerformanceCounter()) * tick), tick);
+      waitForNextFrame(pacer.waitBeforeNextFrame(static_cast<double>(SDL_GetPerformanceCounter()) * tick));
     }
     rememberWindow(game, *window);
   }
