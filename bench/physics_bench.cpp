@@ -102,12 +102,15 @@ void BM_PhysicsStep500Static(benchmark::State& state) { runSteps(state, 498, 0, 
 void BM_PhysicsStep500Mixed(benchmark::State& state) { runSteps(state, 400, 98, false); }
 void BM_PhysicsStep500MovingStatics(benchmark::State& state) { runSteps(state, 498, 0, true); }
 
-// The same field in raw Box2D: a static body per collider, as the engine makes them, the ship's
-// capsule as a box and two circles, its area a sensor on the same body, and a listener that counts
-// contacts as the engine's delivery does.
+// The same field in raw Box2D: the ship's capsule as a box and two circles, its area a sensor on
+// the same body, and a listener that counts contacts as the engine's delivery does. The standing
+// colliders either get a static body each, as the engine makes them, or are all fixtures of one
+// static body, the best layout Box2D offers for them.
+enum class StaticLayout { BodyEach, OneBody };
+
 class RawField final : b2ContactListener {
  public:
-  RawField(int statics, Vec2 shipAt) : world_(b2Vec2(0, 0)) {
+  RawField(int statics, Vec2 shipAt, StaticLayout layout = StaticLayout::BodyEach) : world_(b2Vec2(0, 0)) {
     world_.SetContactListener(this);
     b2BodyDef shipDef;
     shipDef.type = b2_dynamicBody;
@@ -132,16 +135,25 @@ class RawField final : b2ContactListener {
     mass.mass = 1;
     ship_->SetMassData(&mass);
     Random rng(7);
+    b2BodyDef shared;
+    b2Body* field = layout == StaticLayout::OneBody ? world_.CreateBody(&shared) : nullptr;
     for (const Placement& p : fieldPlacements(rng, statics)) {
-      b2BodyDef def;
-      def.position.Set(p.at.x, p.at.y);
-      b2Body* body = world_.CreateBody(&def);
+      b2Body* body = field;
+      b2Vec2 at(0, 0);  // the shape's place on its body
+      if (!body) {
+        b2BodyDef def;
+        def.position.Set(p.at.x, p.at.y);
+        body = world_.CreateBody(&def);
+      } else {
+        at.Set(p.at.x, p.at.y);
+      }
       if (p.box) {
         b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
+        box.SetAsBox(0.5f, 0.5f, at, 0);
         addFixture(body, box, false);
       } else {
         b2CircleShape coin;
+        coin.m_p = at;
         coin.m_radius = 0.5f;
         addFixture(body, coin, true);
       }
@@ -178,15 +190,16 @@ Vec2 shipVelocity(int n) {
 }
 
 // The figure: a physics step of 498 standing colliders plus the ship's two, against raw Box2D
-// stepping the same bodies, interleaved; ratio = project / Box2D.
-void BM_PhysicsStep500StaticVsBox2D(benchmark::State& state) {
+// stepping the same field, interleaved; ratio = project / Box2D. The anchor lays the field out
+// as the engine does (a static body per collider) or on one static body (the best raw layout).
+void BM_PhysicsStep500StaticVsBox2D(benchmark::State& state, StaticLayout layout) {
   constexpr int kStatics = 498, kBatch = 10;
   const Vec2 shipAt{0, -30};
   Engine e;
   buildField(e, kStatics, 0, false, shipAt);
   Rigidbody& ship = *e.find("ship")->getComponent<Rigidbody>();
   auto& world = e.service<PhysicsWorld>();
-  RawField raw(kStatics, shipAt);
+  RawField raw(kStatics, shipAt, layout);
   int ours = 0, theirs = 0;
   auto projectStep = [&] {
     world.onBeforePhysicsStep();
@@ -210,4 +223,6 @@ void BM_PhysicsStep500StaticVsBox2D(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep500Static)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep500Mixed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep500MovingStatics)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStep500StaticVsBox2D)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PhysicsStep500StaticVsBox2D, BodyEach, StaticLayout::BodyEach)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PhysicsStep500StaticVsBox2D, OneStaticBody, StaticLayout::OneBody)
+    ->Unit(benchmark::kMicrosecond);
