@@ -524,3 +524,49 @@ TEST_F(PhysicsTest, CopiedObjectsGetTheirOwnBodiesAndColliders) {
 }
 
 }  // namespace
+
+// Standing colliders are synced only when something that shapes them changed: each change that
+// reaches a zone after its first step (through its parent, its layer, its destruction, a body
+// added above it) must still decide whether a ship flying through it enters.
+TEST_F(PhysicsTest, StandingColliderFollowsChangesThatReachItAfterItsFirstStep) {
+  struct Case {
+    const char* name;
+    float holderY;  // the zone stands 0.25 below its holder: in the ship's path at 0.25
+    std::function<void(SceneObject& holder, SceneObject& zone)> change;
+    bool enters;
+  };
+  const Case cases[] = {
+      {"parent moved into the path", 3, [](SceneObject& holder, SceneObject&) { holder.setPosition({0, 0.25f, 0}); },
+       true},
+      {"parent scaled to reach the path", 3, [](SceneObject& holder, SceneObject&) { holder.setLocalScale({1, 12, 1}); },
+       true},
+      {"layer that does not meet the ship", 0.25f, [](SceneObject&, SceneObject& zone) { zone.setLayer(5); }, false},
+      {"zone destroyed", 0.25f, [this](SceneObject&, SceneObject& zone) { engine.destroy(zone); }, false},
+      {"kinematic body added above it, then moved", 3,
+       [](SceneObject& holder, SceneObject&) {
+         holder.addComponent<Rigidbody>().setBodyType(BodyType::Kinematic);
+         holder.setPosition({0, 0.25f, 0});
+       },
+       true},
+  };
+  engine.service<PhysicsWorld>().setLayersCollide(0, 5, false);
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string suffix = std::to_string(n++);
+    SceneObject& holder = engine.createObject("holder" + suffix);
+    holder.setPosition({0, k.holderY, 0});
+    SceneObject& zone = engine.createObject("zone" + suffix, &holder);
+    zone.setLocalPosition({0, -0.25f, 0});
+    zone.addComponent<BoxCollider>().setTrigger(true);
+    SceneObject& ship = mover("ship" + suffix, {-3, 0}, {10, 0});
+    steps(1);
+    k.change(holder, zone);
+    steps(30);  // the ship flies from x = -3 to 2, through where the zone may stand now
+    const auto& log = probe(ship).log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "enter:zone" + suffix), k.enters ? 1 : 0);
+    engine.destroy(ship);
+    engine.destroy(holder);
+    engine.runFrame(kFrame);
+  }
+}
