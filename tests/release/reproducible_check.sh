@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the clips again in a fresh folder and compares them byte for byte with the suite's
 # build; and looks for the source or build folder's path inside the program.
-#   reproducible_check.sh SOURCE_DIR BUILD_DIR PROGRAM
+#   reproducible_check.sh SOURCE_DIR BUILD_DIR PROGRAM [--clips-only]
 set -euo pipefail
-source_dir=$1 build=$2 program=$3
+source_dir=$1 build=$2 program=$3 only=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
@@ -17,6 +17,7 @@ fi
 count=$(find "$work/build/share/spacegame/clips" -name '*.wav' | wc -l)
 [ "$count" -gt 0 ] || { echo "reproducible: no clips were made" >&2; fail=1; }
 
+[ "$only" = --clips-only ] && exit "$fail"
 for path in "$(cd "$source_dir" && pwd -P)" "$(cd "$build" && pwd -P)"; do
   if grep -q -F -- "$path" "$program"; then
     echo "reproducible: $program holds the build path $path:" >&2
