@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"
+#include "game/core/language.h"
 
 class RunContext : public engine::Service {
  public:
@@ -23,6 +24,7 @@ class RunContext : public engine::Service {
 
   int32_t spaceshipLevel = 0;  // 0 until the workshop has closed once in this run
   engine::Ref<engine::SceneObject> checkpoint;  // the base: Earth or a space centre
+  Language language = Language::Turkish;       // what the guide speaks and the screens show
 
   /// The registered copy of a component that exists once (`Singleton`), by its class.
   engine::Ref<engine::Component>& singleton(std::type_index type) { return singletons_[type]; }
