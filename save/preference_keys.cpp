@@ -11,7 +11,10 @@ void guardPreferences(engine::PreferenceStore& prefs) {
   prefs.setRule(kSound, isInt, "a whole number");
   prefs.setRule(kMusic, isInt, "a whole number");
   prefs.setRule(kCaptions, isInt, "a whole number");
-  prefs.setRule(kColorID, [](const Value& v) { return std::holds_alternative<std::string>(v); }, "text");
+  const auto isText = [](const Value& v) { return std::holds_alternative<std::string>(v); };
+  prefs.setRule(kColorID, isText, "text");
+  // Which codes the game speaks is the game's to say: an unknown one reads as no choice there.
+  prefs.setRule(kLanguage, isText, "a language code");
 }
 
 }  // namespace preference_keys

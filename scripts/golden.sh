@@ -18,7 +18,8 @@ expected="$root/tests/golden/space_flight.json"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-if ! "$game" --headless --scene "Space Scene" --seed 20260101 --seconds 600 \
+# In Turkish whatever the machine's language, so that the dump does not depend on it.
+if ! "$game" --headless --language tr --scene "Space Scene" --seed 20260101 --seconds 600 \
     --input "$root/tests/golden/space_flight.input" --data-dir "$work/data" --dump "$work/dump.json" \
     >"$work/out.txt" 2>&1; then
   echo "golden: the flight did not finish:" >&2

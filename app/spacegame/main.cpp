@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/language_choice.h"
 #include "game/core/run_context.h"
 #include "app/spacegame/autopilot.h"
 #include "app/spacegame/data_directory.h"
@@ -27,6 +29,7 @@
 #include "engine/log.h"
 #include "engine/media.h"
 #include "engine/ui.h"
+#include "save/preference_keys.h"
 #ifdef SPACEGAME_HAS_WINDOW
 #include "app/spacegame/window_run.h"
 #endif
@@ -120,6 +123,16 @@ void openDataDirectoryAndLog(const std::filesystem::path& dir) {
                          "); log lines go to standard error only");
 }
 
+// A folder a game was played in before it spoke more than Turkish holds progress but no language.
+bool holdsProgress(const std::filesystem::path& dir, const engine::PreferenceStore& prefs) {
+  if (prefs.hasKey(preference_keys::kCollectedCoin)) return true;
+  if (dir.empty()) return false;
+  std::error_code ec;
+  for (const char* file : {"GamePrefs.dat", "spaceship.dat", "market.list"})
+    if (std::filesystem::exists(dir / file, ec)) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +185,11 @@ int main(int argc, char** argv) {
       .dataDirectory = dataDir, .seed = seed, .screen = {run.windowWidth, run.windowHeight}});
   game.service<engine::Http>().setUserAgent("SpaceExplorers/" SPACEGAME_VERSION);
   content::registerGameContent(game);
+  const Language language = chooseStartLanguage(
+      game, {.commandLine = run.language,
+             .folderHasProgress = holdsProgress(dataDir, game.prefs()),
+             .environment = [](const char* name) -> const char* { return std::getenv(name); }});
+  engine::log::info("spacegame: language " + std::string(languageCode(language)));
 
   engine::InputScriptPlayer* player = nullptr;
   if (script) {

@@ -45,6 +45,7 @@ enum Id : int {
   kSceneShots,
   kSpaceshipLevel,
   kWindowSize,
+  kLanguage,
 };
 
 constexpr option kLongOptions[] = {
@@ -71,6 +72,7 @@ constexpr option kLongOptions[] = {
     {"scene-shots", required_argument, nullptr, kSceneShots},
     {"spaceship-level", required_argument, nullptr, kSpaceshipLevel},
     {"window-size", required_argument, nullptr, kWindowSize},
+    {"language", required_argument, nullptr, kLanguage},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -146,6 +148,15 @@ std::optional<std::string> take(Options& o, int id, const std::string& v) {
       o.windowSizeGiven = true;
       break;
     }
+    case kLanguage: {
+      o.language = languageFromCode(v);
+      if (!o.language) {
+        std::string codes;
+        for (Language language : kLanguages) codes += (codes.empty() ? "" : " or ") + std::string(languageCode(language));
+        return flag + " takes " + codes + ", not \"" + v + "\"";
+      }
+      break;
+    }
     default: return "unknown option \"" + flag + "\" (see --help)";
   }
   return std::nullopt;
@@ -161,6 +172,9 @@ std::string usage() {
          "Options for players:\n"
          "      --fullscreen         start in fullscreen (F11 switches)\n"
          "      --window-size WxH    window size in pixels (default 1280x720)\n"
+         "      --language tr|en     show and speak Turkish or English this time (default:\n"
+         "                           the one chosen in the settings, else the system's,\n"
+         "                           from LANGUAGE, LC_ALL, LC_MESSAGES or LANG)\n"
          "      --data-dir DIR       where progress, coins and settings are kept (default\n"
          "                           $SPACEGAME_DATA_DIR, else $XDG_DATA_HOME/spacegame,\n"
          "                           else ~/.local/share/spacegame)\n"

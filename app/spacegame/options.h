@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/language.h"
+
 namespace spacegame {
 
 struct Options {
@@ -27,6 +29,7 @@ struct Options {
   int windowHeight = 720;
   bool windowSizeGiven = false;  // else the size the window had last time
   bool fullscreen = false;
+  std::optional<Language> language;  // shown and spoken this run, over the saved and the system's choice
   std::optional<int> spaceshipLevel;  // the level the workshop would have left, for trying missions
   bool autopilot = false;                             // the pilot plays the whole campaign (headless)
   double autopilotSkill = 0.5;                        // 0 slow and shaky .. 1 quick and steady

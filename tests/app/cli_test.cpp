@@ -1,6 +1,7 @@
 // Real runs of spacegame: exit codes, the dump, and what a bad input file says.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,11 +16,21 @@ struct Outcome {
   std::string output;  // standard output and error together
 };
 
-// Runs a shell command line; GAME in it stands for the game's binary.
+// Runs a shell command line; GAME in it stands for the game's binary, in Turkish whatever the
+// machine's language, so that what a run keeps and dumps does not depend on it.
 Outcome runShell(const std::string& line) {
+  const std::string game = std::string("'") + SPACEGAME_BINARY + "' --language tr";
   std::string command = line;
-  for (size_t at; (at = command.find("GAME")) != std::string::npos;)
-    command.replace(at, 4, std::string("'") + SPACEGAME_BINARY + "'");
+  // A word of its own: SPACEGAME_DATA_DIR stays a variable's name.
+  for (size_t at = 0; (at = command.find("GAME", at)) != std::string::npos;) {
+    const bool inWord = at > 0 && (std::isalnum(static_cast<unsigned char>(command[at - 1])) || command[at - 1] == '_');
+    if (inWord) {
+      at += 4;
+      continue;
+    }
+    command.replace(at, 4, game);
+    at += game.size();
+  }
   std::string out;
   FILE* p = ::popen(command.c_str(), "r");
   if (!p) return {-1, ""};
@@ -76,7 +87,8 @@ TEST_F(Cli, BadArgumentsCreateNothing) {
       {"--scene Nope", "there is no scene named \"Nope\""},
       {"--input /nonexistent", "cannot open /nonexistent: No such file or directory"},
       {"--seconds nan", "--seconds takes a number"},
-      {"--seconds=inf", "--seconds takes a number"}};
+      {"--seconds=inf", "--seconds takes a number"},
+      {"--language de", "spacegame: --language takes tr or en, not \"de\""}};
   for (const auto& [args, message] : cases) {
     const Outcome r = run("--headless --data-dir '" + data + "' " + args);
     EXPECT_EQ(r.status, 2) << args;

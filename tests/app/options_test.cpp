@@ -35,7 +35,7 @@ TEST(Options, RejectsMistakesWithAReason) {
       {"--window-size", "big"}, {"--window-size", "10x10"}, {"--window-size", "359x640"}, {"--window-size", "640x359"}, {"--dump", ""}, {"--fly"},
       {"--autopilot-skill", "2"}, {"--autopilot-skill", "nan"}, {"--autopilot-report", ""},
       {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds=-inf"}, {"--headless=yes"}, {"stray"},
-      {"--", "stray"}, {"-x"}, {"--scene="}};
+      {"--", "stray"}, {"-x"}, {"--scene="}, {"--language", "de"}, {"--language", "TR"}, {"--language="}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(spacegame::parseOptions(args, error)) << args[0];
@@ -81,7 +81,7 @@ TEST(Options, HelpFitsEightyColumnsWithThePlayersOptionsFirst) {
   const size_t scripts = help.find("Options for scripts and tests:");
   ASSERT_NE(players, std::string::npos);
   ASSERT_NE(scripts, std::string::npos);
-  for (const char* option : {"--fullscreen", "--window-size", "--data-dir", "--help", "--version"})
+  for (const char* option : {"--fullscreen", "--window-size", "--language", "--data-dir", "--help", "--version"})
     EXPECT_LT(help.find(option), scripts) << option;
   for (const char* option : {"--headless", "--input", "--monkey", "--stats-file", "--autopilot", "--fixed-step"})
     EXPECT_GT(help.find(option), scripts) << option;
@@ -90,6 +90,15 @@ TEST(Options, HelpFitsEightyColumnsWithThePlayersOptionsFirst) {
                              "--scene-shots", "--spaceship-level", "--autopilot-skill", "--autopilot-report",
                              "--stats ", "--verbose"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(Options, TheLanguageIsOneTheGameSpeaksByItsCode) {
+  std::string error;
+  EXPECT_FALSE(spacegame::parseOptions({}, error)->language) << "none given: the saved or the system's choice";
+  EXPECT_EQ(spacegame::parseOptions({"--language", "en"}, error)->language, Language::English);
+  EXPECT_EQ(spacegame::parseOptions({"--language=tr"}, error)->language, Language::Turkish);
+  EXPECT_FALSE(spacegame::parseOptions({"--language", "english"}, error));
+  EXPECT_EQ(error, "--language takes tr or en, not \"english\"");
 }
 
 TEST(Options, TheAutopilotPlaysHeadlessWithItsSkill) {

@@ -30,6 +30,9 @@ std::string quoted(const std::string& s) {
   return out + "'";
 }
 
+// The game, in Turkish whatever the machine's language, so that its screens and dumps do not depend on it.
+std::string game() { return quoted(SPACEGAME_EXE) + " --language tr"; }
+
 // Runs a command in a fresh virtual display of 1280 x 720; its exit status. Without a sound
 // file there is no sound card; with one, SDL's disk driver records what the game plays into it.
 int underXvfb(const std::string& command, const std::string& soundFile = "") {
@@ -104,7 +107,7 @@ TEST(GameWindow, TheGamePlaysItsSceneInARealWindow) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)";
   const char* env = std::getenv("SPACEGAME_WINDOW_TEST_SCENE");
   const std::string scene = env && *env ? env : "Space Scene";
-  const std::string scenes = run(quoted(SPACEGAME_EXE) + " --list-scenes 2>/dev/null");
+  const std::string scenes = run(game() + " --list-scenes 2>/dev/null");
   if (scenes.find(scene + "\n") == std::string::npos)
     GTEST_SKIP() << "spacegame has no scene \"" << scene << "\" yet (set SPACEGAME_WINDOW_TEST_SCENE to pick another)";
 
@@ -113,7 +116,7 @@ TEST(GameWindow, TheGamePlaysItsSceneInARealWindow) {
   std::ofstream(script) << "0.5 key-down left\n1.2 key-up left\n1.5 key-down right\n2.0 key-up right\n"
                            "2.2 key-down space\n2.4 key-up space\n";
   const std::string shot = (dir.path() / "game.png").string();
-  const std::string command = quoted(SPACEGAME_EXE) + " --scene " + quoted(scene) + " --seed 7 --seconds 4" +
+  const std::string command = game() + " --scene " + quoted(scene) + " --seed 7 --seconds 4" +
                               " --data-dir " + quoted((dir.path() / "data").string()) + " --input " +
                               quoted(script.string()) + " --window-size 1280x720 --screenshot " + quoted(shot);
   ASSERT_EQ(underXvfb(command), 0);
@@ -172,7 +175,7 @@ TEST(GameSound, TheMenuGreetsOverItsMusicAndAFlightHumsAndSpeaks) {
     const auto script = dir.path() / (name + ".txt");
     std::ofstream(script) << input;
     const std::string sound = (dir.path() / (name + ".raw")).string();
-    const std::string command = quoted(SPACEGAME_EXE) + " --scene " + quoted(scene) + " --seed 7 --seconds " +
+    const std::string command = game() + " --scene " + quoted(scene) + " --seed 7 --seconds " +
                                 std::to_string(seconds) + " --data-dir " + quoted((dir.path() / name).string()) +
                                 " --input " + quoted(script.string()) + " --window-size 1280x720";
     EXPECT_EQ(underXvfb(command, sound), 0) << name;
@@ -205,13 +208,13 @@ TEST(GameSound, TheMenuGreetsOverItsMusicAndAFlightHumsAndSpeaks) {
 // every scene it passes through is shown, none of them blank, and it ends in the workshop.
 TEST(GameWindow, TheWholeGameShowsEverySceneInARealWindow) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)";
-  const std::string scenes = run(quoted(SPACEGAME_EXE) + " --list-scenes 2>/dev/null");
+  const std::string scenes = run(game() + " --list-scenes 2>/dev/null");
   if (scenes.find("SpaceBuilder\n") == std::string::npos) GTEST_SKIP() << "spacegame has no workshop scene yet";
 
   testing_support::TempDir dir;
   const auto shots = dir.path() / "shots";
   const auto dump = dir.path() / "state.json";
-  const std::string command = quoted(SPACEGAME_EXE) + " --seed 21 --fixed-step --seconds 44 --window-size 1280x720" +
+  const std::string command = game() + " --seed 21 --fixed-step --seconds 44 --window-size 1280x720" +
                               " --data-dir " + quoted((dir.path() / "data").string()) + " --input " +
                               quoted(WHOLE_GAME_INPUT) + " --scene-shots " + quoted(shots.string()) + " --dump " +
                               quoted(dump.string());
@@ -244,9 +247,9 @@ TEST(GameWindow, TheWindowOpensWhereAndHowItWasLeft) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)";
   testing_support::TempDir dir;
   const auto data = dir.path() / "data";
-  const std::string game = quoted(SPACEGAME_EXE) + " --scene Menu --seconds 1 --data-dir " + quoted(data.string());
+  const std::string menu = game() + " --scene Menu --seconds 1 --data-dir " + quoted(data.string());
   // A size asked for on the command line is the one kept.
-  ASSERT_EQ(underXvfb(game + " --window-size 900x600"), 0);
+  ASSERT_EQ(underXvfb(menu + " --window-size 900x600"), 0);
   const std::string kept = readAll(data / "preferences.json");
   EXPECT_NE(kept.find("\"WindowWidth\": {\"int\":900}"), std::string::npos) << kept;
   EXPECT_NE(kept.find("\"WindowHeight\": {\"int\":600}"), std::string::npos) << kept;
@@ -264,7 +267,7 @@ TEST(GameWindow, TheWindowOpensWhereAndHowItWasLeft) {
         << "{\"version\": 1, \"values\": {\"WindowWidth\": {\"int\":800}, \"WindowHeight\": {\"int\":500}, "
            "\"WindowX\": {\"int\":40}, \"WindowY\": {\"int\":30}, \"Fullscreen\": {\"int\":"
         << c.fullscreen << "}}}\n";
-    ASSERT_EQ(underXvfb(game), 0);
+    ASSERT_EQ(underXvfb(menu), 0);
     EXPECT_NE(readAll(data / "spacegame.log").find(c.line), std::string::npos) << c.line << readAll(data / "spacegame.log");
     const std::string after = readAll(data / "preferences.json");
     EXPECT_NE(after.find("\"WindowWidth\": {\"int\":800}"), std::string::npos) << after;
