@@ -32,7 +32,8 @@
 //   "button"        round button in color with a rim, white icon by "icon":
 //                   0 none, 1 left arrow, 2 right arrow, 3 turbo lightning, 4 pause, 5 map,
 //                   6 zoom in, 7 zoom out, 8 close, 9 play, 10 restart, 11 home, 12 sound, 13 music,
-//                   14 more games (four little tiles)
+//                   14 more games (four little tiles), 15 settings (a cog), 16 captions (a speech
+//                   bubble with lines of text), 17 chosen (a tick)
 //   "panel"         rounded rectangle in color with an accent border
 //   "arrow"         pointer arrow pointing up: color fill, accent outline
 //   "badge"         medal: color disc with an accent star and ribbons
@@ -49,6 +50,8 @@
 //   "turntable"     the workshop's turning platform seen from the side: a color disc, accent spokes
 //                   and a ring of lights round the rim
 //   "glow-ring"     a soft glowing ring in color with an accent core, round the part on show
+//   "flag"          a round flag with a white rim, for choosing a language: "country" 1 Turkey's
+//                   crescent and star, 2 the Union Jack (color and accent are not read)
 // A sprite whose art has no drawing here is painted as a soft rounded rectangle in color.
 
 #include "content/art.h"
@@ -66,6 +69,7 @@ namespace {
 
 using engine::capsule;
 using engine::circle;
+using engine::Distance;
 using engine::ellipse;
 using engine::intersect;
 using engine::kDegToRad;
@@ -699,6 +703,26 @@ void paintIcon(PixelCanvas& cv, const Frame& f, int icon) {
       for (float u : {-0.22f, 0.22f})
         for (float v : {-0.22f, 0.22f}) cv.fill(roundRect(f.at(u, v), {f.len(0.17f), f.len(0.17f)}, f.len(0.06f)), ink);
       break;
+    case 15: {
+      Distance cog = circle(f.c, f.len(0.34f));
+      for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 45 * kDegToRad;
+        cog = unite(cog, capsule(f.at(0.3f * std::cos(a), 0.3f * std::sin(a)), f.at(0.46f * std::cos(a), 0.46f * std::sin(a)),
+                                 f.len(0.085f)));
+      }
+      cv.fill(subtract(cog, circle(f.c, f.len(0.14f))), ink, 1.5f);
+      break;
+    }
+    case 16:
+      cv.fill(unite(roundRect(f.at(0, 0.08f), {f.len(0.5f), f.len(0.32f)}, f.len(0.12f)),
+                    polygon({f.at(-0.3f, -0.16f), f.at(-0.04f, -0.16f), f.at(-0.36f, -0.48f)})),
+              ink, 1.5f);
+      for (const auto& [v, w] : {std::pair{0.2f, 0.32f}, std::pair{-0.04f, 0.2f}})
+        cv.fill(capsule(f.at(-0.3f, v), f.at(-0.3f + 2 * w, v), f.len(0.05f)), Rgba{0.3f, 0.55f, 0.9f, 1});
+      break;
+    case 17:
+      cv.fill(polyline({f.at(-0.4f, 0.02f), f.at(-0.12f, -0.3f), f.at(0.42f, 0.34f)}, f.len(0.11f)), ink);
+      break;
     default:
       break;
   }
@@ -713,7 +737,7 @@ void paintButton(PixelCanvas& cv, const Sprite& s) {
           withAlpha(kWhite, 0.22f), f.len(0.1f));
   // The icon's soft shadow first, so white icons read on light buttons too.
   PixelCanvas icon(cv.width(), cv.height());
-  paintIcon(icon, {f.c, f.r}, intParam(s, "icon", 0, 0, 14));
+  paintIcon(icon, {f.c, f.r}, intParam(s, "icon", 0, 0, kButtonIconCount - 1));
   cv.composite(icon, 0, static_cast<int>(f.len(0.05f)), Rgba{0.05f, 0.05f, 0.25f, 0.3f});
   cv.composite(icon, 0, 0);
 }
@@ -764,6 +788,33 @@ void paintHighlight(PixelCanvas& cv, const Sprite& s) {
   }
 }
 
+// A round flag in a white rim: the language it stands for, for a grown-up choosing one.
+void paintFlag(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  const auto disc = circle(f.c, f.len(0.84f));
+  const Rgba red{0.89f, 0.04f, 0.09f, 1};
+  cv.fill(circle(f.c + Vec2{0, f.len(0.04f)}, f.len(0.96f)), Rgba{0.05f, 0.03f, 0.2f, 0.35f}, f.len(0.06f));
+  cv.fill(circle(f.c, f.len(0.94f)), kWhite);
+  if (intParam(s, "country", 1, 1, 2) == 1) {
+    cv.fill(disc, red);
+    cv.fill(subtract(circle(f.at(-0.16f, 0), f.len(0.42f)), circle(f.at(-0.05f, 0), f.len(0.34f))), kWhite, 1.5f);
+    cv.fill(polygon(starPoints(f.at(0.36f, 0), f.len(0.17f), f.len(0.07f), 5)), kWhite, 1.5f);
+  } else {
+    const Rgba blue{0.0f, 0.14f, 0.49f, 1};
+    cv.fill(disc, blue);
+    const auto band = [&](Vec2 a, Vec2 b, float half) { return intersect(disc, capsule(a, b, half)); };
+    for (const auto& [a, b] : {std::pair{f.at(-1, 1), f.at(1, -1)}, std::pair{f.at(-1, -1), f.at(1, 1)}}) {
+      cv.fill(band(a, b, f.len(0.16f)), kWhite);
+      cv.fill(band(a, b, f.len(0.06f)), red);
+    }
+    cv.fill(band(f.at(-1, 0), f.at(1, 0), f.len(0.24f)), kWhite);
+    cv.fill(band(f.at(0, -1), f.at(0, 1), f.len(0.24f)), kWhite);
+    cv.fill(band(f.at(-1, 0), f.at(1, 0), f.len(0.14f)), red);
+    cv.fill(band(f.at(0, -1), f.at(0, 1), f.len(0.14f)), red);
+  }
+  cv.fill(intersect(disc, ellipse(f.at(0, 0.42f), f.len(0.6f), f.len(0.36f))), withAlpha(kWhite, 0.18f), f.len(0.1f));
+}
+
 // A friendly spanner, tilted: the workshop makes the rocket stronger.
 void paintSpanner(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
@@ -812,6 +863,7 @@ constexpr ArtEntry kDrawings[] = {
     {"padlock", paintPadlock},
     {"turntable", paintTurntable},
     {"glow-ring", paintGlowRing},
+    {"flag", paintFlag},
 };
 
 }  // namespace

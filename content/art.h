@@ -9,6 +9,9 @@
 
 namespace content {
 
+/// The "button" drawing's icons are numbered 0 (none) to kButtonIconCount - 1.
+inline constexpr int kButtonIconCount = 18;
+
 /// The drawing of the art key `art`, or null when there is none (the painter then draws a
 /// soft rounded rectangle).
 engine::Drawing drawingNamed(std::string_view art);

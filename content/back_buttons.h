@@ -7,10 +7,10 @@
 
 namespace content {
 
-inline constexpr std::array<const char*, 11> kBackButtons = {
-    "GateClose",         "MoreGamesClose",    "CloseBadgesButton", "BadgeClose",   "CelebrationClose",
-    "MiniMapCloseButton", "UpgradeAlertClose", "CancelButton",      "ResumeButton", "PauseButton",
-    "BackButton",
+inline constexpr std::array<const char*, 13> kBackButtons = {
+    "GateClose",          "MoreGamesClose",    "SettingsGateClose", "SettingsClose", "CloseBadgesButton",
+    "BadgeClose",         "CelebrationClose",  "MiniMapCloseButton", "UpgradeAlertClose", "CancelButton",
+    "ResumeButton",       "PauseButton",       "BackButton",
 };
 
 }  // namespace content

@@ -32,6 +32,8 @@ constexpr float kAnswerRowY = -75;
 constexpr float kAnswerSpacing = 200;
 constexpr float kAnswerSize = 150;
 constexpr float kAnswerRowTop = kAnswerRowY + kAnswerSize / 2;
+static_assert(kAnswerRowTop == kGateAnswersTop && kAnswerSpacing + kAnswerSize / 2 == kGateAnswersHalfWidth,
+              "what opens behind a gate is laid out against the answers' place");
 
 // The panel of games, in canvas units from the screen's middle.
 constexpr int kGamesPerPage = 4;
@@ -63,18 +65,20 @@ std::shared_ptr<engine::Texture> placeholderIcon() {
   return texture;
 }
 
-// A backdrop over the whole screen that takes every tap, so nothing behind it reacts.
+}  // namespace
+
 SceneObject& backdrop(SceneObject& parent, const std::string& name) {
-  auto& shade = imageElement(parent, name, sprite(name, "panel", {1, 1}, rgb(10, 12, 40, 190), rgb(10, 12, 40, 190)),
-                             {1600, 1000});
+  // A plain shade with no picture to paint, so it can reach past the edges of any screen, a tall
+  // phone's or a wide monitor's, and catch every tap there too.
+  auto& shade = imageElement(parent, name, nullptr, {8000, 8000}, {}, rgb(10, 12, 40, 190));
   shade.object().addComponent<engine::Button>();
   return shade.object();
 }
 
-QuestionManager& buildGate(engine::Engine& e, SceneObject& canvas, SceneObject& moreGamesPanel) {
-  auto& root = child(canvas, "GrownUpGate");
+QuestionManager& buildAdditionGate(engine::Engine& e, SceneObject& canvas, SceneObject& opens, const std::string& prefix) {
+  auto& root = child(canvas, prefix.empty() ? std::string("GrownUpGate") : prefix + "Gate");
   auto& gate = root.addComponent<QuestionManager>();
-  auto& panel = backdrop(root, "GatePanel");  // child 0
+  auto& panel = backdrop(root, prefix + "GatePanel");  // child 0
   auto& card = imageElement(panel, "Card", sprite("GateCard", "panel", {1, 1}, rgb(255, 248, 225), rgb(255, 170, 60)),
                             {660, 440}, kCardDown)
                    .object();  // child 0 of the panel
@@ -82,21 +86,23 @@ QuestionManager& buildGate(engine::Engine& e, SceneObject& canvas, SceneObject& 
   gate.question->setAlignment(engine::TextAlignment::MiddleCenter);
   const engine::Rgba colours[] = {rgb(90, 170, 255), rgb(255, 140, 90), rgb(120, 210, 120)};
   for (int i = 0; i < 3; ++i) {
-    auto& answer = buttonElement(card, "Answer" + std::to_string(i + 1),
+    auto& answer = buttonElement(card, prefix + "Answer" + std::to_string(i + 1),
                                  sprite("GateAnswer" + std::to_string(i), "button", {1, 1}, colours[i], rgb(255, 255, 255)),
                                  {kAnswerSize, kAnswerSize}, at(kAnswerSpacing * static_cast<float>(i - 1), kAnswerRowY));
     auto& label = textElement(answer.object(), "Label", "", {kAnswerSize, kAnswerSize}, 80, {}, rgb(255, 255, 255));
     label.setAlignment(engine::TextAlignment::MiddleCenter);
     gate.textList.emplace_back(&label);
   }
-  auto& close = buttonElement(card, "GateClose", spriteNamed(e, "ButtonClose"), {90, 90}, {3.0f, 1.9f, 0});
+  auto& close = buttonElement(card, prefix + "GateClose", spriteNamed(e, "ButtonClose"), {90, 90}, {3.0f, 1.9f, 0});
   onClick(close, engine::Ref<QuestionManager>(gate), &QuestionManager::closePanel);
   gate.up = child(root, "Up", kCardUp);
   gate.down = child(root, "Down", kCardDown);
-  gate.moreGamesPanel = &moreGamesPanel;
+  gate.moreGamesPanel = &opens;
   panel.setActive(false);
   return gate;
 }
+
+namespace {
 
 // One game: a framed icon with the game's name under it, cut short with "…" when it is long.
 SceneObject& gameButtonTemplate(SceneObject& panel) {
@@ -150,7 +156,7 @@ GrownUpGate buildGrownUpGate(engine::Engine& e, SceneObject& canvas, engine::But
   });
   games.setActive(false);
 
-  QuestionManager& gate = buildGate(e, canvas, games);
+  QuestionManager& gate = buildAdditionGate(e, canvas, games, "");
   onClick(moreButton, engine::Ref<QuestionManager>(gate), &QuestionManager::openPanel);
 
   auto& checker = child(canvas, "MoreGames").addComponent<MoreGamesChecker>();

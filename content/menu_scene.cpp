@@ -6,6 +6,7 @@
 #include "content/grown_up_gate.h"
 #include "content/kit.h"
 #include "content/loading_overlay.h"
+#include "content/settings_card.h"
 #include "content/sky.h"
 #include "content/sound_and_music.h"
 #include "content/sprites.h"
@@ -121,6 +122,7 @@ void buildMenuScene(engine::Engine& e) {
   moreGames.object().setActive(false);  // offered only once the device is known to be online
   buildBadgeCollection(e, canvasObject, badges);
   buildGrownUpGate(e, canvasObject, moreGames);
+  buildSettingsCard(e, canvasObject);
 
   auto& loader = e.createObject("SceneLoader").addComponent<SceneLoader>();
   loader.canvas = &canvasObject;

@@ -30,3 +30,9 @@ inline constexpr int Effect = 0;  // the particle effect that greets each digit
 namespace SwitchButtonChild {
 inline constexpr int OffMark = 0;  // shown while the switch is off
 }  // namespace SwitchButtonChild
+
+/// Children of each button on the grown-ups' settings card.
+namespace SettingsEntryChild {
+inline constexpr int Mark = 0;   // a switch's off mark, or the chosen language's ring and tick
+inline constexpr int Label = 1;  // its name, under it
+}  // namespace SettingsEntryChild

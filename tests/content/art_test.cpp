@@ -84,7 +84,8 @@ std::vector<ArtCase> artCases() {
       {"burst", {{"rays", 14}}, 128, 128}, {"highlight", {}, 128, 128},
       {"spanner", {}, 96, 96},
       {"padlock", {}, 96, 96},           {"turntable", {}, 128, 128},
-      {"glow-ring", {}, 96, 96},         {"no-such-art", {}, 96, 96},       {"", {}, 64, 64},
+      {"glow-ring", {}, 96, 96},         {"flag", {{"country", 1}}, 96, 96}, {"flag", {{"country", 2}}, 96, 96},
+              {"no-such-art", {}, 96, 96},       {"", {}, 64, 64},
   };
   for (int v = 1; v <= 6; ++v) {
     cases.push_back({"hull", {{"variant", float(v)}}, 64, 128});
@@ -92,7 +93,7 @@ std::vector<ArtCase> artCases() {
   }
   for (int v = 0; v <= 3; ++v) cases.push_back({"rock", {{"variant", float(v)}}, 96, 96});
   for (int v = 1; v <= 3; ++v) cases.push_back({"digit", {{"value", float(v)}}, 96, 112});
-  for (int icon = 0; icon <= 14; ++icon) cases.push_back({"button", {{"icon", float(icon)}}, 96, 96});
+  for (int icon = 0; icon < content::kButtonIconCount; ++icon) cases.push_back({"button", {{"icon", float(icon)}}, 96, 96});
   return cases;
 }
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Art, EveryArtKey, testing::ValuesIn(artCases()),
 TEST(Art, ButtonIconsAreWhiteAndDifferFromEachOther) {
   // A child tells the buttons apart by their icons, so no two icons may paint alike.
   std::vector<std::vector<uint8_t>> painted;
-  for (int icon = 0; icon <= 14; ++icon)
+  for (int icon = 0; icon < content::kButtonIconCount; ++icon)
     painted.push_back(paintArt(look("button", {{"icon", float(icon)}}), 64, 64).bytes());
   for (size_t a = 0; a < painted.size(); ++a)
     for (size_t b = a + 1; b < painted.size(); ++b) EXPECT_NE(painted[a], painted[b]) << a << " vs " << b;

@@ -38,6 +38,11 @@ float overlap(const NarrationCaption::Box& a, const NarrationCaption::Box& b) {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
+bool covers(const NarrationCaption::Box& outer, const NarrationCaption::Box& inner) {
+  return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.max.x >= inner.max.x &&
+         outer.max.y >= inner.max.y;
+}
+
 class CaptionPlacement : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override { content::registerGameContent(game); }
@@ -81,6 +86,13 @@ TEST_P(CaptionPlacement, TheBubbleCoversNoButtonAndNoNameOnShow) {
     }
     run(0.5);
   }
+  if (moment == "settings") {
+    // The grown-ups' card opened while the guide still greets, and settled.
+    engine::SceneObject* card = game.find("MenuCanvas")->findChild("SettingsPanel");
+    ASSERT_NE(card, nullptr);
+    card->setActive(true);
+    run(1.0);
+  }
   if (flight) flight->PlaySound(sound_id::managers::kMissionComplete);
   if (moment == "guide") flight->PlaySound(sound_id::managers::kArriveMars);
   run(0.3);
@@ -99,6 +111,7 @@ TEST_P(CaptionPlacement, TheBubbleCoversNoButtonAndNoNameOnShow) {
       const bool named = (moment == "badge" && o.name() == "BadgeText") || (moment == "celebration" && o.name() == "Title");
       if (!(button && button->acceptsPointer()) && !(label && named)) return;
       if (const auto box = caption->boxOf(*rect)) {
+        if (covers(*box, *bubble)) return;  // a shade over the whole screen that only catches taps
         EXPECT_EQ(overlap(*bubble, *box), 0) << "over " << o.name();
       }
     });
@@ -110,6 +123,7 @@ std::vector<Case> cases() {
   const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {640, 360}, {360, 640}, {2560, 1080}};
   for (auto [w, h] : sizes) {
     out.push_back({scenes::kMenu, w, h, "greeting"});
+    out.push_back({scenes::kMenu, w, h, "settings"});
     out.push_back({scenes::kSpaceBuilder, w, h, "advice"});
     out.push_back({scenes::kSpaceScene, w, h, "line"});
     out.push_back({scenes::kSpaceScene, w, h, "guide"});
