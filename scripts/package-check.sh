@@ -41,7 +41,7 @@ status=0
 out=$(in_root sh -c 'cd / && spacegame --headless --seconds 5 --verbose' 2>&1) || status=$?
 umount "$chroot_dir/proc"
 [ "$status" -eq 0 ] || { echo "$out" | tail -20 >&2; echo "package-check: the game exited with $status" >&2; exit 1; }
-clips=$(in_root sh -c 'ls /usr/share/spacegame/clips/*.wav | wc -l')
+clips=$(in_root sh -c 'find /usr/share/spacegame/clips -name "*.wav" | wc -l')
 if ! grep -q "sound: $clips clips found in /usr/share/spacegame/clips" <<<"$out" || [ "$clips" -eq 0 ]; then
   grep "sound:" <<<"$out" >&2 || true
   echo "package-check: the installed game did not find its $clips clips" >&2

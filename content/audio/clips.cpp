@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "game/audio/clip_by_id.h"
 #include "engine/art.h"
 #include "engine/engine.h"
 #include "engine/install_location.h"
@@ -31,6 +32,32 @@ std::span<const SoundRow> soundTable() {
 #include "sound_table.inc"
   };
   return rows;
+}
+
+std::span<const Voice> voices() {
+  static constexpr Voice rows[] = {
+#include "voices.inc"
+  };
+  return rows;
+}
+
+std::string_view lineIn(const SoundRow& row, Language language) {
+  const auto all = voices();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (languageCode(language) == all[i].language) return row.lines[i];
+  return {};
+}
+
+namespace {
+
+bool spoken(const SoundRow& row) { return row.kind == SoundKind::Narration || row.kind == SoundKind::Cheer; }
+
+}  // namespace
+
+std::filesystem::path clipFile(const SoundRow& row, Language language) {
+  const std::filesystem::path dir = clipsDirectory();
+  const std::string file = std::string(row.clip) + ".wav";
+  return spoken(row) ? dir / languageCode(language) / file : dir / file;
 }
 
 std::vector<std::shared_ptr<engine::AudioClip>> clipsOf(engine::Engine& engine, std::string_view player) {
@@ -110,27 +137,55 @@ std::optional<float> wavFileLength(const std::filesystem::path& file) {
   return wavLengthOf(head, head.size() < kHeadBytes ? head.size() : total);
 }
 
-engine::Speech speechOf(std::string_view clip) {
-  for (const SoundRow& row : soundTable()) {
-    if (clip != row.clip) continue;
-    if (row.kind == SoundKind::Narration) return engine::Speech::Line;
-    if (row.kind == SoundKind::Cheer) return engine::Speech::Cheer;
-  }
+namespace {
+
+engine::Speech speechOf(const SoundRow& row) {
+  if (row.kind == SoundKind::Narration) return engine::Speech::Line;
+  if (row.kind == SoundKind::Cheer) return engine::Speech::Cheer;
   return engine::Speech::None;
 }
 
+// A clip named `name` for `row` read from `file`; with no folder there is no file (a bare name
+// would be looked for in the current folder), and the clip plays as silence.
+std::shared_ptr<engine::AudioClip> clipAt(const SoundRow& row, const std::filesystem::path& dir,
+                                          const std::filesystem::path& file, bool& found) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = row.clip;
+  clip->speech = speechOf(row);
+  if (!dir.empty()) clip->file = file;
+  const auto length = dir.empty() ? std::nullopt : wavFileLength(clip->file);
+  found = length.has_value();
+  if (length) clip->length = *length;
+  return clip;
+}
+
+}  // namespace
+
 void registerClips(engine::Engine& engine) {
   const auto dir = clipsDirectory();
-  int missing = 0;
-  for (const auto& name : clipNames()) {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = name;
-    clip->speech = speechOf(name);
-    // With no folder there is no file: a bare name would be looked for in the current folder.
-    if (!dir.empty()) clip->file = dir / (name + ".wav");
-    if (auto length = dir.empty() ? std::nullopt : wavFileLength(clip->file)) clip->length = *length;
-    else ++missing;
-    engine.assets().add<engine::AudioClip>("Audio/" + name, std::move(clip));
+  int missing = 0, found = 0, fallBack = 0;
+  std::vector<std::string_view> registered;  // a clip in several players' rows is registered once
+  for (const SoundRow& row : soundTable()) {
+    if (std::find(registered.begin(), registered.end(), row.clip) != registered.end()) continue;
+    registered.emplace_back(row.clip);
+    const Language first = kLanguages.front();
+    bool here = false;
+    auto clip = clipAt(row, dir, clipFile(row, first), here);
+    here ? ++found : ++missing;
+    if (spoken(row)) {
+      engine.assets().add<engine::AudioClip>(clipPathIn(first, row.clip), clip);
+      for (Language language : kLanguages) {
+        if (language == first || lineIn(row, language).empty()) continue;
+        auto own = clipAt(row, dir, clipFile(row, language), here);
+        if (!here && !dir.empty()) {
+          ++fallBack;  // the first language's line is spoken in its place
+          continue;
+        }
+        if (here) ++found;
+        engine.assets().add<engine::AudioClip>(clipPathIn(language, row.clip), std::move(own));
+      }
+    }
+    engine.assets().add<engine::AudioClip>("Audio/" + std::string(row.clip), std::move(clip));
   }
   if (dir.empty())
     engine::log::warning("sound: no clips folder (share/spacegame/clips beside the program, or $SPACEGAME_CLIPS_DIR); " +
@@ -139,7 +194,11 @@ void registerClips(engine::Engine& engine) {
     engine::log::warning("sound: " + std::to_string(missing) + " clips are missing in " + dir.string() +
                          "; they play as silence");
   else
-    engine::log::info("sound: " + std::to_string(clipNames().size()) + " clips found in " + dir.string());
+    engine::log::info("sound: " + std::to_string(found) + " clips found in " + dir.string());
+  if (fallBack > 0)
+    engine::log::warning("sound: " + std::to_string(fallBack) + " spoken clips are missing in another language in " +
+                         dir.string() + "; their " + std::string(languageCode(kLanguages.front())) +
+                         " lines are spoken in their place");
 }
 
 }  // namespace content

@@ -26,7 +26,7 @@ float targetVolume(const std::string& scene) {
 void MusicManager::PlaySound(int32_t soundId) {
   if (!isMusicActive) return;
   engine::AudioSource* source = getComponent<engine::AudioSource>();
-  auto clip = clipById(musics, soundId, missingReported_, object().name());
+  auto clip = clipById(engine(), musics, soundId, missingReported_, object().name());
   if (!clip || !source) return;
   playFromStart(*source, std::move(clip));
 }

@@ -20,7 +20,7 @@ float volumeFor(int32_t soundId) {
 void OtherSounds::PlaySound(int32_t soundId) {
   if (!isSoundActive) return;
   engine::AudioSource* source = getComponent<engine::AudioSource>();
-  auto clip = clipById(sounds, soundId, missingReported_, object().name());
+  auto clip = clipById(engine(), sounds, soundId, missingReported_, object().name());
   if (!clip || !source) return;
   // A cheer would talk over the guide: it belongs to its moment, so it is let go.
   if (voice_turns::speechOf(clip.get()) != engine::Speech::None && voice_turns::someoneElseSpeaking(engine(), source))

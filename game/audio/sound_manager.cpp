@@ -85,7 +85,7 @@ void SoundManager::PlaySound(int32_t soundId) {
 
 void SoundManager::tick() {
   engine::AudioSource* source = audioSource();
-  std::shared_ptr<engine::AudioClip> clip = clipById(sounds, sound::kCoin, missingReported_, object().name());
+  std::shared_ptr<engine::AudioClip> clip = clipById(engine(), sounds, sound::kCoin, missingReported_, object().name());
   if (!clip || !source || source->volume() <= 0) return;
   source->playOneShot(clip, s ? 1.0f : volumeFor(sound::kCoin) / source->volume());
 }
@@ -93,7 +93,7 @@ void SoundManager::tick() {
 void SoundManager::speak(int32_t soundId) {
   engine::AudioSource* source = audioSource();
   // A missing clip must not silence the one that plays, nor move the guide for nothing.
-  std::shared_ptr<engine::AudioClip> clip = clipById(sounds, soundId, missingReported_, object().name());
+  std::shared_ptr<engine::AudioClip> clip = clipById(engine(), sounds, soundId, missingReported_, object().name());
   if (!clip || !source) return;
   if (const engine::Speech says = voice_turns::speechOf(clip.get());
       says != engine::Speech::None && voice_turns::someoneElseSpeaking(engine(), source)) {

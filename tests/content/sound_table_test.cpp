@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/clip_by_id.h"
 #include "game/audio/other_sounds.h"
+#include "game/audio/sound_ids.h"
 #include "game/audio/sound_manager.h"
+#include "game/core/run_context.h"
 #include "content/audio/clips.h"
 #include "content/game_content.h"
 #include "content/sound_and_music.h"
@@ -50,7 +53,66 @@ double rmsDb(const std::vector<int16_t>& s) {
   return 20 * std::log10(std::sqrt(sum / double(s.size())) / 32768.0);
 }
 
-std::filesystem::path fileOf(const SoundRow& row) { return content::clipsDirectory() / (std::string(row.clip) + ".wav"); }
+bool spoken(const SoundRow& row) { return row.kind == SoundKind::Narration || row.kind == SoundKind::Cheer; }
+
+// The file of a shared clip, or of a spoken one in the first language.
+std::filesystem::path fileOf(const SoundRow& row) { return content::clipFile(row, kLanguages.front()); }
+
+// Every file the build makes for `row`: one, or one per language for a spoken clip.
+std::vector<std::filesystem::path> filesOf(const SoundRow& row) {
+  if (!spoken(row)) return {fileOf(row)};
+  std::vector<std::filesystem::path> files;
+  for (Language language : kLanguages) files.push_back(content::clipFile(row, language));
+  return files;
+}
+
+TEST(SoundTable, EveryLanguageHasAVoiceTheFirstBeingTheFallback) {
+  const auto voices = content::voices();
+  ASSERT_EQ(voices.size(), kLanguages.size());
+  for (size_t i = 0; i < voices.size(); ++i) EXPECT_EQ(voices[i].language, languageCode(kLanguages[i]));
+}
+
+// Every narration and cheer of the table has a line and a clip in each language, registered where
+// the players look for it, and made by the build.
+TEST(SoundTable, EveryNarrationIdHasAClipInEachLanguage) {
+  engine::Engine game;
+  content::registerGameContent(game);
+  int spokenRows = 0;
+  for (const SoundRow& row : content::soundTable()) {
+    if (!spoken(row)) continue;
+    ++spokenRows;
+    for (Language language : kLanguages) {
+      const std::string what = std::string(row.player) + " " + std::to_string(row.id) + " " + row.clip + " in " +
+                               std::string(languageCode(language));
+      EXPECT_FALSE(content::lineIn(row, language).empty()) << what;
+      const auto clip = game.assets().get<engine::AudioClip>(clipPathIn(language, row.clip));
+      ASSERT_NE(clip, nullptr) << what;
+      EXPECT_EQ(clip->file, content::clipFile(row, language)) << what;
+      EXPECT_GT(clip->length, 0.5f) << what;
+    }
+  }
+  EXPECT_GE(spokenRows, 20);
+  // The clip a player holds is the first language's.
+  EXPECT_EQ(game.assets().get<engine::AudioClip>("Audio/greeting"),
+            game.assets().get<engine::AudioClip>(clipPathIn(kLanguages.front(), "greeting")));
+}
+
+// What the players really start: the guide's greeting in the run's language, switched between lines.
+TEST(SoundTable, TheGuideSpeaksTheRunsLanguageFromTheNextLineOn) {
+  engine::Engine game;
+  content::registerGameContent(game);
+  game.registerScene("Sound Check", [](engine::Engine& e) { content::buildSoundAndMusic(e); });
+  ASSERT_TRUE(game.startWithScene("Sound Check"));
+  game.runFrame(testing_support::kFrame);
+  auto& narration = *game.find("Sound")->getComponent<SoundManager>();
+  const auto playing = [&] { return narration.audioSource()->clip()->file; };
+  for (Language language : {Language::English, Language::Turkish, Language::English}) {
+    RunContext::of(game).language = language;
+    narration.PlaySound(sound_id::sound::kGreeting);
+    EXPECT_EQ(playing().parent_path().filename(), languageCode(language));
+    EXPECT_EQ(playing().filename(), "greeting.wav");
+  }
+}
 
 TEST(SoundTable, EveryIdThatIsAskedForHasAClip) {
   const std::map<std::string, std::vector<int>> asked = {
@@ -74,13 +136,16 @@ TEST(SoundTable, EveryIdThatIsAskedForHasAClip) {
 
 TEST(SoundTable, SpokenLinesAreShortAndEveryNarrationHasOne) {
   for (const SoundRow& row : content::soundTable()) {
-    std::istringstream words(row.line);
-    const auto count = std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
-    if (row.kind == SoundKind::Narration || row.kind == SoundKind::Cheer) {
-      EXPECT_GE(count, 2) << row.clip;
-      EXPECT_LE(count, 12) << row.clip << ": " << row.line;
-    } else {
-      EXPECT_EQ(count, 0) << row.clip;
+    EXPECT_EQ(std::string_view(row.line), content::lineIn(row, kLanguages.front())) << row.clip;
+    for (Language language : kLanguages) {
+      std::istringstream words{std::string(content::lineIn(row, language))};
+      const auto count = std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+      if (spoken(row)) {
+        EXPECT_GE(count, 2) << row.clip;
+        EXPECT_LE(count, 12) << row.clip << ": " << content::lineIn(row, language);
+      } else {
+        EXPECT_EQ(count, 0) << row.clip;
+      }
     }
   }
 }
@@ -89,12 +154,14 @@ TEST(SoundTable, SpokenLinesAreShortAndEveryNarrationHasOne) {
 TEST(SoundTable, ClipsOfAKindAreEquallyLoudAsHeard) {
   std::map<SoundKind, std::pair<double, double>> range;  // quietest and loudest heard level
   for (const SoundRow& row : content::soundTable()) {
-    const auto s = samples(fileOf(row));
-    ASSERT_FALSE(s.empty()) << row.clip;
-    const double heard = rmsDb(s) + 20 * std::log10(double(row.volume));
-    EXPECT_NEAR(heard, row.heardDb, 3.0) << row.clip;
-    auto [it, fresh] = range.try_emplace(row.kind, heard, heard);
-    it->second = {std::min(it->second.first, heard), std::max(it->second.second, heard)};
+    for (const auto& file : filesOf(row)) {
+      const auto s = samples(file);
+      ASSERT_FALSE(s.empty()) << file;
+      const double heard = rmsDb(s) + 20 * std::log10(double(row.volume));
+      EXPECT_NEAR(heard, row.heardDb, 3.0) << file;
+      auto [it, fresh] = range.try_emplace(row.kind, heard, heard);
+      it->second = {std::min(it->second.first, heard), std::max(it->second.second, heard)};
+    }
   }
   for (const auto& [kind, r] : range) EXPECT_LE(r.second - r.first, 3.0) << "kind " << int(kind);
 }
