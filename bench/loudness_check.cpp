@@ -150,30 +150,41 @@ int clips() {
   std::map<std::string, Spread> kinds;
   std::optional<double> music;
   bool allRead = true;
+  // Spoken clips are measured in every language, each language's voice against the same target.
+  const auto spokenKind = [](const content::SoundRow& row, Language language) {
+    return std::string(row.kind == content::SoundKind::Narration ? "narration" : "cheers") + " (" +
+           std::string(languageCode(language)) + ")";
+  };
   std::printf("LUFS as heard: integrated, and the loudest 0.4 s (how loud a short sound is heard)\n");
   std::printf("clip                      player    id  volume  integrated  loudest 0.4 s\n");
   for (const content::SoundRow& row : content::soundTable()) {
-    const auto wav = readWav((dir / (std::string(row.clip) + ".wav")).string());
-    if (!wav) {
-      std::printf("%-25s cannot be read in %s\n", row.clip, dir.c_str());
-      allRead = false;
-      continue;
-    }
-    const bool isMusic = row.kind == content::SoundKind::Music;
-    const Heard lufs = loudnessOf(*wav, isMusic ? kFlightMusicVolume : row.volume);
-    std::printf("%-25s %-8s %3d  %6.3f  %10.1f  %13.1f\n", row.clip, row.player, row.id, row.volume, lufs.integrated,
-                lufs.momentary);
-    switch (row.kind) {
-      case content::SoundKind::Narration: kinds["narration"].add(lufs.integrated); break;
-      case content::SoundKind::Cheer: kinds["cheers"].add(lufs.integrated); break;
-      case content::SoundKind::Effect: kinds["effects (loudest 0.4 s)"].add(lufs.momentary); break;
-      case content::SoundKind::Hum: kinds["thruster hum"].add(lufs.integrated); break;
-      case content::SoundKind::Music: music = lufs.integrated; break;
+    const bool spoken = row.kind == content::SoundKind::Narration || row.kind == content::SoundKind::Cheer;
+    for (Language language : kLanguages) {
+      if (!spoken && language != kLanguages.front()) break;
+      const std::string name = spoken ? std::string(languageCode(language)) + "/" + row.clip : std::string(row.clip);
+      const auto wav = readWav(content::clipFile(row, language).string());
+      if (!wav) {
+        std::printf("%-25s cannot be read in %s\n", name.c_str(), dir.c_str());
+        allRead = false;
+        continue;
+      }
+      const bool isMusic = row.kind == content::SoundKind::Music;
+      const Heard lufs = loudnessOf(*wav, isMusic ? kFlightMusicVolume : row.volume);
+      std::printf("%-25s %-8s %3d  %6.3f  %10.1f  %13.1f\n", name.c_str(), row.player, row.id, row.volume,
+                  lufs.integrated, lufs.momentary);
+      switch (row.kind) {
+        case content::SoundKind::Narration:
+        case content::SoundKind::Cheer: kinds[spokenKind(row, language)].add(lufs.integrated); break;
+        case content::SoundKind::Effect: kinds["effects (loudest 0.4 s)"].add(lufs.momentary); break;
+        case content::SoundKind::Hum: kinds["thruster hum"].add(lufs.integrated); break;
+        case content::SoundKind::Music: music = lufs.integrated; break;
+      }
     }
   }
   std::printf("\nkind                       mean  lowest  loudest (LUFS)\n");
   for (const auto& [kind, s] : kinds) std::printf("%-24s %6.1f  %6.1f  %6.1f\n", kind.c_str(), s.mean(), s.low, s.high);
-  const double voice = kinds["narration"].mean();
+  // The first language's voice is the one the music and the effects are set against.
+  const double voice = kinds["narration (" + std::string(languageCode(kLanguages.front())) + ")"].mean();
   const double menuMusic = music ? *music + 20 * std::log10(kMenuMusicVolume / kFlightMusicVolume) : -HUGE_VAL;
   if (music) {
     std::printf("music, flight and workshop (volume %.2f): %6.1f, %.1f dB under the narration\n",
@@ -184,7 +195,11 @@ int clips() {
   }
   std::printf("\ntargets\n");
   bool ok = check(allRead, "every clip made and read");
-  ok &= check(std::abs(voice - kNarration) <= kNarrationSlack, "narration about -18 LUFS");
+  for (Language language : kLanguages) {
+    const std::string code(languageCode(language));
+    ok &= check(std::abs(kinds["narration (" + code + ")"].mean() - kNarration) <= kNarrationSlack,
+                ("narration (" + code + ") about -18 LUFS").c_str());
+  }
   ok &= check(std::abs(kinds["effects (loudest 0.4 s)"].mean() - voice) <= kEffectsSlack, "effects level with the narration");
   // The menu's music is 7.6 dB under the flight's (volumes 0.05 and 0.12) and no quieter than
   // -32 LUFS, so the flight's music is under the narration by its ducking while the guide speaks.
