@@ -11,6 +11,7 @@
 #include "content/kit.h"
 #include "content/layers.h"
 #include "content/loading_overlay.h"
+#include "content/sky.h"
 #include "content/sound_and_music.h"
 #include "content/space_objects.h"
 #include "content/sprites.h"
@@ -545,6 +546,8 @@ void buildSpaceScene(engine::Engine& e) {
   buildSlotPools(pools, *rocket.child(RocketChild::SlotArea)->getComponent<ObstacleActivater>());
   buildSlots(root);
   buildHazards(root);
+  // Scenery behind it all, with its own random sequence: the flight's own draws stay as they are.
+  sky::backdrop(cameraObject, kCameraSize, 11);
 }
 
 }  // namespace content

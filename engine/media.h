@@ -78,6 +78,39 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
   int sortingOrder_ = 0;
 };
 
+/// One sprite drawn at many points of its object's plane, each point with its own size and
+/// tint: a sky of small stars as one component, not hundreds of objects. Points stay upright.
+class SpriteScatter : public ComponentOf<SpriteScatter> {
+ public:
+  struct Point {
+    Vec2 position;         // in the object's own units
+    float size = 1;        // width and height in the object's own units
+    Rgba tint{1, 1, 1, 1};  // multiplied with the sprite's own colours
+  };
+
+  SpriteScatter() = default;
+  /// A scatter of `sprite`, with no points yet.
+  explicit SpriteScatter(std::shared_ptr<Sprite> sprite) : sprite_(std::move(sprite)) {}
+
+  /// The sprite drawn at every point (may be null: nothing is drawn).
+  const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+  /// The points, drawn in order (later on top).
+  const std::vector<Point>& points() const { return points_; }
+  /// The points, to move, resize or retint.
+  std::vector<Point>& points() { return points_; }
+  /// Draw order among sprites: higher is drawn later (on top).
+  int sortingOrder() const { return sortingOrder_; }
+  /// Sets the draw order.
+  void setSortingOrder(int order) { sortingOrder_ = order; }
+  /// True when the renderer would draw this frame: active, enabled, with a sprite and points.
+  bool shown() const { return isActiveAndEnabled() && sprite_ != nullptr && !points_.empty(); }
+
+ private:
+  std::shared_ptr<Sprite> sprite_;
+  std::vector<Point> points_;
+  int sortingOrder_ = 0;
+};
+
 // ---------------------------------------------------------------------------------------
 // Particle effects
 

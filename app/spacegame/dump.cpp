@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/sky.h"
 #include "game/core/flight_context.h"
 #include "game/missions/look_at.h"
 #include "engine/engine.h"
@@ -46,11 +47,20 @@ json describe(const engine::SceneObject& o) {
   return j;
 }
 
+// The look of a scene (its starry backdrop) is not its state: a dump stays the same without it.
+bool isScenery(const engine::SceneObject& o) {
+  for (const engine::SceneObject* up = &o; up; up = up->parent())
+    if (up->tag() == content::sky::kSceneryTag) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string dumpState(engine::Engine& game) {
   json objects = json::array();
-  game.forEachObject([&](engine::SceneObject& o) { objects.push_back(describe(o)); });
+  game.forEachObject([&](engine::SceneObject& o) {
+    if (!isScenery(o)) objects.push_back(describe(o));
+  });
   json prefs = json::object();
   for (const auto& [key, value] : game.prefs().values())
     std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);

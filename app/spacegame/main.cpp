@@ -230,6 +230,14 @@ int main(int argc, char** argv) {
     }
   }
   if (measured) std::printf("%s\n", stats.summary().c_str());
+  if (options->headless && options->screenshotFile) {
+#ifdef SPACEGAME_HAS_WINDOW
+    if (!spacegame::saveOffscreenShot(game, *options->screenshotFile)) status = 1;
+#else
+    std::fprintf(stderr, "spacegame: this build has no drawing, so --screenshot saves nothing\n");
+    status = 1;
+#endif
+  }
   if (options->dumpFile && !spacegame::writeDump(game, *options->dumpFile)) status = 1;
   return status;
 }

@@ -253,4 +253,18 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   return status;
 }
 
+bool saveOffscreenShot(engine::Engine& game, const std::filesystem::path& file) {
+  const int w = game.screen().width, h = game.screen().height;
+  engine::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  engine::sdl::RendererPtr renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr);
+  if (!renderer) {
+    engine::log::warning(std::string("screenshot: no offscreen renderer: ") + SDL_GetError());
+    return false;
+  }
+  engine::sdl::SceneRenderer drawing(*renderer);
+  drawing.draw(game);
+  SDL_RenderPresent(renderer.get());
+  return engine::sdl::saveScreenshot(*renderer, file);
+}
+
 }  // namespace spacegame

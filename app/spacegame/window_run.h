@@ -1,6 +1,8 @@
 #pragma once
 // Runs the game in a real window: drawing, touch, mouse, keys and sound.
 
+#include <filesystem>
+
 #include "app/spacegame/options.h"
 
 namespace engine {
@@ -19,5 +21,9 @@ inline constexpr int kNoWindow = -1;
 /// quits or `options.seconds` of real time have passed, at the game's target frame rate on any
 /// display; the exit status, or kNoWindow. Each frame's real time goes to `stats` when given.
 int runWindow(engine::Engine& game, const Options& options, engine::InputScriptPlayer* player, FrameStats* stats);
+
+/// Draws the game's current frame offscreen with the software renderer, at the game's screen
+/// size, and saves it as a PNG: a headless run's screenshot. False (and a log line) on failure.
+bool saveOffscreenShot(engine::Engine& game, const std::filesystem::path& file);
 
 }  // namespace spacegame

@@ -1,6 +1,7 @@
 #include "platform/sdl/scene_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/camera.h"
@@ -225,6 +226,8 @@ void SceneRenderer::drawWorld(Engine& engine, const Camera* camera) {
       if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
         if (s->shown()) items_.push_back({s->sortingOrder(), sequence++, 1, s});
         if (!sprite) sprite = s;
+      } else if (auto* scatter = dynamic_cast<const SpriteScatter*>(c.get())) {
+        if (scatter->shown()) items_.push_back({scatter->sortingOrder(), sequence++, 2, scatter});
       } else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
         if (p->isActiveAndEnabled() && !p->particles().empty()) items_.push_back({0, sequence++, 0, p});
       } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
@@ -260,6 +263,8 @@ void SceneRenderer::drawWorld(Engine& engine, const Camera* camera) {
       const Rgba tint = r.color();
       drawTextured(tex, q, tint);
       ++stats_.sprites;
+    } else if (item.kind == 2) {
+      drawScatter(static_cast<const SpriteScatter&>(*item.component), camera);
     } else {
       const auto& fx = static_cast<const ParticleEffect&>(*item.component);
       for (const Particle& p : fx.particles()) {
@@ -289,6 +294,36 @@ void SceneRenderer::drawWorld(Engine& engine, const Camera* camera) {
       if (p) q[i] = *p;
     }
     if (ok) drawText(*t, q, {});
+  }
+}
+
+void SceneRenderer::drawScatter(const SpriteScatter& scatter, const Camera* camera) {
+  const SceneObject& o = scatter.object();
+  // The object's plane maps to the screen by an affine map: its origin and its two unit axes.
+  const auto origin = toScreen(o.transformPoint(Vec3{0, 0, 0}), nullptr, camera);
+  const auto alongX = toScreen(o.transformPoint(Vec3{1, 0, 0}), nullptr, camera);
+  const auto alongY = toScreen(o.transformPoint(Vec3{0, 1, 0}), nullptr, camera);
+  if (!origin || !alongX || !alongY) return;
+  const SDL_FPoint ax{alongX->x - origin->x, alongX->y - origin->y}, ay{alongY->x - origin->x, alongY->y - origin->y};
+  const float pixelsPerUnit = edge(*origin, *alongX);
+  // One texture a size bucket, looked up once a frame rather than once a point.
+  std::array<SDL_Texture*, 8> bySide{};
+  std::array<bool, 8> looked{};
+  for (const SpriteScatter::Point& p : scatter.points()) {
+    const SDL_FPoint c{origin->x + ax.x * p.position.x + ay.x * p.position.y,
+                       origin->y + ax.y * p.position.x + ay.y * p.position.y};
+    const float h = std::max(0.5f, p.size * pixelsPerUnit * 0.5f);
+    const Quad q{SDL_FPoint{c.x - h, c.y + h}, SDL_FPoint{c.x - h, c.y - h}, SDL_FPoint{c.x + h, c.y - h},
+                 SDL_FPoint{c.x + h, c.y + h}};
+    if (p.tint.a <= 0 || !visible(q)) continue;
+    const size_t bucket = std::min<size_t>(bySide.size() - 1, static_cast<size_t>(std::countr_zero(
+                                                                  static_cast<unsigned>(Painter::sizeBucket(2 * h) / 16))));
+    if (!looked[bucket]) {
+      bySide[bucket] = painter_.texture(*scatter.sprite(), 2 * h, 2 * h);
+      looked[bucket] = true;
+    }
+    drawTextured(bySide[bucket], q, p.tint);
+    ++stats_.scattered;
   }
 }
 

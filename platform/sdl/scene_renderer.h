@@ -4,7 +4,7 @@
 //
 // World things are drawn by sprite sorting order, then in hierarchy order; a particle effect
 // takes the sorting order of a sprite on its own object (else 0) and is drawn just before
-// the sprites of that order; labels without a canvas come after every sprite; then the
+// the sprites of that order, and a sprite scatter just after them; labels without a canvas come after every sprite; then the
 // world-space canvases and the screen-space canvases, in the interface's own draw order.
 
 #include <SDL.h>
@@ -25,6 +25,7 @@
 namespace engine {
 class Camera;
 class Canvas;
+class SpriteScatter;
 class Text;
 }  // namespace engine
 
@@ -34,6 +35,7 @@ namespace engine::sdl {
 struct FrameStats {
   int sprites = 0;
   int particles = 0;
+  int scattered = 0;  // points of sprite scatters
   int texts = 0;
   int images = 0;
 };
@@ -72,12 +74,13 @@ class SceneRenderer {
   struct WorldItem {
     int order;
     int sequence;
-    int kind;  // 0 particles, 1 sprite: particles come first within one order
+    int kind;  // 0 particles, 1 sprite, 2 sprite scatter: particles come first within one order
     const Component* component;
   };
 
   void drawFrame(Engine& engine);
   void drawWorld(Engine& engine, const Camera* camera);
+  void drawScatter(const SpriteScatter& scatter, const Camera* camera);
   void drawCanvas(Canvas& canvas, const Camera* camera);
   void drawElement(SceneObject& object, Canvas& canvas, const Camera* camera, Look look);
   void drawText(const Text& text, const Quad& quad, Look look);

@@ -91,6 +91,26 @@ TEST_F(Drawing, TheCameraShowsTheWorldAndHigherOrdersOnTop) {
   EXPECT_TRUE(near(at(60, 90), kGreen));
 }
 
+TEST_F(Drawing, AScatterDrawsEachPointWhereItsObjectPutsItAtItsOrderAndTint) {
+  sprite(kGreen, {30, 16}, {0, 0, 0}, 0);
+  SceneObject& sky = game.createObject("Sky");
+  sky.setLocalPosition({2, 1, 0});
+  sky.setLocalScale({2, 2, 1});  // the points' places and sizes scale with their object
+  auto& scatter = sky.addComponent<SpriteScatter>(bar({1, 1, 1, 1}));
+  scatter.setSortingOrder(1);
+  scatter.points() = {{{0, 0}, 1, kRed}, {{-5, 2}, 0.5f, {0, 0, 1, 1}}, {{40, 0}, 1, kRed}};  // the last off screen
+  draw();
+  EXPECT_TRUE(near(at(180, 100), kRed));            // (2, 1): above the green sprite of order 0
+  EXPECT_TRUE(near(at(186, 100), kRed));            // two units wide
+  EXPECT_TRUE(near(at(200, 100), kGreen));
+  EXPECT_TRUE(near(at(80, 140), {0, 0, 1, 1}));     // (2 - 10, 1 + 4), tinted blue
+  EXPECT_EQ(stats.scattered, 2);
+
+  scatter.setSortingOrder(-1);  // below the green sprite now
+  draw();
+  EXPECT_TRUE(near(at(180, 100), kGreen));
+}
+
 TEST_F(Drawing, TurnedAndFlippedSpritesKeepTheirShape) {
   SceneObject& s = sprite(kGreen, {8, 1}, {0, 0, 0}, 0);
   s.setLocalEulerAngles({0, 0, 90});  // a bar across becomes a bar upright
