@@ -220,18 +220,18 @@ int recordings(const std::string& name, int argc, char** argv) {
     std::vector<short> pcm(bytes.size() / sizeof(short) / 2 * 2);
     std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(short));
     if (pcm.empty()) {
-      std::printf("%-14s no recording\n", name.c_str());
+      std::printf("%-19s no recording\n", name.c_str());
       ok = false;
       continue;
     }
     Meter m(kRate);
     m.add(pcm, kRate);
     loudestPeak = std::max(loudestPeak, m.truePeakDb());
-    std::printf("%-14s %5.1f s  integrated %6.1f LUFS  loudest 3 s %6.1f LUFS  true peak %6.1f dBTP\n", name.c_str(),
+    std::printf("%-19s %5.1f s  integrated %6.1f LUFS  loudest 3 s %6.1f LUFS  true peak %6.1f dBTP\n", name.c_str(),
                 static_cast<double>(pcm.size()) / 2 / kRate, m.integrated(), m.loudestShortTerm, m.truePeakDb());
   }
   if (loudestPeak > content::kMixCeilingDbtp + 1e-3) {
-    std::printf("%-14s true peak above %.1f dBTP: MISSED\n", name.c_str(), content::kMixCeilingDbtp);
+    std::printf("%-19s true peak above %.1f dBTP: MISSED\n", name.c_str(), content::kMixCeilingDbtp);
     ok = false;
   }
   return ok ? 0 : 1;

@@ -2,9 +2,9 @@
 # How loud a child hears the game, measured to EBU R128 (libebur128):
 #   1. every clip of content/audio/clips.cmake at the volume its player gives it, through the
 #      mix's make-up gain: narration, cheers, effects, the hum and the music against the targets;
-#   2. every scene recorded from SDL's disk audio driver in a window under Xvfb, and the whole game
-#      played from the splash: integrated loudness, the loudest 3 s and the true peak, which must
-#      stay at or under the mix's ceiling (-1 dBTP).
+#   2. every scene recorded from SDL's disk audio driver in a window under Xvfb, in each language,
+#      and the whole game played from the splash (in Turkish): integrated loudness, the loudest 3 s
+#      and the true peak, which must stay at or under the mix's ceiling (-1 dBTP).
 #
 #   scripts/loudness-check.sh [BUILD]    (default build/check, configured with -DSPACEGAME_BENCH=ON)
 #
@@ -38,11 +38,13 @@ echo
 echo "== recordings"
 while IFS= read -r scene; do
   [[ -n "$scene" ]] || continue
-  tag=${scene// /_}
-  record "$tag" 12 --scene "$scene" --seed 7
-  "$meter" raw "$scene" "$work/$tag.raw" || status=1
+  for language in tr en; do
+    tag=${scene// /_}-$language
+    record "$tag" 12 --scene "$scene" --seed 7 --language "$language"
+    "$meter" raw "$scene ($language)" "$work/$tag.raw" || status=1
+  done
 done < <("$game" --list-scenes)
-record whole 44 --seed 21 --fixed-step --input "$root/tests/app_window/whole_game.input"
+record whole 44 --seed 21 --fixed-step --language tr --input "$root/tests/app_window/whole_game.input"
 "$meter" raw "whole game" "$work/whole.raw" || status=1
 
 exit $status

@@ -196,9 +196,9 @@ void registerClips(engine::Engine& engine) {
   else
     engine::log::info("sound: " + std::to_string(found) + " clips found in " + dir.string());
   if (fallBack > 0)
-    engine::log::warning("sound: " + std::to_string(fallBack) + " spoken clips are missing in another language in " +
-                         dir.string() + "; their " + std::string(languageCode(kLanguages.front())) +
-                         " lines are spoken in their place");
+    engine::log::warning("sound: " + std::to_string(fallBack) + " clips of a language other than " +
+                         std::string(languageCode(kLanguages.front())) + " are missing in " + dir.string() +
+                         "; the " + std::string(languageCode(kLanguages.front())) + " ones play in their place");
 }
 
 }  // namespace content
