@@ -1,6 +1,9 @@
 // Drawing cost of a frame of the real flight scene: offscreen, software renderer, 1280 x 720,
-// with its full star field, pools, space objects, the rocket with its flame and the HUD.
-// Set SPACEGAME_BENCH_PICTURE=FILE.png to also save the drawn frame.
+// with its full star field, pools, space objects, the rocket with its flame and the HUD; and
+// each scene's heaviest moment (the arrival's celebration, the map, the badge, the launch) at
+// 1280 x 720 and 1920 x 1080, as frame times against the 60 fps budget.
+// Set SPACEGAME_BENCH_PICTURE=FILE.png to also save the drawn frame, and
+// SPACEGAME_BENCH_PICTURES=DIR to save a picture of each heaviest moment there.
 #include <benchmark/benchmark.h>
 
 // SDL's headers are only on the include path when the bench links the SDL front end.
@@ -8,16 +11,29 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "bench/anchor.h"
 #include "content/game_content.h"
+#include "content/sprites.h"
+#include "game/core/flight_context.h"
+#include "game/core/run_context.h"
+#include "game/missions/look_at.h"
+#include "game/missions/registries.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/input_script.h"
 #include "engine/media.h"
 #include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/turned_copies.h"
 #include "platform/sdl/sdl_handles.h"
 #include "engine/ui.h"
 
@@ -35,8 +51,11 @@ EngineConfig benchConfig() {
 }
 
 struct Offscreen {
-  sdl::SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)};
-  sdl::RendererPtr renderer{surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr};
+  explicit Offscreen(int width = kWidth, int height = kHeight)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
+        renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr) {}
+  sdl::SurfacePtr surface;
+  sdl::RendererPtr renderer;
 };
 
 // The flight 3 s in (the HUD has slid in, the first coins and rocks are out), with its art
@@ -147,6 +166,194 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- A big turned copy ----------------------------------------------------------------
+
+// The celebration's burst at 1920 x 1080: a 1024 px drawing stretched to 1080 px and turned a
+// little further each frame, resampled by TurnedCopies against SDL's own turned copy.
+void BM_TurnedCopy(benchmark::State& state) {
+  Engine game{benchConfig()};
+  content::registerGameContent(game);
+  Offscreen target(1920, 1080);
+  sdl::Painter painter(*target.renderer);
+  SDL_Texture* art = painter.texture(*content::spriteNamed(game, "Burst"), 1080, 1080);
+  if (!art) {
+    state.SkipWithError("no burst drawing");
+    return;
+  }
+  sdl::TurnedCopies turned(*target.renderer);
+  const SDL_Rect part{0, 0, 1024, 1024}, dst{420, 0, 1080, 1080};
+  const SDL_FRect dstF{420, 0, 1080, 1080};
+  double degrees = 0;
+  bench::compareWithAnchor(
+      state, 1,
+      [&] {
+        degrees += 0.25;
+        if (const auto made = turned.copy(*art, part, dst, degrees, false, {255, 255, 255, 255}, 1920, 1080))
+          SDL_RenderCopy(target.renderer.get(), made->texture, &made->part, &made->onScreen);
+        SDL_RenderFlush(target.renderer.get());
+        turned.endFrame();
+      },
+      [&] {
+        SDL_SetTextureColorMod(art, 255, 255, 255);
+        SDL_SetTextureAlphaMod(art, 255);
+        SDL_RenderCopyExF(target.renderer.get(), art, &part, &dstF, degrees, nullptr, SDL_FLIP_NONE);
+        SDL_RenderFlush(target.renderer.get());
+      });
+}
+BENCHMARK(BM_TurnedCopy)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// ---- The heaviest moments -------------------------------------------------------------
+
+// One of a scene's heaviest moments: how the game gets there (undrawn, as fast as it runs
+// headless), then how long it is drawn frame by frame as the window would.
+struct Moment {
+  const char* name;
+  std::function<bool(Engine&)> reach;  // false when the moment could not be reached
+  double seconds;
+};
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+bool active(Engine& game, const char* name) {
+  const SceneObject* o = game.find(name);
+  return o && o->activeInHierarchy();
+}
+
+bool tapNamed(Engine& game, const char* name) {
+  return game.service<UiEvents>().scriptedPointer(ScriptedInput::Kind::Tap, name);
+}
+
+void runSeconds(Engine& game, double seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) game.runFrame(kStep);
+}
+
+// Flies the first mission as a child would, holding the button that turns the rocket towards
+// the pointer's target, until the arrival's celebration shows.
+bool flyToFirstArrival(Engine& game) {
+  RunContext::of(game).spaceshipLevel = 1;
+  if (!game.startWithScene("Space Scene")) return false;
+  UiEvents& ui = game.service<UiEvents>();
+  const char* held = nullptr;
+  for (double t = 0; t < 90 && !active(game, "MissionCompletedCanvas"); t += kStep) {
+    const SceneObject* rocket = SceneObjects::Player().get();
+    const SceneObject* target = FlightContext::of(game).targetPoint.get();
+    if (rocket && target) {
+      const float d = LookAt::HeadingDifference(rocket->eulerAngles().z,
+                                                LookAt::AngleTowards(rocket->position(), target->position()));
+      const char* next = d > 8 ? "LeftButton" : d < -8 ? "RightButton" : nullptr;
+      if (next != held) {
+        if (held) ui.scriptedPointer(ScriptedInput::Kind::Release, held);
+        if (next) ui.scriptedPointer(ScriptedInput::Kind::Press, next);
+        held = next;
+      }
+    }
+    game.runFrame(kStep);
+  }
+  if (held) ui.scriptedPointer(ScriptedInput::Kind::Release, held);
+  return active(game, "MissionCompletedCanvas");
+}
+
+bool reachMap(Engine& game) {
+  if (!flyToFirstArrival(game)) return false;
+  runSeconds(game, 1.5);
+  return tapNamed(game, "CelebrationClose");
+}
+
+bool reachBadge(Engine& game) {
+  if (!reachMap(game)) return false;
+  runSeconds(game, 7);
+  if (!tapNamed(game, "MiniMapCloseButton")) return false;
+  for (int i = 0; i < 600 && !active(game, "BadgeCanvas"); ++i) game.runFrame(kStep);
+  return active(game, "BadgeCanvas");
+}
+
+const Moment kMoments[] = {
+    // The arrival: the celebration's panel, its confetti and sparkles over the flight.
+    {"Celebration", flyToFirstArrival, 2.0},
+    // The map zooming out over the whole solar system, then the names growing in.
+    {"Map", reachMap, 7.0},
+    // The badge won, with its fanfare's sparkles.
+    {"Badge", reachBadge, 2.0},
+    // The launch: the countdown, the lift-off's flames and smoke and the camera's climb.
+    {"Ramp", [](Engine& game) { return game.startWithScene("Ramp"); }, 8.5},
+};
+
+// Processor time of every thread of the process: on a busy machine a frame's wall time also
+// counts the time others held the cores.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  const auto k = static_cast<std::ptrdiff_t>(std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size()))));
+  std::nth_element(v.begin(), v.begin() + k, v.end());
+  return v[static_cast<size_t>(k)];
+}
+
+// Each frame of the moment is a step of the game, then its picture, timed together: the
+// counters give the median and the 99th percentile against the 16.7 ms of a 60 fps frame, in
+// wall time and in the processor time of the whole process.
+void BM_HeaviestMoment(benchmark::State& state) {
+  const Moment& moment = kMoments[state.range(0)];
+  const int width = static_cast<int>(state.range(1)), height = static_cast<int>(state.range(2));
+  state.SetLabel(std::string(moment.name) + " " + std::to_string(width) + "x" + std::to_string(height));
+  EngineConfig config = benchConfig();
+  config.screen = {width, height};
+  Engine game{config};
+  content::registerGameContent(game);
+  Offscreen target(width, height);
+  if (!target.renderer) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  sdl::SceneRenderer renderer(*target.renderer);
+  if (!moment.reach(game)) {
+    state.SkipWithError("the moment was not reached");
+    return;
+  }
+  renderer.draw(game);  // what was on screen before the moment is painted already
+  const int frames = static_cast<int>(moment.seconds * 60);
+  std::vector<double> ms, cpuMs;
+  ms.reserve(static_cast<size_t>(frames));
+  cpuMs.reserve(static_cast<size_t>(frames));
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    ms.clear();
+    cpuMs.clear();
+    for (int i = 0; i < frames; ++i) {
+      const auto start = Clock::now();
+      const double cpuStart = processCpuMs();
+      game.runFrame(kStep);
+      renderer.draw(game);
+      SDL_RenderPresent(target.renderer.get());
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      cpuMs.push_back(processCpuMs() - cpuStart);
+      if (i == frames / 2)
+        if (const char* dir = std::getenv("SPACEGAME_BENCH_PICTURES"); dir && *dir)
+          IMG_SavePNG(target.surface.get(),
+                      (std::string(dir) + "/" + moment.name + "_" + std::to_string(width) + ".png").c_str());
+    }
+  }
+  state.counters["median_ms"] = percentile(ms, 0.5);
+  state.counters["cpu_median_ms"] = percentile(cpuMs, 0.5);
+  state.counters["cpu_p99_ms"] = percentile(cpuMs, 0.99);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
+  state.counters["over_budget"] =
+      static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > kBudgetMs; }));
+  state.counters["frames"] = static_cast<double>(ms.size());
+}
+BENCHMARK(BM_HeaviestMoment)
+    ->ArgNames({"moment", "w", "h"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1280}, {720}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1920}, {1080}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -58,8 +58,8 @@ TexturePtr whitePixel(SDL_Renderer& renderer) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer)
-    : renderer_(renderer), painter_(renderer), text_(renderer), copies_(renderer), particleDot_(softDot(renderer)),
-      white_(whitePixel(renderer)) {
+    : renderer_(renderer), painter_(renderer), text_(renderer), copies_(renderer), turned_(renderer),
+      particleDot_(softDot(renderer)), white_(whitePixel(renderer)) {
   SDL_RendererInfo info{};
   snapToPixels_ = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -120,7 +120,8 @@ void SceneRenderer::drawTextured(SDL_Texture* texture, const Quad& q, Rgba colou
   if (colour.a <= 0) return;
   const SDL_Color c = toColor(colour);
   SDL_Texture* tex = texture ? texture : white_.get();
-  // Rectangles, turned or not, take the renderer's copy, which is far cheaper than its triangles.
+  // Rectangles, turned or not, take the renderer's copy, which is far cheaper than its triangles;
+  // on the software renderer, those turned or cut by the screen's edge are resampled by hand.
   if (const auto place = placementOf(q)) {
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
@@ -135,12 +136,19 @@ void SceneRenderer::drawTextured(SDL_Texture* texture, const Quad& q, Rgba colou
         const float x0 = std::round(dst.x), y0 = std::round(dst.y);
         dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
         if (dst.w < 1 || dst.h < 1) return;
-      }
-      if (snapToPixels_ && place->angle == 0 && place->flip == SDL_FLIP_NONE)
-        if (SDL_Texture* ready = copies_.prepared(*tex, src, static_cast<int>(dst.w), static_cast<int>(dst.h), c)) {
-          SDL_RenderCopyF(&renderer_, ready, nullptr, &dst);
+        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        const bool cut = whole.x < 0 || whole.y < 0 || whole.x + whole.w > width_ || whole.y + whole.h > height_;
+        if (place->angle == 0 && place->flip == SDL_FLIP_NONE && !cut) {
+          if (SDL_Texture* ready = copies_.prepared(*tex, src, whole.w, whole.h, c)) {
+            SDL_RenderCopyF(&renderer_, ready, nullptr, &dst);
+            return;
+          }
+        } else if (const auto made =
+                       turned_.copy(*tex, src, whole, place->angle, place->flip != SDL_FLIP_NONE, c, width_, height_)) {
+          SDL_RenderCopy(&renderer_, made->texture, &made->part, &made->onScreen);
           return;
         }
+      }
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       SDL_RenderCopyExF(&renderer_, tex, &src, &dst, place->angle, nullptr, place->flip);
@@ -201,6 +209,7 @@ void SceneRenderer::draw(Engine& engine) {
   painter_.setNoting(false);
   if (painter_.paintNoted()) drawFrame(engine);
   copies_.endFrame();
+  turned_.endFrame();
 }
 
 void SceneRenderer::drawFrame(Engine& engine) {

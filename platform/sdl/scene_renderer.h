@@ -21,6 +21,7 @@
 #include "platform/sdl/scaled_copies.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/text_renderer.h"
+#include "platform/sdl/turned_copies.h"
 
 namespace engine {
 class Camera;
@@ -95,6 +96,7 @@ class SceneRenderer {
   Painter painter_;
   TextRenderer text_;
   ScaledCopies copies_;
+  TurnedCopies turned_;
   TexturePtr particleDot_;
   TexturePtr white_;
   struct RawEntry {

@@ -1,0 +1,90 @@
+#pragma once
+// SDL's software renderer turns a texture, and stretches one that the screen's edge cuts,
+// through scratch surfaces the size of the whole copy: allocated, cleared and filtered again on
+// every copy, however little of it shows (a backdrop four times the screen, a burst that spins).
+// Such copies are resampled here instead, in one pass from the art's pixels to just the part
+// on screen, into textures kept between frames: a copy that stays put is not made again, and
+// one that moves reuses the same memory.
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/sdl_handles.h"
+
+namespace engine::sdl {
+
+class TurnedCopies {
+ public:
+  /// Makes copies with `renderer`, which must outlive this.
+  explicit TurnedCopies(SDL_Renderer& renderer) : renderer_(renderer) {}
+
+  /// What to copy, pixel for pixel and blended, to put a made copy on screen.
+  struct Made {
+    SDL_Texture* texture;
+    SDL_Rect part;      // of texture
+    SDL_Rect onScreen;  // the same size as part
+  };
+
+  /// `source`'s `part` stretched to `dst`, mirrored across when `mirrored`, turned `degrees`
+  /// clockwise about its centre and tinted, as SDL_RenderCopyEx draws it, cut to a screen of
+  /// `screenW` × `screenH`. Empty when nothing of it shows or it cannot be made here (an untagged
+  /// texture, SDL failing, too much memory): copy it directly then.
+  std::optional<Made> copy(SDL_Texture& source, const SDL_Rect& part, const SDL_Rect& dst, double degrees, bool mirrored,
+                           SDL_Color tint, int screenW, int screenH);
+  /// Ends a frame: copies not asked for in it go back to the spares, art not turned lately is forgotten.
+  void endFrame();
+  /// Copies kept now (for checks).
+  size_t size() const { return copies_.size(); }
+
+ private:
+  struct Key {
+    uintptr_t source;
+    SDL_Rect part, dst;
+    double degrees;
+    bool mirrored;
+    uint32_t tint;
+    int screenW, screenH;
+    bool operator==(const Key& k) const;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  struct Texture {  // a streaming texture, perhaps larger than what it holds
+    TexturePtr texture;
+    int w = 0, h = 0;
+    uint64_t spareSince = 0;
+  };
+  struct Copy {
+    Texture texture;
+    SDL_Rect onScreen;
+    uint64_t lastFrame;
+  };
+  struct Art {  // a source texture's pixels, read back once
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0;
+    uint64_t lastFrame = 0;
+  };
+
+  const Art* artOf(SDL_Texture& source, uintptr_t tag);
+  std::optional<Texture> spareOf(int w, int h);
+  static size_t bytesOf(const Texture& t) { return size_t(t.w) * size_t(t.h) * 4; }
+
+  SDL_Renderer& renderer_;
+  std::unordered_map<Key, Copy, KeyHash> copies_;
+  std::unordered_map<uintptr_t, Art> art_;
+  std::vector<Texture> spares_;
+  struct Span {  // a row's columns inside the copy, and where the first column is in the rectangle
+    int c0, c1;
+    double lx0, ly0;
+  };
+  std::vector<Span> spans_;  // reused: each row's columns inside the copy
+  uint64_t frame_ = 1;
+  size_t bytes_ = 0;  // of every texture and art kept
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,136 @@
+// Turned and cut copies resampled by hand look as SDL's own turned copy does, and are kept.
+#include "platform/sdl/turned_copies.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/scaled_copies.h"
+
+namespace {
+
+using namespace engine::sdl;
+
+constexpr int kW = 240, kH = 160;
+
+struct Case {
+  const char* name;
+  SDL_Rect dst;
+  double degrees;
+  bool mirrored;
+  SDL_Color tint;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class TurnedCopy : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    // A drawing with a different colour in each corner and a clear margin, so that a turn,
+    // a mirror or a shift each show.
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888));
+    auto* p = static_cast<Uint32*>(pixels->pixels);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const Uint32 r = Uint32(x * 4), g = Uint32(y * 5), b = x + y < 40 ? 255u : 30u;
+        const Uint32 a = x < 4 || y < 4 ? 0u : 255u;
+        p[y * (pixels->pitch / 4) + x] = a << 24 | r << 16 | g << 8 | b;
+      }
+    art.reset(SDL_CreateTextureFromSurface(renderer.get(), pixels.get()));
+    ASSERT_TRUE(art);
+    SDL_SetTextureBlendMode(art.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(art.get(), SDL_ScaleModeLinear);
+    tagTexture(*art);
+  }
+  std::vector<Uint32> frame() {
+    std::vector<Uint32> out(kW * kH);
+    SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kW * 4);
+    return out;
+  }
+  void clear() {
+    SDL_SetRenderDrawColor(renderer.get(), 20, 30, 90, 255);
+    SDL_RenderClear(renderer.get());
+  }
+
+  SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+  RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
+  TexturePtr art;
+  const SDL_Rect part{0, 0, 64, 48};
+};
+
+TEST_P(TurnedCopy, LooksAsSdlsOwnTurnedCopy) {
+  const Case& c = GetParam();
+  clear();
+  SDL_SetTextureColorMod(art.get(), c.tint.r, c.tint.g, c.tint.b);
+  SDL_SetTextureAlphaMod(art.get(), c.tint.a);
+  SDL_RenderCopyEx(renderer.get(), art.get(), &part, &c.dst, c.degrees, nullptr,
+                   c.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  const auto sdls = frame();
+
+  clear();
+  TurnedCopies copies(*renderer);
+  const auto made = copies.copy(*art, part, c.dst, c.degrees, c.mirrored, c.tint, kW, kH);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->part.w, made->onScreen.w);
+  EXPECT_EQ(made->part.h, made->onScreen.h);
+  SDL_RenderCopy(renderer.get(), made->texture, &made->part, &made->onScreen);
+  const auto ours = frame();
+
+  // The two filter differently along the edges; anywhere else they agree closely.
+  double sum = 0;
+  int far = 0;
+  for (size_t i = 0; i < ours.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int d = std::abs(int(ours[i] >> shift & 255) - int(sdls[i] >> shift & 255));
+      sum += d;
+      far += d > 60;
+    }
+  EXPECT_LT(sum / (3.0 * ours.size()), 2.5);
+  EXPECT_LT(far, 3 * (c.dst.w + c.dst.h)) << "more than an edge's worth of pixels differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, TurnedCopy,
+    testing::Values(Case{"Turned30", {60, 40, 128, 96}, 30, false, {255, 255, 255, 255}},
+                    Case{"MirroredAndTurned200", {70, 30, 100, 75}, 200, true, {255, 255, 255, 255}},
+                    Case{"TintedAndSeeThrough", {60, 40, 128, 96}, 75, false, {255, 180, 90, 160}},
+                    Case{"UprightCutByTheCorner", {-40, -30, 160, 120}, 0, false, {255, 255, 255, 255}},
+                    Case{"TurnedAndCutByTheEdge", {150, 20, 160, 120}, 12, false, {255, 255, 255, 255}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(TurnedCopy, ACopyThatStaysIsKeptAndOneThatMovesReusesItsTexture) {
+  TurnedCopies copies(*renderer);
+  const SDL_Color white{255, 255, 255, 255};
+  const auto first = copies.copy(*art, part, {50, 40, 128, 96}, 20, false, white, kW, kH);
+  ASSERT_TRUE(first);
+  copies.endFrame();
+  const auto again = copies.copy(*art, part, {50, 40, 128, 96}, 20, false, white, kW, kH);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->texture, first->texture);
+  EXPECT_EQ(copies.size(), 1u);
+  copies.endFrame();
+
+  // Turned a little further, then again: the texture of the frame before serves the next.
+  const auto turned = copies.copy(*art, part, {50, 40, 128, 96}, 21, false, white, kW, kH);
+  copies.endFrame();
+  const auto further = copies.copy(*art, part, {50, 40, 128, 96}, 22, false, white, kW, kH);
+  copies.endFrame();
+  ASSERT_TRUE(turned && further);
+  EXPECT_EQ(further->texture, first->texture);
+  EXPECT_EQ(copies.size(), 1u);
+}
+
+TEST_F(TurnedCopy, NothingIsMadeOffScreenOrFromAnUnknownTexture) {
+  TurnedCopies copies(*renderer);
+  const SDL_Color white{255, 255, 255, 255};
+  EXPECT_FALSE(copies.copy(*art, part, {kW + 50, 10, 64, 48}, 30, false, white, kW, kH));
+  TexturePtr untagged(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8));
+  ASSERT_TRUE(untagged);
+  EXPECT_FALSE(copies.copy(*untagged, {0, 0, 8, 8}, {10, 10, 40, 40}, 30, false, white, kW, kH));
+  EXPECT_EQ(copies.size(), 0u);
+}
+
+}  // namespace
