@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/caption_subject.h"
 #include "game/audio/other_sounds.h"
 #include "game/audio/sound_manager.h"
+#include "content/audio/clips.h"
 #include "content/flight_missions.h"
 #include "content/kit.h"
 #include "content/layers.h"
@@ -84,6 +86,12 @@ void buildSpaceObjects(SceneObject& solar, const FlightPointer& pointer) {
     renderer.setSprite(spr);
     renderer.setSortingOrder(-10);
     const float radius = spr->size.x / 2;
+    // The lines that name it (its arrival, its reveal on the map, its zone) leave it in sight.
+    std::vector<std::string> naming;
+    for (const int32_t id : {b.arrivalSound, b.revealSound, b.zoneSound})
+      for (const SoundRow& row : soundTable())
+        if (id >= 0 && row.id == id && std::string_view(row.player) == "Managers") naming.emplace_back(row.clip);
+    if (!naming.empty()) body.addComponent<CaptionSubject>().clips = std::move(naming);
 
     auto& label = placedAt(BodyChild::Label, child(body, "Label", {0, -radius - 2.5f, 0}));
     label.addComponent<engine::RectTransform>(Vec2{1600, 240});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/audio/audio_players.h"
+#include "game/audio/caption_subject.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/media.h"
@@ -84,6 +85,32 @@ std::optional<NarrationCaption::Box> boxOn(const engine::Canvas& canvas, const e
   return box;
 }
 
+// The rectangle a world sprite covers on `canvas` as `camera` shows it; none off screen.
+std::optional<NarrationCaption::Box> spriteBoxOn(const engine::Canvas& canvas, const engine::Camera& camera,
+                                                 const engine::SpriteRenderer& sprite) {
+  if (!sprite.shown()) return std::nullopt;
+  const engine::SceneObject& o = sprite.object();
+  const engine::Vec2 half = sprite.size() * 0.5f;
+  NarrationCaption::Box box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+  for (const engine::Vec2 corner : {engine::Vec2{-half.x, -half.y}, engine::Vec2{-half.x, half.y},
+                                    engine::Vec2{half.x, half.y}, engine::Vec2{half.x, -half.y}}) {
+    const engine::Vec3 pixel = camera.worldToScreenPoint(o.transformPoint(engine::Vec3(corner)));
+    const auto onCaption = canvas.screenToWorld(pixel.xy());
+    if (!onCaption) return std::nullopt;
+    const engine::Vec2 p = canvas.worldToCanvas(*onCaption);
+    box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+    box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+  }
+  // Only what the screen shows of it counts.
+  const engine::Screen& screen = canvas.engine().screen();
+  const float factor = std::max(canvas.scaleFactor(), 1e-6f);
+  const engine::Vec2 edge{static_cast<float>(screen.width) / factor * 0.5f, static_cast<float>(screen.height) / factor * 0.5f};
+  box.min = {std::max(box.min.x, -edge.x), std::max(box.min.y, -edge.y)};
+  box.max = {std::min(box.max.x, edge.x), std::min(box.max.y, edge.y)};
+  if (box.min.x >= box.max.x || box.min.y >= box.max.y) return std::nullopt;
+  return box;
+}
+
 float overlap(const NarrationCaption::Box& a, const NarrationCaption::Box& b) {
   const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
   const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
@@ -98,6 +125,15 @@ std::vector<std::pair<NarrationCaption::Box, float>> NarrationCaption::keepOut(c
   engine().forEachObject([&](engine::SceneObject& o) {
     if (!o.activeInHierarchy() || (own && (&o == own || o.isChildOf(*own)))) return;
     float weight = 0;
+    if (talksAbout(o)) {
+      // What the line names is kept clear as a button is.
+      if (auto box = boxOfObject(o)) {
+        box->min = box->min - engine::Vec2{kClearance, kClearance};
+        box->max = box->max + engine::Vec2{kClearance, kClearance};
+        out.emplace_back(*box, kButtonWeight);
+      }
+      return;
+    }
     if (const auto* button = o.getComponent<engine::Button>(); button && button->acceptsPointer())
       weight = kButtonWeight;
     else if (const auto* label = o.getComponent<engine::Text>(); label && label->isActiveAndEnabled() &&
@@ -199,6 +235,21 @@ std::optional<NarrationCaption::Box> NarrationCaption::boxOf(const engine::RectT
   const engine::Canvas* canvas = b ? engine::Canvas::of(*b) : nullptr;
   if (!canvas) return std::nullopt;
   return boxOn(*canvas, rect);
+}
+
+std::optional<NarrationCaption::Box> NarrationCaption::boxOfObject(const engine::SceneObject& object) const {
+  if (const auto* rect = object.getComponent<engine::RectTransform>()) return boxOf(*rect);
+  const engine::SceneObject* b = bubble.get();
+  const engine::Canvas* canvas = b ? engine::Canvas::of(*b) : nullptr;
+  const auto* sprite = object.getComponent<engine::SpriteRenderer>();
+  const engine::Camera* camera = canvas && sprite ? engine::Camera::main(engine()) : nullptr;
+  if (!camera) return std::nullopt;
+  return spriteBoxOn(*canvas, *camera, *sprite);
+}
+
+bool NarrationCaption::talksAbout(const engine::SceneObject& object) const {
+  const auto* subject = object.getComponent<CaptionSubject>();
+  return subject && clip_ && object.activeInHierarchy() && subject->talksAbout(clip_->name);
 }
 
 void NarrationCaption::listFields(engine::Fields& fields) {

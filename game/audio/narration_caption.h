@@ -43,6 +43,11 @@ class NarrationCaption : public engine::ComponentOf<NarrationCaption> {
   std::optional<Box> bubbleBox() const;
   /// The rectangle `rect` covers on the bubble's canvas, when it is on screen.
   std::optional<Box> boxOf(const engine::RectTransform& rect) const;
+  /// The rectangle `object` covers on the bubble's canvas: its interface rectangle, else its
+  /// sprite as the main camera shows it; none when it is not on screen.
+  std::optional<Box> boxOfObject(const engine::SceneObject& object) const;
+  /// True while the bubble shows a line that talks about `object` (its CaptionSubject says so).
+  bool talksAbout(const engine::SceneObject& object) const;
 
   void listFields(engine::Fields& fields) override;
 

@@ -1,5 +1,5 @@
 // Where the speech bubble stands: in every scene and at every window size, never over a button,
-// and on the badge screen and the celebration never over the names a line talks about.
+// nor over what its line talks about: the badge's and the celebration's names, Mars on the map.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/core/flight_context.h"
 #include "game/missions/badge_canvas_animation.h"
+#include "game/missions/mini_map_manager.h"
 #include "game/core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -93,17 +94,36 @@ TEST_P(CaptionPlacement, TheBubbleCoversNoButtonAndNoNameOnShow) {
     card->setActive(true);
     run(1.0);
   }
+  if (moment == "map") {
+    // The map open and settled, as after an arrival that revealed Mars.
+    auto* map = game.findComponent<MiniMapManager>();
+    ASSERT_NE(map, nullptr);
+    map->ChangeStatusOfMiniMap();
+    run(3.0);
+    ASSERT_TRUE(map->miniMapActive);
+  }
   if (flight) flight->PlaySound(sound_id::managers::kMissionComplete);
   if (moment == "guide") flight->PlaySound(sound_id::managers::kArriveMars);
+  if (moment == "map") {
+    flight->StopSound();
+    flight->PlaySound(sound_id::managers::kFoundMars);
+  }
   run(0.3);
 
   const auto captions = shownCaptions();
   ASSERT_FALSE(captions.empty()) << "no caption shows";
+  int subjectsSeen = 0;
   for (const NarrationCaption* caption : captions) {
     const auto bubble = caption->bubbleBox();
     ASSERT_TRUE(bubble);
     game.forEachObject([&](engine::SceneObject& o) {
       if (!o.activeInHierarchy()) return;
+      // What the line names (Mars on the map) stays in sight.
+      if (caption->talksAbout(o))
+        if (const auto box = caption->boxOfObject(o)) {
+          ++subjectsSeen;
+          EXPECT_EQ(overlap(*bubble, *box), 0) << "over " << o.name() << ", which the line names";
+        }
       const auto* rect = o.getComponent<engine::RectTransform>();
       if (!rect) return;
       const auto* button = o.getComponent<engine::Button>();
@@ -116,6 +136,9 @@ TEST_P(CaptionPlacement, TheBubbleCoversNoButtonAndNoNameOnShow) {
       }
     });
   }
+  if (moment == "map") {
+    EXPECT_GT(subjectsSeen, 0) << "Mars is not on the map";
+  }
 }
 
 std::vector<Case> cases() {
@@ -127,6 +150,7 @@ std::vector<Case> cases() {
     out.push_back({scenes::kSpaceBuilder, w, h, "advice"});
     out.push_back({scenes::kSpaceScene, w, h, "line"});
     out.push_back({scenes::kSpaceScene, w, h, "guide"});
+    out.push_back({scenes::kSpaceScene, w, h, "map"});
     out.push_back({scenes::kSpaceScene, w, h, "celebration"});
     out.push_back({scenes::kSpaceScene, w, h, "badge"});
   }

@@ -1,7 +1,10 @@
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "game/audio/caption_subject.h"
 #include "game/audio/narration_caption.h"
+#include "engine/media.h"
 #include "engine/camera.h"
 #include "engine/ui.h"
 #include "tests/game/audio/audio_fixture.h"
@@ -77,6 +80,37 @@ TEST_F(CaptionTest, ALineWithoutTheGuideShowsAtTheBottomUntilItsClipEnds) {
   flightSound().PlaySound(2);  // a sound with no line
   frames(1);
   EXPECT_FALSE(caption->showing());
+}
+
+TEST_F(CaptionTest, ALineKeepsWhatItNamesInSightAndOtherLinesStandWhereTheyWould) {
+  startFlight();
+  // A planet on screen just where a line without the guide stands: at the bottom centre.
+  engine::Camera* camera = engine::Camera::main(engine);
+  SceneObject& mars = engine.createObject("Mars", &camera->object());
+  mars.setPosition(camera->screenToWorldPoint({640, 135, 27}));
+  mars.addComponent<engine::SpriteRenderer>(std::make_shared<engine::Sprite>()).setSize({6, 6});
+  mars.addComponent<CaptionSubject>().clips = {"flight 12"};
+
+  flightSound().PlaySound(12);  // names Mars
+  frames(1);
+  ASSERT_TRUE(caption->showing());
+  ASSERT_TRUE(caption->talksAbout(mars));
+  const auto box = caption->boxOfObject(mars);
+  ASSERT_TRUE(box);
+  const auto named = caption->bubbleBox();
+  ASSERT_TRUE(named);
+  EXPECT_TRUE(named->max.x <= box->min.x || named->min.x >= box->max.x || named->max.y <= box->min.y ||
+              named->min.y >= box->max.y)
+      << "the bubble hides Mars while the line names it";
+
+  flightSound().StopSound();
+  frames(1);
+  mars.getComponent<CaptionSubject>()->clips = {"flight 4"};  // now only another line names it
+  flightSound().PlaySound(12);
+  frames(1);
+  ASSERT_TRUE(caption->showing());
+  EXPECT_FALSE(caption->talksAbout(mars));
+  EXPECT_NEAR(bubbleOnCanvas().x, 0, 1e-2f) << "a line that does not name Mars stands where it would";
 }
 
 TEST_F(CaptionTest, ThePreferenceSwitchesCaptionsOff) {
