@@ -15,19 +15,30 @@ namespace engine::sdl {
 
 namespace {
 
-std::string cacheKey(const Sprite& s, int w, int h) {
+// What tells looks apart: the art, its recipe, colours and parameters; a size is added to it.
+std::string lookKey(const Sprite& s) {
   // The drawing's address tells apart recipes that share an art name.
   static_assert(sizeof(Drawing) == sizeof(std::uintptr_t));
   std::uintptr_t recipe = 0;
   std::memcpy(&recipe, &s.drawing, sizeof recipe);
   std::string key = s.art + '@' + std::to_string(recipe);
-  key += '|' + s.color.toHex() + s.accent.toHex() + '|' + std::to_string(w) + 'x' + std::to_string(h);
+  key += '|' + s.color.toHex() + s.accent.toHex() + '|';
   for (const auto& [name, value] : s.parameters) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "=%g;", static_cast<double>(value));
     key += name + buf;
   }
   return key;
+}
+
+std::string sizedKey(const std::string& look, int w, int h) { return look + '|' + std::to_string(w) + 'x' + std::to_string(h); }
+
+// The texture's size for a drawing of w × h on screen painted at `side` for its longer side:
+// the shorter keeps the drawing's proportions.
+std::pair<int, int> paintedSize(float w, float h, int side) {
+  const int tw = w >= h ? side : std::max(4, static_cast<int>(std::lround(static_cast<float>(side) * w / h)));
+  const int th = h >= w ? side : std::max(4, static_cast<int>(std::lround(static_cast<float>(side) * h / w)));
+  return {tw, th};
 }
 
 // A texture of painted bytes (ABGR, rows top to bottom).
@@ -65,18 +76,79 @@ TexturePtr makeTexture(SDL_Renderer& renderer, const PixelCanvas& canvas) {
 SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixelHeight) {
   const float w = std::isfinite(pixelWidth) ? std::clamp(pixelWidth, 1.0f, 4096.0f) : 1.0f;
   const float h = std::isfinite(pixelHeight) ? std::clamp(pixelHeight, 1.0f, 4096.0f) : 1.0f;
-  // The longer side picks the bucket; the shorter keeps the drawing's proportions.
+  // The longer side picks the bucket.
   const int side = sizeBucket(std::max(w, h));
-  const int tw = w >= h ? side : std::max(4, static_cast<int>(std::lround(static_cast<float>(side) * w / h)));
-  const int th = h >= w ? side : std::max(4, static_cast<int>(std::lround(static_cast<float>(side) * h / w)));
-  std::string key = cacheKey(sprite, tw, th);
+  const auto [tw, th] = paintedSize(w, h, side);
+  const std::string look = lookKey(sprite);
+  std::string key = sizedKey(look, tw, th);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+  if (side >= kHelperFromSide)
+    if (SDL_Texture* other = standIn(look, w, h, side)) {
+      paintOnHelper(std::move(key), sprite, tw, th);
+      return other;
+    }
   if (noting_) {
     if (std::none_of(noted_.begin(), noted_.end(), [&](const Noted& n) { return n.key == key; }))
-      noted_.push_back({std::move(key), sprite, tw, th});
+      noted_.push_back({std::move(key), sprite, tw, th, {}});
     return nullptr;
   }
   return keep(key, makeTexture(renderer_, paintSprite(sprite, tw, th)), sprite);
+}
+
+SDL_Texture* Painter::standIn(const std::string& look, float w, float h, int side) const {
+  // The nearest size painted: the next larger first (sharper), else the next smaller.
+  for (int step = 1; step <= 6; ++step)
+    for (const int other : {side << step, side >> step}) {
+      if (other < 16 || other > 1024) continue;
+      const auto [ow, oh] = paintedSize(w, h, other);
+      if (auto it = cache_.find(sizedKey(look, ow, oh)); it != cache_.end()) return it->second.get();
+    }
+  return nullptr;
+}
+
+void Painter::paintOnHelper(std::string key, const Sprite& sprite, int width, int height) {
+  if (!onHelper_.insert(key).second) return;
+  {
+    std::lock_guard lock(mutex_);
+    queued_.push_back({std::move(key), sprite, width, height, {}});
+  }
+  if (!helper_.joinable()) helper_ = std::jthread([this](std::stop_token stop) { help(stop); });
+  wake_.notify_one();
+}
+
+void Painter::help(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  while (wake_.wait(lock, stop, [this] { return !queued_.empty(); })) {
+    Noted job = std::move(queued_.front());
+    queued_.pop_front();
+    lock.unlock();
+    job.bytes = paintSprite(job.sprite, job.width, job.height).bytes();
+    lock.lock();
+    painted_.push_back(std::move(job));
+  }
+}
+
+bool Painter::takePainted() {
+  std::vector<Noted> ready;
+  {
+    std::lock_guard lock(mutex_);
+    ready.swap(painted_);
+  }
+  for (Noted& n : ready) {
+    onHelper_.erase(n.key);
+    keep(n.key, texturePainted(renderer_, std::move(n.bytes), n.width, n.height), n.sprite);
+  }
+  return !ready.empty();
+}
+
+bool Painter::painting() const { return !onHelper_.empty(); }
+
+Painter::~Painter() {
+  // The helper stops before the queue it reads goes.
+  if (helper_.joinable()) {
+    helper_.request_stop();
+    helper_.join();
+  }
 }
 
 bool Painter::paintNoted() {

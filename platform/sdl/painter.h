@@ -5,9 +5,14 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/art.h"
@@ -17,14 +22,26 @@
 namespace engine::sdl {
 
 /// Paints sprites into textures of one renderer and keeps them.
+///
+/// A big size of a look already painted at another size (art growing on screen) is painted on
+/// a helper thread; until it is ready the other size stands in, so that a growing picture never
+/// holds up a frame.
 class Painter {
  public:
   /// A painter making textures for `renderer` (which must outlive it).
   explicit Painter(SDL_Renderer& renderer) : renderer_(renderer) {}
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
 
-  /// The texture of `sprite` drawn at about pixelWidth × pixelHeight; null if SDL fails, or
-  /// while noting when it is not painted yet.
+  /// The texture of `sprite` drawn at about pixelWidth × pixelHeight (or, while that size is
+  /// painted on the helper, at another size); null if SDL fails, or while noting when it is not
+  /// painted yet.
   SDL_Texture* texture(const Sprite& sprite, float pixelWidth, float pixelHeight);
+  /// Keeps what the helper has painted since; false when there was nothing.
+  bool takePainted();
+  /// Whether the helper has sizes still to paint.
+  bool painting() const;
   /// While on, a texture not painted yet is only noted, for paintNoted().
   void setNoting(bool on) { noting_ = on; }
   /// Paints every noted texture, side by side on the processor's cores; false when none was noted.
@@ -36,19 +53,32 @@ class Painter {
 
   /// The side in pixels a drawing of `pixels` on screen is painted at: steps of powers of two.
   static int sizeBucket(float pixels);
+  /// Sizes with a longer side from this on are painted on the helper when another size can stand in.
+  static constexpr int kHelperFromSide = 512;
 
  private:
-  struct Noted {
+  struct Noted {  // a size to paint, and what it was painted into
     std::string key;
     Sprite sprite;
     int width, height;
+    std::vector<uint8_t> bytes;
   };
   SDL_Texture* keep(const std::string& key, TexturePtr made, const Sprite& sprite);
+  SDL_Texture* standIn(const std::string& look, float w, float h, int side) const;
+  void paintOnHelper(std::string key, const Sprite& sprite, int width, int height);
+  void help(std::stop_token stop);
 
   SDL_Renderer& renderer_;
   std::unordered_map<std::string, TexturePtr> cache_;
   std::vector<Noted> noted_;
   bool noting_ = false;
+
+  mutable std::mutex mutex_;  // guards the helper's queue and what it painted
+  std::condition_variable_any wake_;
+  std::deque<Noted> queued_;
+  std::vector<Noted> painted_;
+  std::unordered_set<std::string> onHelper_;  // keys queued or being painted (main thread only)
+  std::jthread helper_;  // last: stopped and joined before the rest goes
 };
 
 /// A texture made from a painted canvas (null when SDL fails).

@@ -204,6 +204,7 @@ SDL_Texture* SceneRenderer::rawTexture(const std::shared_ptr<Texture>& texture) 
 void SceneRenderer::draw(Engine& engine) {
   // Art not painted yet is only noted on a first pass, then painted on every core at once,
   // and the frame drawn again: a new scene's first frame comes that much sooner.
+  painter_.takePainted();
   painter_.setNoting(true);
   drawFrame(engine);
   painter_.setNoting(false);

@@ -93,6 +93,34 @@ TEST_F(PainterTextures, NotedArtIsPaintedAllAtOnceAsItWouldBeOneByOne) {
   EXPECT_EQ(together.cachedCount(), looks.size());  // all were there already
 }
 
+TEST_F(PainterTextures, ArtGrowingToABigSizeShowsItsSmallerSizeUntilTheHelperHasPaintedIt) {
+  ASSERT_TRUE(renderer) << SDL_GetError();
+  engine::sdl::Painter painter(*renderer);
+  const Sprite burst = look("burst");
+  SDL_Texture* first = painter.texture(burst, 900, 900);
+  EXPECT_NE(first, nullptr) << "nothing to stand in: painted at once";
+  EXPECT_EQ(painter.texture(burst, 900, 900), first);
+  SDL_Texture* small = painter.texture(look("glow"), 200, 200);
+  ASSERT_NE(small, nullptr);
+  painter.setNoting(true);  // also while a frame notes what is missing
+  EXPECT_EQ(painter.texture(look("glow"), 700, 700), small);
+  painter.setNoting(false);
+  EXPECT_TRUE(painter.painting());
+  for (int i = 0; i < 1000 && !painter.takePainted(); ++i) SDL_Delay(5);
+  EXPECT_FALSE(painter.painting());
+  SDL_Texture* big = painter.texture(look("glow"), 700, 700);
+  int w = 0, h = 0;
+  SDL_QueryTexture(big, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 1024);
+  EXPECT_EQ(painter.cachedCount(), 3u);
+
+  // A painter that goes while its helper paints stops it cleanly.
+  engine::sdl::Painter leaving(*renderer);
+  leaving.texture(look("glow"), 100, 100);
+  leaving.texture(look("glow"), 1000, 1000);
+}
+
 TEST(Painter, SizeBucketsArePowersOfTwoWithinLimits) {
   EXPECT_EQ(engine::sdl::Painter::sizeBucket(0), 16);
   EXPECT_EQ(engine::sdl::Painter::sizeBucket(16), 16);
