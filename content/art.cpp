@@ -52,6 +52,9 @@
 //   "glow-ring"     a soft glowing ring in color with an accent core, round the part on show
 //   "flag"          a round flag with a white rim, for choosing a language: "country" 1 Turkey's
 //                   crescent and star, 2 the Union Jack (color and accent are not read)
+//   "avatar"        a child's picture on a round accent tile; "kind" 0 the guide in color, 1 cat,
+//                   2 bear, 3 bunny, 4 mouse, 5 frog, 6 chick (animals in color), 7 ringed planet,
+//                   8 planet with land, 9 smiling moon (planets in color with accent details)
 // A sprite whose art has no drawing here is painted as a soft rounded rectangle in color.
 
 #include "content/art.h"
@@ -478,6 +481,139 @@ void paintGuide(PixelCanvas& cv, const Sprite& s) {
   cv.fill(polyline(mouth, f.len(0.035f)), kInk);
 }
 
+// A child's picture: a round tile, and on it a face a child tells apart at a glance.
+void paintAvatar(PixelCanvas& cv, const Sprite& s) {
+  const Frame f = squareFrame(cv);
+  const int kind = intParam(s, "kind", 0, 0, 9);
+  const Rgba tile = s.accent, body = s.color, edge = outlineOf(s.color);
+  cv.fill(circle(f.at(0, 0), f.len(0.98f)), outlineOf(tile));
+  cv.fill(circle(f.at(0, 0), f.len(0.92f)), litSphere(f.at(0, 0), f.len(0.92f), tile));
+  const Rgba pink{1.0f, 0.55f, 0.65f, 1};
+  const Vec2 head = f.at(0, -0.08f);
+  const float r = f.len(0.56f);
+  auto roundHead = [&] {
+    cv.fill(circle(head, r + f.len(0.04f)), edge);
+    cv.fill(circle(head, r), litSphere(head, r, body));
+  };
+  const Frame faceFrame{head, r};
+  switch (kind) {
+    case 1:  // cat: pointed ears with pink insides, whiskers
+      for (float side : {-1.0f, 1.0f}) {
+        cv.fill(polygon({f.at(0.18f * side, 0.34f), f.at(0.55f * side, 0.68f), f.at(0.52f * side, 0.12f)}), edge, 3);
+        cv.fill(polygon({f.at(0.26f * side, 0.3f), f.at(0.5f * side, 0.55f), f.at(0.48f * side, 0.2f)}), pink, 2);
+      }
+      roundHead();
+      face(cv, faceFrame, 1, pink);
+      for (float side : {-1.0f, 1.0f})
+        for (float dy : {-0.1f, 0.05f})
+          cv.fill(capsule(faceFrame.at(0.45f * side, dy - 0.05f), faceFrame.at(0.95f * side, dy + 0.02f), f.len(0.012f)), kInk);
+      break;
+    case 2:  // bear: round ears, a light snout
+      for (float side : {-1.0f, 1.0f}) {
+        cv.fill(circle(f.at(0.42f * side, 0.4f), f.len(0.2f)), edge);
+        cv.fill(circle(f.at(0.42f * side, 0.4f), f.len(0.16f)), body);
+        cv.fill(circle(f.at(0.42f * side, 0.4f), f.len(0.08f)), shadeOf(body, 0.35f));
+      }
+      roundHead();
+      cv.fill(ellipse(faceFrame.at(0, -0.28f), f.len(0.2f), f.len(0.14f)), shadeOf(body, 0.45f));
+      cv.fill(ellipse(faceFrame.at(0, -0.2f), f.len(0.07f), f.len(0.05f)), kInk);
+      face(cv, faceFrame, 1, pink);
+      break;
+    case 3:  // bunny: long ears
+      for (float side : {-1.0f, 1.0f}) {
+        cv.fill(ellipse(f.at(0.24f * side, 0.58f), f.len(0.14f), f.len(0.34f)), edge);
+        cv.fill(ellipse(f.at(0.24f * side, 0.58f), f.len(0.1f), f.len(0.3f)), body);
+        cv.fill(ellipse(f.at(0.24f * side, 0.56f), f.len(0.05f), f.len(0.22f)), pink);
+      }
+      roundHead();
+      face(cv, faceFrame, 1, pink);
+      cv.fill(polygon({faceFrame.at(-0.07f, -0.12f), faceFrame.at(0.07f, -0.12f), faceFrame.at(0, -0.2f)}), pink, 2);
+      break;
+    case 4:  // mouse: big round ears
+      for (float side : {-1.0f, 1.0f}) {
+        cv.fill(circle(f.at(0.5f * side, 0.38f), f.len(0.3f)), edge);
+        cv.fill(circle(f.at(0.5f * side, 0.38f), f.len(0.26f)), body);
+        cv.fill(circle(f.at(0.5f * side, 0.38f), f.len(0.16f)), pink);
+      }
+      roundHead();
+      face(cv, faceFrame, 1, pink);
+      cv.fill(circle(faceFrame.at(0, -0.18f), f.len(0.06f)), pink);
+      break;
+    case 5:  // frog: eyes on top, a wide smile
+      cv.fill(ellipse(head, r * 1.1f + f.len(0.04f), r * 0.85f + f.len(0.04f)), edge);
+      cv.fill(ellipse(head, r * 1.1f, r * 0.85f), litSphere(head, r, body));
+      for (float side : {-1.0f, 1.0f}) {
+        const Vec2 eye = f.at(0.32f * side, 0.4f);
+        cv.fill(circle(eye, f.len(0.2f)), edge);
+        cv.fill(circle(eye, f.len(0.16f)), kWhite);
+        cv.fill(circle(eye + Vec2{f.len(0.02f), f.len(0.02f)}, f.len(0.08f)), kInk);
+        cv.fill(circle(faceFrame.at(0.55f * side, -0.25f), f.len(0.07f)), withAlpha(pink, 0.6f), f.len(0.03f));
+      }
+      {
+        std::vector<Vec2> mouth;
+        for (int i = 0; i <= 14; ++i) {
+          const float a = (195.0f + 150.0f * static_cast<float>(i) / 14.0f) * kDegToRad;
+          mouth.push_back(faceFrame.at(0.55f * std::cos(a), -0.05f + 0.3f * std::sin(a)));
+        }
+        cv.fill(polyline(mouth, f.len(0.03f)), kInk);
+      }
+      break;
+    case 6:  // chick: a tuft, wings and a beak
+      roundHead();
+      cv.fill(capsule(f.at(0, 0.46f), f.at(0.08f, 0.66f), f.len(0.05f)), edge);
+      cv.fill(capsule(f.at(0, 0.46f), f.at(-0.1f, 0.62f), f.len(0.05f)), edge);
+      for (float side : {-1.0f, 1.0f}) cv.fill(ellipse(f.at(0.6f * side, -0.2f), f.len(0.12f), f.len(0.22f)), shadeOf(body, -0.15f));
+      face(cv, Frame{f.at(0, 0.0f), r}, 1, pink);
+      cv.fill(polygon({faceFrame.at(-0.16f, -0.05f), faceFrame.at(0.16f, -0.05f), faceFrame.at(0, -0.3f)}),
+              Rgba{1.0f, 0.6f, 0.15f, 1}, 2);
+      break;
+    case 7:  // ringed planet with a smile
+      cv.fill(subtract(ellipse(head, f.len(0.85f), f.len(0.22f)), ellipse(head, f.len(0.6f), f.len(0.12f))),
+              shadeOf(s.accent, -0.3f));
+      cv.fill(circle(head, r * 0.9f), litSphere(head, r, body));
+      for (int i = 0; i < 2; ++i)
+        cv.fill(intersect(circle(head, r * 0.88f), roundRect(f.at(0, 0.05f - 0.3f * static_cast<float>(i)), {r, f.len(0.05f)}, f.len(0.05f))),
+                withAlpha(shadeOf(body, -0.2f), 0.7f));
+      face(cv, Frame{head, r * 0.8f}, 1, pink);
+      cv.fill(intersect(subtract(ellipse(head, f.len(0.85f), f.len(0.22f)), ellipse(head, f.len(0.6f), f.len(0.12f))),
+                        [head](Vec2 p) { return head.y - p.y; }),
+              shadeOf(s.accent, -0.1f));
+      break;
+    case 8:  // a blue-green planet with land
+      roundHead();
+      for (const auto& k : {std::array<float, 4>{-0.35f, 0.3f, 0.3f, 0.2f}, std::array<float, 4>{0.4f, -0.05f, 0.22f, 0.34f},
+                            std::array<float, 4>{-0.25f, -0.5f, 0.22f, 0.14f}})
+        cv.fill(intersect(circle(head, r * 0.97f), ellipse({head.x + k[0] * r, head.y - k[1] * r}, k[2] * r, k[3] * r)),
+                Rgba{0.35f, 0.8f, 0.4f, 1}, 2);
+      face(cv, Frame{head, r * 0.8f}, 1, pink);
+      break;
+    case 9:  // a smiling moon with craters
+      roundHead();
+      for (const auto& k : {std::array<float, 3>{-0.5f, 0.45f, 0.14f}, std::array<float, 3>{0.55f, 0.35f, 0.1f},
+                            std::array<float, 3>{0.45f, -0.55f, 0.12f}})
+        cv.fill(circle({head.x + k[0] * r, head.y - k[1] * r}, k[2] * r), withAlpha(shadeOf(body, -0.25f), 0.7f), 1.5f);
+      face(cv, faceFrame, 1, pink);
+      break;
+    default: {  // the guide, in the tile's colours
+      cv.fill(capsule(f.at(0, 0.42f), f.at(0.1f, 0.7f), f.len(0.03f)), edge);
+      cv.fill(circle(f.at(0.1f, 0.72f), f.len(0.08f)), pink);
+      roundHead();
+      shine(cv, head, r);
+      for (float side : {-1.0f, 1.0f}) {
+        cv.fill(circle(faceFrame.at(0.3f * side, 0.1f), f.len(0.13f)), kWhite);
+        cv.fill(circle(faceFrame.at(0.3f * side + 0.03f, 0.07f), f.len(0.075f)), kInk);
+        cv.fill(circle(faceFrame.at(0.3f * side + 0.06f, 0.12f), f.len(0.027f)), kWhite);
+      }
+      std::vector<Vec2> mouth;
+      for (int i = 0; i <= 12; ++i) {
+        const float a = (205.0f + 130.0f * static_cast<float>(i) / 12.0f) * kDegToRad;
+        mouth.push_back(faceFrame.at(0.25f * std::cos(a), -0.12f + 0.22f * std::sin(a)));
+      }
+      cv.fill(polyline(mouth, f.len(0.03f)), kInk);
+    }
+  }
+}
+
 void paintRamp(PixelCanvas& cv, const Sprite& s) {
   const float w = static_cast<float>(cv.width()), h = static_cast<float>(cv.height());
   auto at = [&](float u, float v) { return Vec2{w * 0.5f + u * w * 0.5f, h * 0.5f - v * h * 0.5f}; };
@@ -864,6 +1000,7 @@ constexpr ArtEntry kDrawings[] = {
     {"turntable", paintTurntable},
     {"glow-ring", paintGlowRing},
     {"flag", paintFlag},
+    {"avatar", paintAvatar},
 };
 
 }  // namespace

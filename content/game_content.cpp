@@ -3,6 +3,7 @@
 #include "content/audio/clips.h"
 #include "content/menu_scene.h"
 #include "content/missions_list.h"
+#include "content/profiles_scene.h"
 #include "content/ramp_scene.h"
 #include "content/space_builder_scene.h"
 #include "content/space_scene.h"
@@ -16,13 +17,13 @@ namespace content {
 
 namespace {
 
-// The splash must be scene 0 and the menu scene 1: the splash hands over by index.
+// The splash is scene 0, the first a run shows; it hands over to the picker or the menu by name.
 struct SceneEntry {
   const char* name;
   void (*build)(engine::Engine&);
 };
 constexpr SceneEntry kScenes[] = {
-    {"Splash", buildSplashScene},   {"Menu", buildMenuScene},          {"SpaceBuilder", buildSpaceBuilderScene},
+    {"Splash", buildSplashScene},   {"Profiles", buildProfilesScene},  {"Menu", buildMenuScene},          {"SpaceBuilder", buildSpaceBuilderScene},
     {"Ramp", buildRampScene},       {"Space Scene", buildSpaceScene},
 };
 

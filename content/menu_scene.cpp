@@ -6,6 +6,7 @@
 #include "content/grown_up_gate.h"
 #include "content/kit.h"
 #include "content/loading_overlay.h"
+#include "content/profiles_scene.h"
 #include "content/settings_card.h"
 #include "content/sky.h"
 #include "content/sound_and_music.h"
@@ -120,6 +121,7 @@ void buildMenuScene(engine::Engine& e) {
   auto& moreGames =
       buttonElement(canvasObject, "MoreGamesButton", spriteNamed(e, "ButtonMoreGames"), {120, 120}, {4.2f, 2.85f, 0});
   moreGames.object().setActive(false);  // offered only once the device is known to be online
+  buildProfileCorner(e, canvasObject);
   buildBadgeCollection(e, canvasObject, badges);
   buildGrownUpGate(e, canvasObject, moreGames);
   buildSettingsCard(e, canvasObject);

@@ -127,6 +127,19 @@ const SpriteSpec kSprites[] = {
     {"PlayRocket", "flying-rocket", {1, 1}, rgb(255, 255, 255), rgb(230, 60, 60), {}},
     {"LevelStar", "star", {1, 1}, rgb(255, 215, 60), rgb(255, 255, 255), {}},
     {"Dim", "bar", {1, 1}, rgb(10, 10, 40, 150), rgb(10, 10, 40, 150), {}},
+    // The children's pictures (content/profiles_scene.h counts them): each its own face and tile.
+    {"Avatar0", "avatar", {1, 1}, rgb(120, 220, 255), rgb(60, 90, 200), {{"kind", 0}}},
+    {"Avatar1", "avatar", {1, 1}, rgb(255, 170, 70), rgb(120, 60, 170), {{"kind", 1}}},
+    {"Avatar2", "avatar", {1, 1}, rgb(190, 130, 80), rgb(90, 190, 120), {{"kind", 2}}},
+    {"Avatar3", "avatar", {1, 1}, rgb(245, 245, 250), rgb(240, 120, 160), {{"kind", 3}}},
+    {"Avatar4", "avatar", {1, 1}, rgb(175, 175, 195), rgb(255, 200, 60), {{"kind", 4}}},
+    {"Avatar5", "avatar", {1, 1}, rgb(110, 210, 90), rgb(60, 150, 230), {{"kind", 5}}},
+    {"Avatar6", "avatar", {1, 1}, rgb(255, 225, 70), rgb(240, 110, 80), {{"kind", 6}}},
+    {"Avatar7", "avatar", {1, 1}, rgb(235, 200, 130), rgb(70, 60, 160), {{"kind", 7}}},
+    {"Avatar8", "avatar", {1, 1}, rgb(70, 140, 235), rgb(250, 170, 60), {{"kind", 8}}},
+    {"Avatar9", "avatar", {1, 1}, rgb(215, 215, 225), rgb(40, 50, 120), {{"kind", 9}}},
+    {"Avatar10", "avatar", {1, 1}, rgb(255, 150, 200), rgb(110, 200, 230), {{"kind", 0}}},
+    {"Avatar11", "avatar", {1, 1}, rgb(150, 240, 140), rgb(200, 90, 200), {{"kind", 0}}},
 };
 
 }  // namespace

@@ -16,12 +16,14 @@ Engine* gCurrent = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr int kMaxInvocationCatchUp = 16;
 constexpr float kAsyncLoadStep = 0.3f;  // progress gained per frame of an asynchronous load
+constexpr const char* kPreferencesFile = "preferences.json";
 }  // namespace
 
 Engine::Engine(EngineConfig config)
     : random_(config.seed),
       screen_(config.screen),
       dataDirectory_(std::move(config.dataDirectory)),
+      profileDirectory_(dataDirectory_),
       checkWiring_(config.checkWiring) {
   if (!dataDirectory_.empty()) {
     // A host that found the directory unusable has said so once already; files saved there
@@ -29,8 +31,8 @@ Engine::Engine(EngineConfig config)
     std::error_code ec;
     std::filesystem::create_directories(dataDirectory_, ec);
   }
-  prefs_ = std::make_unique<PreferenceStore>(dataDirectory_.empty() ? std::filesystem::path{}
-                                                                     : dataDirectory_ / "preferences.json");
+  devicePrefs_ = std::make_unique<PreferenceStore>(dataDirectory_.empty() ? std::filesystem::path{}
+                                                                           : dataDirectory_ / kPreferencesFile);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   gCurrent = this;
 }
@@ -43,14 +45,28 @@ Engine::~Engine() {
   invocations_.clear();
   active_.reset();
   persistent_->roots_.clear();
-  prefs_->flush();
+  prefs().flush();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
 Engine* Engine::current() { return gCurrent; }
 
+void Engine::useProfileDirectory(std::filesystem::path directory, std::set<std::string, std::less<>> deviceKeys) {
+  prefs().flush();
+  if (dataDirectory_.empty() || directory.empty() || directory == dataDirectory_) {
+    profileDirectory_ = dataDirectory_;
+    profilePrefs_.reset();
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(directory, ec);  // a folder that cannot be made reports at its first save
+  profileDirectory_ = std::move(directory);
+  profilePrefs_ = std::make_unique<PreferenceStore>(profileDirectory_ / kPreferencesFile);
+  profilePrefs_->routeKeys(devicePrefs_.get(), std::move(deviceKeys));
+}
+
 std::string Engine::persistentDataPath() const {
-  std::string s = dataDirectory_.string();
+  std::string s = profileDirectory_.string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;
 }
@@ -670,7 +686,7 @@ void Engine::endOfFrame() {
     pendingScene_.reset();
     switchToScene(index);
   }
-  prefs_->flushWhenDue(time_.unscaledTime());
+  prefs().flushWhenDue(time_.unscaledTime());
   for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onEndOfFrame();
 }
 

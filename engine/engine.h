@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -132,13 +133,23 @@ class Engine {
   Time& time() { return time_; }
   Input& input() { return input_; }
   Random& random() { return random_; }
-  PreferenceStore& prefs() { return *prefs_; }
+  /// The preferences of the player now playing; the device's own keys are routed to devicePrefs().
+  PreferenceStore& prefs() { return profilePrefs_ ? *profilePrefs_ : *devicePrefs_; }
+  /// The preferences kept in the data directory itself (the first player's, and the device's).
+  PreferenceStore& devicePrefs() { return *devicePrefs_; }
   Assets& assets() { return assets_; }
   Screen& screen() { return screen_; }
   /// The persistent data directory ("" when none).
   const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
-  /// The data directory as text without a trailing separator, for appending "/file" names.
+  /// Where the files of the player now playing are kept: the data directory itself unless another
+  /// folder was chosen ("" when there is no data directory).
+  const std::filesystem::path& profileDirectory() const { return profileDirectory_; }
+  /// The player's folder as text without a trailing separator, for appending "/file" names.
   std::string persistentDataPath() const;
+  /// Keeps the player's files and preferences in `directory` from now on (the data directory
+  /// itself when empty or equal); the preferences under `deviceKeys` stay in the data directory's
+  /// own file, shared by every player. What was set before is flushed first. Call between scenes.
+  void useProfileDirectory(std::filesystem::path directory, std::set<std::string, std::less<>> deviceKeys);
 
   // ---- services ----
   /// The service of type S, created on first use with S(Engine&).
@@ -301,7 +312,9 @@ class Engine {
   Assets assets_;
   Screen screen_;
   std::filesystem::path dataDirectory_;
-  std::unique_ptr<PreferenceStore> prefs_;
+  std::filesystem::path profileDirectory_;
+  std::unique_ptr<PreferenceStore> devicePrefs_;
+  std::unique_ptr<PreferenceStore> profilePrefs_;  // null while the player's folder is the data directory
 
   // Every object under its name, so find() walks no tree. Declared before the scenes, so it
   // outlives every object that unregisters itself.

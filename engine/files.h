@@ -43,6 +43,15 @@ std::optional<std::vector<uint8_t>> readFileStart(const std::filesystem::path& p
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                          std::string* error = nullptr);
 
+/// Makes the folder `path` and any missing parents, each synced into its parent, so that a crash
+/// after the call still finds them. True when the folder is there; false with `error` set otherwise.
+bool makeFolderDurably(const std::filesystem::path& path, std::string* error = nullptr);
+
+/// Moves `from` (a file or a whole folder) to `to`, where nothing may stand, with one rename on the
+/// same file system, then syncs both parents: a crash leaves it at one place or the other, whole.
+/// Missing parents of `to` are made first. False with `error` set when it cannot be done.
+bool moveDurably(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+
 /// The data folder's lock, held for as long as it lives: one game at a time keeps its files in a
 /// folder. The system releases it when the process ends, however it ends.
 class FolderLock {

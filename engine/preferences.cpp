@@ -153,7 +153,21 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
   }
 }
 
+void PreferenceStore::routeKeys(PreferenceStore* shared, std::set<std::string, std::less<>> keys) {
+  shared_ = shared == this ? nullptr : shared;
+  routed_ = shared_ ? std::move(keys) : std::set<std::string, std::less<>>{};
+}
+
+PreferenceStore& PreferenceStore::storeOf(std::string_view key) {
+  return shared_ && routed_.count(key) ? *shared_ : *this;
+}
+
+const PreferenceStore& PreferenceStore::storeOf(std::string_view key) const {
+  return shared_ && routed_.count(key) ? *shared_ : *this;
+}
+
 int32_t PreferenceStore::getInt(const std::string& key, int32_t fallback) const {
+  if (&storeOf(key) != this) return storeOf(key).getInt(key, fallback);
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
@@ -161,6 +175,7 @@ int32_t PreferenceStore::getInt(const std::string& key, int32_t fallback) const 
 }
 
 float PreferenceStore::getFloat(const std::string& key, float fallback) const {
+  if (&storeOf(key) != this) return storeOf(key).getFloat(key, fallback);
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (auto* v = std::get_if<float>(&it->second)) return *v;
@@ -168,13 +183,20 @@ float PreferenceStore::getFloat(const std::string& key, float fallback) const {
 }
 
 std::string PreferenceStore::getString(const std::string& key, const std::string& fallback) const {
+  if (&storeOf(key) != this) return storeOf(key).getString(key, fallback);
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (auto* v = std::get_if<std::string>(&it->second)) return *v;
   return fallback;
 }
 
+bool PreferenceStore::hasKey(const std::string& key) const {
+  const PreferenceStore& store = storeOf(key);
+  return store.values_.count(key) != 0;
+}
+
 void PreferenceStore::set(const std::string& key, Value value) {
+  if (&storeOf(key) != this) return storeOf(key).set(key, std::move(value));
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = std::move(value);
@@ -182,6 +204,7 @@ void PreferenceStore::set(const std::string& key, Value value) {
 }
 
 void PreferenceStore::deleteKey(const std::string& key) {
+  if (&storeOf(key) != this) return storeOf(key).deleteKey(key);
   if (values_.erase(key)) dirty_ = true;
 }
 
@@ -191,6 +214,7 @@ void PreferenceStore::deleteAll() {
 }
 
 void PreferenceStore::setRule(const std::string& key, Rule rule, std::string what) {
+  if (&storeOf(key) != this) return storeOf(key).setRule(key, std::move(rule), std::move(what));
   const auto it = values_.find(key);
   if (it != values_.end() && !rule(it->second)) {
     log::warning("preferences: \"" + key + "\" is not " + what + "; it counts as absent");
@@ -203,20 +227,22 @@ void PreferenceStore::setRule(const std::string& key, Rule rule, std::string wha
 }
 
 bool PreferenceStore::flush() {
-  if (!dirty_ || file_.empty()) return true;
+  const bool sharedWritten = !shared_ || shared_->flush();
+  if (!dirty_ || file_.empty()) return sharedWritten;
   retryAt_ = 0;
-  return write();
+  return write() && sharedWritten;
 }
 
 bool PreferenceStore::flushWhenDue(double now) {
-  if (!dirty_ || file_.empty()) return true;
+  const bool sharedWritten = !shared_ || shared_->flushWhenDue(now);
+  if (!dirty_ || file_.empty()) return sharedWritten;
   if (failing_ && now < retryAt_) return false;
   const bool written = write();
   if (!written) {
     retryAt_ = now + retryPause_;
     retryPause_ = std::min(retryPause_ * 2, kLongestRetry);
   }
-  return written;
+  return written && sharedWritten;
 }
 
 bool PreferenceStore::write() {

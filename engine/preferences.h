@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -56,10 +57,10 @@ class PreferenceStore {
   void setFloat(const std::string& key, float value) { set(key, value); }
   void setString(const std::string& key, std::string value) { set(key, std::move(value)); }
   /// True when a value of any type is stored under `key`.
-  bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+  bool hasKey(const std::string& key) const;
   /// Removes one key.
   void deleteKey(const std::string& key);
-  /// Removes every key.
+  /// Removes every key of this store's own file (routed keys stay).
   void deleteAll();
   /// Sets what a value under `key` must be; a stored value that fails is dropped now (with a log
   /// line), and so is one that fails when a file is loaded. `what` says it in the log.
@@ -70,8 +71,14 @@ class PreferenceStore {
   bool flushWhenDue(double now);
   /// Failed writes since the last good one.
   int failedAttempts() const { return failedAttempts_; }
-  /// Every stored value.
+  /// Every value stored in this store's own file (routed keys are not among them).
   const std::map<std::string, Value>& values() const { return values_; }
+  /// Hands `keys` to `shared`: they are read, written, ruled and flushed there instead of here (the
+  /// settings one file keeps for several stores). `shared` must outlive this store; null hands none.
+  void routeKeys(PreferenceStore* shared, std::set<std::string, std::less<>> keys);
+  /// The store that keeps `key`: `shared` for a routed key, else this one.
+  PreferenceStore& storeOf(std::string_view key);
+  const PreferenceStore& storeOf(std::string_view key) const;
   /// The file the store lives in.
   const std::filesystem::path& file() const { return file_; }
 
@@ -90,6 +97,8 @@ class PreferenceStore {
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
   std::map<std::string, KeyRule> rules_;
+  PreferenceStore* shared_ = nullptr;  // owned by whoever routed keys here, and outlives this store
+  std::set<std::string, std::less<>> routed_;
   bool dirty_ = false;
   bool keepFile_ = false;  // the file could not be loaded or kept aside: it is not replaced
   bool failing_ = false;   // the last write failed (and was logged)

@@ -77,6 +77,42 @@ void syncDirectory(const fs::path& dir) {
 
 fs::path folderOf(const fs::path& path) { return path.parent_path().empty() ? fs::path(".") : path.parent_path(); }
 
+}  // namespace
+
+bool makeFolderDurably(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return true;
+  const fs::path parent = folderOf(path);
+  if (parent != path && !makeFolderDurably(parent, error)) return false;
+  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return fail(error, "cannot make the folder " + path.string());
+  if (!fs::is_directory(path, ec)) {
+    if (error) *error = path.string() + " is in the way of a folder";
+    return false;
+  }
+  syncDirectory(path);
+  syncDirectory(parent);
+  return true;
+}
+
+bool moveDurably(const fs::path& from, const fs::path& to, std::string* error) {
+  if (!makeFolderDurably(folderOf(to), error)) return false;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return fail(error, "cannot move " + from.string() + " to " + to.string());
+    // A file system without a no-replace rename: look first (only this game writes in its folder).
+    std::error_code ec;
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) {
+      if (error) *error = to.string() + " is taken";
+      return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) return fail(error, "cannot move " + from.string() + " to " + to.string());
+  }
+  syncDirectory(folderOf(to));
+  syncDirectory(folderOf(from));
+  return true;
+}
+
+namespace {
+
 // A new, empty file beside `path` named ".<name><infix>XXXXXX", open for writing and locked for as
 // long as it is open: the lock tells a sweep that a writer is still at work on it.
 int createTemporary(const fs::path& path, const std::string& infix, std::string& name) {

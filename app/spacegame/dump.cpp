@@ -62,6 +62,9 @@ std::string dumpState(engine::Engine& game) {
     if (!isScenery(o)) objects.push_back(describe(o));
   });
   json prefs = json::object();
+  // The child's own values, and the device's switches that every child shares.
+  for (const auto& [key, value] : game.devicePrefs().values())
+    if (&game.prefs().storeOf(key) == &game.devicePrefs()) std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
   for (const auto& [key, value] : game.prefs().values())
     std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
   // The flight's current target: where the pointer leads.

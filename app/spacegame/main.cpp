@@ -22,6 +22,7 @@
 #include "app/spacegame/options.h"
 #include "game/missions/mission_manager.h"
 #include "content/game_content.h"
+#include "content/profiles_scene.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "platform/http.h"
@@ -199,6 +200,10 @@ int main(int argc, char** argv) {
     });
   }
 
+  if (run.profile && !content::playAsProfileAt(game, *run.profile)) {
+    std::fprintf(stderr, "spacegame: profile %d could not be made (see the log)\n", *run.profile);
+    return 1;
+  }
   if (options->spaceshipLevel) RunContext::current().spaceshipLevel = *options->spaceshipLevel;
   spacegame::FrameStats stats;
   spacegame::FrameStats* measured = options->stats ? &stats : nullptr;

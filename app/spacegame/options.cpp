@@ -1,5 +1,7 @@
 #include "app/spacegame/options.h"
 
+#include "save/profiles.h"
+
 #include <algorithm>
 
 #include <getopt.h>
@@ -46,6 +48,7 @@ enum Id : int {
   kSpaceshipLevel,
   kWindowSize,
   kLanguage,
+  kProfile,
 };
 
 constexpr option kLongOptions[] = {
@@ -73,6 +76,7 @@ constexpr option kLongOptions[] = {
     {"spaceship-level", required_argument, nullptr, kSpaceshipLevel},
     {"window-size", required_argument, nullptr, kWindowSize},
     {"language", required_argument, nullptr, kLanguage},
+    {"profile", required_argument, nullptr, kProfile},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -138,6 +142,13 @@ std::optional<std::string> take(Options& o, int id, const std::string& v) {
       o.spaceshipLevel = level;
       break;
     }
+    case kProfile: {
+      int place = 0;
+      if (!parseNumber(v, place) || place < 1 || place > profiles::kMostProfiles)
+        return flag + " takes a whole number from 1 to " + std::to_string(profiles::kMostProfiles) + ", not \"" + v + "\"";
+      o.profile = place;
+      break;
+    }
     case kWindowSize: {
       const auto x = v.find('x');
       if (x == std::string::npos || !parseNumber(v.substr(0, x), o.windowWidth) ||
@@ -199,6 +210,8 @@ std::string usage() {
          "      --fixed-step         every frame is 1/60 s of game time, so a window run\n"
          "                           repeats a headless one\n"
          "      --spaceship-level N  fly as if the workshop had left level N (0 to 99)\n"
+         "      --profile N          play as the Nth child (1 to 6) without the picker,\n"
+         "                           making the profiles up to N (with free pictures)\n"
          "      --autopilot          a pilot plays the whole campaign, headless\n"
          "      --autopilot-skill K  the pilot's skill, 0 (shaky) to 1 (steady); 0.5\n"
          "      --autopilot-report F write what the pilot did as JSON\n"

@@ -31,6 +31,7 @@ struct Options {
   bool fullscreen = false;
   std::optional<Language> language;  // shown and spoken this run, over the saved and the system's choice
   std::optional<int> spaceshipLevel;  // the level the workshop would have left, for trying missions
+  std::optional<int> profile;         // play as the child at this place in the list, made if missing
   bool autopilot = false;                             // the pilot plays the whole campaign (headless)
   double autopilotSkill = 0.5;                        // 0 slow and shaky .. 1 quick and steady
   std::optional<std::filesystem::path> autopilotReport;  // JSON report of the pilot's run

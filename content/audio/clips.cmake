@@ -59,6 +59,9 @@ spacegame_narration(Sound 8 strong_enough 0.1
 spacegame_narration(Sound 9 too_weak 0.1
   tr "Roketin biraz zayıf. Yeni parçalar al, onu güçlendir!"
   en "Your rocket is a bit weak. New parts will make it stronger!")
+spacegame_narration(Sound 10 who_is_playing 0.275
+  tr "Kim oynuyor? Resmine dokun!"
+  en "Who is playing? Tap your picture!")
 
 # ---- "Managers": the flight's narrations: arrivals, farewells, the map's reveals. Which one a
 # space object plays is its row in content/space_objects.cpp; the game plays them by name. ----

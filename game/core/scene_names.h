@@ -5,13 +5,11 @@
 namespace scenes {
 
 inline constexpr const char* kSplash = "Splash";            // build index 0
-inline constexpr const char* kMenu = "Menu";                // build index 1
+inline constexpr const char* kProfiles = "Profiles";        // "Who is playing?", with two or more children
+inline constexpr const char* kMenu = "Menu";
 inline constexpr const char* kSpaceBuilder = "SpaceBuilder";  // the workshop
 inline constexpr const char* kRamp = "Ramp";                // the launch countdown
 inline constexpr const char* kSpaceScene = "Space Scene";   // the flight
-
-/// Build index of the menu: the splash hands over to whatever scene is registered second.
-inline constexpr int kMenuBuildIndex = 1;
 
 /// The loading overlay a scene provides (its layout: scenes/child_layout.h).
 inline constexpr const char* kLoading = "Loading";

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/media.h"
 #include "game/core/scene_names.h"
+#include "save/profiles.h"
 
 void Splash::onFirstActive() {
   if (auto* animation = getComponent<engine::AnimationController>()) animation->setTrigger("Splash");
@@ -11,5 +12,7 @@ void Splash::onFirstActive() {
 
 engine::Routine Splash::LoadMenu() {
   co_await engine::WaitForSeconds{kDelay};
-  engine().loadScene(scenes::kMenuBuildIndex);
+  // Several children on the device choose who plays, unless the run was told already.
+  const profiles::Profiles& children = profiles::Profiles::of(engine());
+  engine().loadScene(children.count() >= 2 && !children.chosen() ? scenes::kProfiles : scenes::kMenu);
 }

@@ -9,6 +9,9 @@
 
 #include "content/art.h"
 #include "content/kit.h"
+#include "content/profiles_scene.h"
+#include "content/sprites.h"
+#include "engine/engine.h"
 #include "engine/pixel_canvas.h"
 
 namespace {
@@ -94,6 +97,7 @@ std::vector<ArtCase> artCases() {
   for (int v = 0; v <= 3; ++v) cases.push_back({"rock", {{"variant", float(v)}}, 96, 96});
   for (int v = 1; v <= 3; ++v) cases.push_back({"digit", {{"value", float(v)}}, 96, 112});
   for (int icon = 0; icon < content::kButtonIconCount; ++icon) cases.push_back({"button", {{"icon", float(icon)}}, 96, 96});
+  for (int kind = 0; kind <= 9; ++kind) cases.push_back({"avatar", {{"kind", float(kind)}}, 128, 128});
   return cases;
 }
 
@@ -117,6 +121,18 @@ TEST(Art, ButtonIconsAreWhiteAndDifferFromEachOther) {
   EXPECT_GT(centre.b, 0.9f);
 }
 
+TEST(Art, EveryChildsPictureDiffersFromTheOthers) {
+  // A child who cannot read finds their own profile by its picture alone.
+  engine::Engine game;
+  content::registerSprites(game);
+  std::vector<std::vector<uint8_t>> painted;
+  for (int avatar = 0; avatar < content::kAvatarCount; ++avatar)
+    painted.push_back(paintArt(*content::spriteNamed(game, content::avatarSprite(avatar)), 64, 64).bytes());
+  for (size_t a = 0; a < painted.size(); ++a)
+    for (size_t b = a + 1; b < painted.size(); ++b) EXPECT_NE(painted[a], painted[b]) << a << " vs " << b;
+  EXPECT_EQ(content::avatarSprite(content::kAvatarCount + 1), content::avatarSprite(1)) << "any number wraps round the set";
+}
+
 TEST(Art, OddParametersAndSizesStillPaint) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (const auto& [art, parameters] : std::vector<std::pair<const char*, std::map<std::string, float>>>{
@@ -124,6 +140,7 @@ TEST(Art, OddParametersAndSizesStillPaint) {
            {"rock", {{"variant", 99}}},
            {"button", {{"icon", -5}}},
            {"digit", {{"value", 7}}},
+           {"avatar", {{"kind", nan}}},
            {"planet", {{"bands", 1e9f}, {"rings", nan}}}}) {
     EXPECT_GT(measure(paintArt(look(art, parameters), 64, 64)).opaque, 0) << art;
   }

@@ -37,7 +37,8 @@ TEST_F(SceneFlowContentTest, ScenesAreListedInTheOrderTheSplashRelies) {
   const auto names = game.sceneNames();
   ASSERT_GE(names.size(), 4u);
   EXPECT_EQ(names[0], scenes::kSplash);
-  EXPECT_EQ(names[1], scenes::kMenu);
+  EXPECT_EQ(names[1], scenes::kProfiles);
+  EXPECT_EQ(names[2], scenes::kMenu);
   EXPECT_TRUE(game.hasScene(scenes::kRamp));
   EXPECT_TRUE(game.hasScene(scenes::kSpaceScene));
 }
@@ -46,7 +47,7 @@ TEST_F(SceneFlowContentTest, SplashLeadsToAMenuWithEverythingItsScriptsTapByName
   ASSERT_TRUE(game.startWithScene(scenes::kSplash));
   ASSERT_TRUE(runUntilScene(scenes::kMenu, 2.5));
   game.runFrame(kFrame);
-  for (const char* name : {"MenuPlay", "SoundButton", "MusicButton", "BadgesButton", "Start_00060", "start", "final"})
+  for (const char* name : {"MenuPlay", "SoundButton", "MusicButton", "BadgesButton", "ProfileButton", "Start_00060", "start", "final"})
     EXPECT_NE(game.find(name), nullptr) << name;
   for (const char* name : {"SoundButton", "MusicButton"}) {
     SCOPED_TRACE(name);

@@ -8,6 +8,7 @@
 
 #include "engine/files.h"
 #include "save/object_stream.h"
+#include "save/profiles.h"
 #include "save/save_json.h"
 #include "save/save_tool.h"
 #include "tests/save/samples.h"
@@ -143,6 +144,29 @@ TEST_F(SaveTool, ExitStatuses) {
   EXPECT_NE(out_.str().find("dump FILE"), std::string::npos);
   EXPECT_EQ(run({}), 2);
   EXPECT_EQ(run({"frobnicate", path("GamePrefs.dat")}), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveTool, ProfilesListsEveryChildsFilesWithoutChangingAnything) {
+  put("GamePrefs.dat", object_stream::encode(samples::progress(samples::threeMissions())));
+  ASSERT_EQ(run({"profiles", dir_.string()}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("Profile1: folder 1"), std::string::npos) << "an earlier version's folder is the first child";
+  EXPECT_NE(out_.str().find("GamePrefs.dat: ok, GameData"), std::string::npos) << out_.str();
+
+  ASSERT_TRUE(profiles::store(dir_, profiles::Roster{{{1, 0, ""}, {3, 4, "Ada"}}, 4}).empty());
+  auto damaged = object_stream::encode(SpaceshipItem{});
+  damaged.pop_back();
+  fs::create_directories(dir_ / "profiles" / "3");
+  put("profiles/3/spaceship.dat", damaged);
+  EXPECT_EQ(run({"profiles", dir_.string()}), 1);
+  EXPECT_NE(out_.str().find("Profile2: folder 3 (" + (dir_ / "profiles" / "3").string() + "), picture 4, \"Ada\""), std::string::npos)
+      << out_.str();
+  EXPECT_NE(out_.str().find("spaceship.dat: does not decode"), std::string::npos) << out_.str();
+  EXPECT_FALSE(fs::exists(dir_ / "profiles" / "removed")) << "a look changes nothing";
+  EXPECT_EQ(run({"profiles", (dir_ / "GamePrefs.dat").string()}), 1);
 }
 
 }  // namespace

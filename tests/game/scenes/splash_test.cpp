@@ -3,6 +3,8 @@
 
 #include "engine/media.h"
 #include "game/scenes/splash.h"
+#include "save/profiles.h"
+#include "tests/support/fixtures.h"
 #include "tests/game/scenes/scene_flow_fixture.h"
 
 namespace scenes_test {
@@ -27,12 +29,21 @@ TEST_F(SceneFlowTest, SplashAnimatesItsLogoThenShowsTheMenuAfterTwoPointThreeSec
   EXPECT_TRUE(log.errors().empty());
 }
 
-TEST_F(SceneFlowTest, SplashGoesToTheSecondSceneWhateverItsName) {
-  scene(scenes::kSplash, [](engine::Engine& e) { e.createObject("Splash").addComponent<Splash>(); });
-  scene("Title");
-  ASSERT_TRUE(game.startWithScene(scenes::kSplash));
-  game.runFor(2.4);
-  EXPECT_EQ(game.activeSceneName(), "Title");
+TEST(SplashTest, SeveralChildrenChooseWhoPlaysUnlessTheRunWasToldAlready) {
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "chosen on the command line" : "not chosen yet");
+    testing_support::TempDir dir;
+    engine::Engine device(engine::EngineConfig{.dataDirectory = dir.path(), .seed = 1, .screen = {}});
+    device.registerScene(scenes::kSplash, [](engine::Engine& e) { e.createObject("Splash").addComponent<Splash>(); });
+    device.registerScene(scenes::kProfiles, [](engine::Engine&) {});
+    device.registerScene(scenes::kMenu, [](engine::Engine&) {});
+    auto& children = profiles::Profiles::of(device);
+    ASSERT_TRUE(children.add(3));
+    if (chosen) children.enter(profiles::kFirstFolder);
+    ASSERT_TRUE(device.startWithScene(scenes::kSplash));
+    device.runFor(2.4);
+    EXPECT_EQ(device.activeSceneName(), chosen ? scenes::kMenu : scenes::kProfiles);
+  }
 }
 
 }  // namespace

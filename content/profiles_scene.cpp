@@ -1,0 +1,128 @@
+#include "content/profiles_scene.h"
+
+#include <algorithm>
+
+#include "content/kit.h"
+#include "content/sky.h"
+#include "content/sound_and_music.h"
+#include "content/sprites.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "game/core/scene_names.h"
+#include "game/scenes/profile_picker.h"
+#include "game/scenes/scene_loader.h"
+#include "save/profiles.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kViewHalfHeight = 5;
+
+// Where the pictures stand on the canvas, in canvas units: the columns and rows that make them
+// biggest on this screen, so that each is far over a fifth of the screen's height whether the
+// screen lies wide or stands tall. The canvas fits 1280 x 720 into the screen.
+struct Grid {
+  float side = 0;
+  float titleY = 0;
+  std::vector<Vec2> places;
+};
+
+Grid gridFor(int count, const engine::Screen& screen) {
+  const float scale = std::min(static_cast<float>(screen.width) / 1280.0f, static_cast<float>(screen.height) / 720.0f);
+  const float width = static_cast<float>(screen.width) / std::max(scale, 1e-3f);
+  const float height = static_cast<float>(screen.height) / std::max(scale, 1e-3f);
+  const float titleRoom = 150;  // the question above the pictures
+  Grid best;
+  int bestColumns = 1;
+  for (int columns = 1; columns <= count; ++columns) {
+    const int rows = (count + columns - 1) / columns;
+    const float side = std::min({0.9f * width / static_cast<float>(columns), (0.88f * height - titleRoom) / static_cast<float>(rows), 0.5f * height}) * 0.82f;
+    if (side > best.side) {
+      best.side = side;
+      bestColumns = columns;
+    }
+  }
+  const int rows = (count + bestColumns - 1) / bestColumns;
+  const float pitch = best.side / 0.82f;
+  const float top = 0.5f * (static_cast<float>(rows) * pitch - titleRoom);  // the block's top edge, title above it
+  best.titleY = (top + titleRoom * 0.5f + 20) / 100;
+  for (int i = 0; i < count; ++i) {
+    const int row = i / bestColumns, inRow = i % bestColumns;
+    const int rowLength = std::min(bestColumns, count - row * bestColumns);
+    const float x = (static_cast<float>(inRow) - 0.5f * static_cast<float>(rowLength - 1)) * pitch;
+    const float y = top - (static_cast<float>(row) + 0.5f) * pitch - 30;
+    best.places.push_back({x / 100, y / 100});
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string avatarSprite(int avatar) {
+  return "Avatar" + std::to_string(((avatar % kAvatarCount) + kAvatarCount) % kAvatarCount);
+}
+
+void buildProfilesScene(engine::Engine& e) {
+  sky::camera(e, {0, 0}, kViewHalfHeight);
+  sky::stars(e, {0, 0}, {12, 6}, 45, 3);
+  buildSoundAndMusic(e);  // the guide asks, and the menu after keeps the same player
+
+  auto& canvasObject = e.createObject("ProfilesCanvas");
+  canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setScaleMode(engine::CanvasScale::Fit);
+  auto& picker = canvasObject.addComponent<ProfilePicker>();
+  const engine::Ref<ProfilePicker> pickerRef(picker);
+
+  const auto& all = profiles::Profiles::of(e).all();
+  const int count = static_cast<int>(all.size());
+  auto& title = textElement(canvasObject, "Title", "Kim oynuyor?", {1000, 110}, 72, {}, rgb(255, 230, 120));
+  std::vector<engine::Ref<engine::SceneObject>> buttons;
+  for (int i = 0; i < count; ++i) {
+    const int place = i + 1;
+    const profiles::Profile& child = all[static_cast<size_t>(i)];
+    auto& button = buttonElement(canvasObject, "Profile" + std::to_string(place), spriteNamed(e, avatarSprite(child.avatar)), {1, 1});
+    button.object().addComponent<engine::AnimationController>(
+        motion("ProfileBob" + std::to_string(place), engine::ProceduralMotion::Bob, 0.06f, 0.5f + 0.07f * static_cast<float>(i)));
+    if (!child.name.empty()) textElement(button.object(), "Name", child.name, {400, 60}, 40);
+    button.onClick.addListener([pickerRef, place] {
+      if (ProfilePicker* p = pickerRef.get()) p->Choose(place);
+    });
+    buttons.emplace_back(button.object());
+  }
+  picker.layout = [count, buttons, titleRef = engine::Ref<engine::SceneObject>(title.object())](const engine::Screen& screen) {
+    const Grid grid = gridFor(count, screen);
+    if (engine::SceneObject* t = titleRef.get()) t->setLocalPosition({0, grid.titleY, 0});
+    for (int i = 0; i < count; ++i) {
+      engine::SceneObject* b = buttons[static_cast<size_t>(i)].get();
+      if (!b) continue;
+      b->setLocalPosition({grid.places[static_cast<size_t>(i)].x, grid.places[static_cast<size_t>(i)].y, 0});
+      if (auto* rect = b->getComponent<engine::RectTransform>()) rect->setSize({grid.side, grid.side});
+      if (engine::SceneObject* name = b->childCount() > 0 ? b->child(0) : nullptr)
+        name->setLocalPosition({0, -grid.side / 200 - 0.3f, 0});
+    }
+  };
+}
+
+void buildProfileCorner(engine::Engine& e, engine::SceneObject& canvas) {
+  const profiles::Profile& current = profiles::Profiles::of(e).current();
+  // Bottom right: clear of the switches and badges above and of the guide walking in at the left.
+  auto& button = buttonElement(canvas, "ProfileButton", spriteNamed(e, avatarSprite(current.avatar)), {150, 150}, {5.5f, -2.75f, 0});
+  button.object().addComponent<engine::ScreenAnchor>(Vec2{1, 0});
+  button.onClick.addListener([&e] {
+    if (!SceneLoader::changeUnderWay(e)) e.loadScene(scenes::kProfiles);
+  });
+}
+
+bool playAsProfileAt(engine::Engine& e, int place) {
+  profiles::Profiles& list = profiles::Profiles::of(e);
+  while (list.count() < place) {
+    if (!list.add(profiles::nextFreeAvatar(list.all(), kAvatarCount))) return false;
+  }
+  const profiles::Profile* profile = list.at(place);
+  return profile && ProfilePicker::playAs(e, profile->folder);
+}
+
+}  // namespace content
