@@ -8,6 +8,7 @@
 #include "content/sprites.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "game/core/run_context.h"
 #include "game/core/scene_names.h"
 #include "game/scenes/profile_picker.h"
 #include "game/scenes/scene_loader.h"
@@ -78,7 +79,9 @@ void buildProfilesScene(engine::Engine& e) {
 
   const auto& all = profiles::Profiles::of(e).all();
   const int count = static_cast<int>(all.size());
-  auto& title = textElement(canvasObject, "Title", "Kim oynuyor?", {1000, 110}, 72, {}, rgb(255, 230, 120));
+  const bool english = RunContext::of(e).language == Language::English;
+  auto& title = textElement(canvasObject, "Title", english ? "Who is playing?" : "Kim oynuyor?", {1000, 110}, 72, {},
+                            rgb(255, 230, 120));
   std::vector<engine::Ref<engine::SceneObject>> buttons;
   for (int i = 0; i < count; ++i) {
     const int place = i + 1;
@@ -108,8 +111,9 @@ void buildProfilesScene(engine::Engine& e) {
 
 void buildProfileCorner(engine::Engine& e, engine::SceneObject& canvas) {
   const profiles::Profile& current = profiles::Profiles::of(e).current();
-  // Bottom right: clear of the switches and badges above and of the guide walking in at the left.
-  auto& button = buttonElement(canvas, "ProfileButton", spriteNamed(e, avatarSprite(current.avatar)), {150, 150}, {5.5f, -2.75f, 0});
+  // Bottom right beside the grown-ups' cog: clear of the switches and badges above and of the
+  // guide walking in at the left.
+  auto& button = buttonElement(canvas, "ProfileButton", spriteNamed(e, avatarSprite(current.avatar)), {140, 140}, {4.4f, -2.8f, 0});
   button.object().addComponent<engine::ScreenAnchor>(Vec2{1, 0});
   button.onClick.addListener([&e] {
     if (!SceneLoader::changeUnderWay(e)) e.loadScene(scenes::kProfiles);

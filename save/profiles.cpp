@@ -181,8 +181,8 @@ int nextFreeAvatar(const std::vector<Profile>& profiles, int avatarCount) {
 
 std::set<std::string, std::less<>> deviceKeys() {
   namespace keys = preference_keys;
-  return {keys::kSound,       keys::kMusic,        keys::kCaptions, keys::kWindowWidth,
-          keys::kWindowHeight, keys::kWindowX,     keys::kWindowY,  keys::kFullscreen};
+  return {keys::kSound,   keys::kMusic,   keys::kCaptions,   keys::kLanguage, keys::kWindowWidth,
+          keys::kWindowHeight, keys::kWindowX, keys::kWindowY, keys::kFullscreen};
 }
 
 // ---- Profiles ----
