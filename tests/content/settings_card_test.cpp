@@ -40,17 +40,20 @@ class MenuRun {
     EXPECT_TRUE(game->startWithScene("Menu"));
   }
 
-  // Plays an input script (its times from now) and then runs until `seconds` have passed.
+  // Plays an input script (its times from now) and then runs until `seconds` have passed; an
+  // empty one goes on with the script before.
   void play(const std::string& script, double seconds) {
-    std::string error;
-    auto commands = engine::parseInputScript(script, error);
-    ASSERT_TRUE(commands) << error;
     auto& player = game->service<engine::InputScriptPlayer>();
     const double start = game->time().unscaledTime();
-    for (auto& c : *commands) c.time += start;
-    player.load(std::move(*commands), [this](engine::ScriptedInput::Kind kind, const std::string& name) {
-      return game->service<engine::UiEvents>().scriptedPointer(kind, name);
-    });
+    if (!script.empty()) {
+      std::string error;
+      auto commands = engine::parseInputScript(script, error);
+      ASSERT_TRUE(commands) << error << " in:\n" << script;
+      for (auto& c : *commands) c.time += start;
+      player.load(std::move(*commands), [this](engine::ScriptedInput::Kind kind, const std::string& name) {
+        return game->service<engine::UiEvents>().scriptedPointer(kind, name);
+      });
+    }
     for (double t = 0; t + kFrame * 0.5 < seconds; t += kFrame) {
       player.feedUntil(start + t + kFrame);
       game->runFrame(kFrame);
@@ -140,6 +143,18 @@ TEST_F(SettingsCardTest, AGrownUpChangesEverySettingAndTheChoicesStayAfterAResta
   EXPECT_EQ(again.game->prefs().getString(preference_keys::kLanguage), "tr");
   EXPECT_TRUE(again.marked("LanguageTurkish"));
   EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+TEST_F(SettingsCardTest, AFingerHeldOnTheCogOpensTheQuestionAfterTwoSecondsWhileStillDown) {
+  MenuRun run(dir.path());
+  const std::string cog = run.pixelOf("SettingsButton");
+  run.play("0.5 finger-down 1 " + cog + "\n3 finger-up 1 " + cog + "\n", 2.4);
+  EXPECT_FALSE(run.shown("SettingsGatePanel"));
+  EXPECT_TRUE(run.shown("HoldRing")) << "the ring fills while the finger stays";
+  run.play("", 0.2);
+  EXPECT_TRUE(run.shown("SettingsGatePanel"));
+  run.play("", 0.5);
+  EXPECT_TRUE(run.shown("SettingsGatePanel"));
 }
 
 // What must leave the card closed: the cog not held long enough, or the gate not passed.
