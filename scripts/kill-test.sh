@@ -6,8 +6,10 @@
 #
 # Half the kills come at a random moment; the other half at a chosen step of a save (creating
 # the temporary, each write, flush, close, rename), through a shim preloaded into the game.
-# The game plays at random (--monkey): flights collect coins, the workshop buys parts once it
-# exists, and every scene that --list-scenes names gets its turn.
+# The game plays at random (--monkey --monkey-profiles): flights collect coins, the workshop buys
+# parts once it exists, every scene that --list-scenes names gets its turn, and children's profiles
+# are added and removed in the menu and the picker, so kills fall into those too. Every child's
+# files are checked in their own folder; a removed child's must stand whole in profiles/removed/.
 #
 #   scripts/kill-test.sh [N]        N kills (default 50); 1000 for the full run
 #   SPACEGAME_BUILD=DIR             build folder with app/spacegame, app/savetool and the shim
@@ -41,28 +43,34 @@ done
 
 fail() { echo "kill-test: run $i ($how, scene \"$scene\", seed $seed): $*" >&2; exit 1; }
 
-coins() { [ -e "$data/preferences.json" ] && jq -e '.values.collectedCoin.int // 0' "$data/preferences.json" || echo 0; }
+# Each child's files by folder number: 1 is the data folder itself, n is profiles/n.
+folder_of() { if [ "$1" = 1 ]; then echo "$data"; else echo "$data/profiles/$1"; fi; }
+listed() { if [ -e "$data/profiles.json" ]; then jq -r '.profiles[].folder' "$data/profiles.json"; else echo 1; fi; }
+coins() { [ -e "$1/preferences.json" ] && jq -e '.values.collectedCoin.int // 0' "$1/preferences.json" || echo 0; }
 spent() {
-  [ -e "$data/market.list" ] || { echo 0; return; }
-  "$tool" dump "$data/market.list" | jq '[._items[]? | select(. != null) | .value] | add // 0'
+  [ -e "$1/market.list" ] || { echo 0; return; }
+  "$tool" dump "$1/market.list" | jq '[._items[]? | select(. != null) | .value] | add // 0'
 }
 mission() {
-  [ -e "$data/GamePrefs.dat" ] || { echo 0; return; }
-  "$tool" dump "$data/GamePrefs.dat" | jq '.missionIndex'
+  [ -e "$1/GamePrefs.dat" ] || { echo 0; return; }
+  "$tool" dump "$1/GamePrefs.dat" | jq '.missionIndex'
 }
 temporaries() { find "$data" -maxdepth 1 -name '.*.??????' -printf '%f\n' | sort; }
 mtime() { stat -c %Y.%y "$data/$1" 2>/dev/null || echo none; }
 
 declare -A saved_past=()  # temporaries left by kills: how many saves of their file they outlived
 kills=0 exits=0
-last_coins=0 last_spent=0 last_mission=0
+declare -A last_coins=() last_spent=() last_mission=() last_place=()  # by folder number
+last_coins[1]=0 last_spent[1]=0 last_mission[1]=0 last_place[1]="$data"
 for ((i = 1; i <= runs; i++)); do
   seed=$((RANDOM * 32768 + RANDOM))
   scene="${choices[RANDOM % ${#choices[@]}]}"
   left_before="$(temporaries)"
   declare -A before=()
   for f in GamePrefs.dat spaceship.dat market.list preferences.json; do before[$f]="$(mtime "$f")"; done
-  args=(--headless --scene "$scene" --seed "$seed" --monkey "$seed" --data-dir "$data")
+  args=(--headless --scene "$scene" --seed "$seed" --monkey "$seed" --monkey-profiles --data-dir "$data")
+  # Now and then as one of the first three children, made if missing.
+  ((RANDOM % 3)) || args+=(--profile $((1 + RANDOM % 3)))
   set +e
   if ((i % 2)); then
     step=$((1 + RANDOM % 60))
@@ -88,21 +96,43 @@ for ((i = 1; i <= runs; i++)); do
     *) tail -5 "$work/stderr" >&2; fail "the game ended with status $rc" ;;
   esac
 
-  for f in GamePrefs.dat spaceship.dat market.list; do
-    [ -e "$data/$f" ] || continue
-    "$tool" check "$data/$f" >/dev/null 2>"$work/check" || fail "$f does not decode: $(cat "$work/check")"
-  done
-  if [ -e "$data/preferences.json" ]; then
-    jq -e '.values | type == "object"' "$data/preferences.json" >/dev/null 2>&1 || fail "preferences.json is not whole"
+  if [ -e "$data/profiles.json" ]; then
+    jq -e '.profiles | type == "array"' "$data/profiles.json" >/dev/null 2>&1 || fail "profiles.json is not whole"
   fi
-  damaged="$(find "$data" -maxdepth 1 -name '*.damaged*' -printf '%f ')"
+  damaged="$(find "$data" -name '*.damaged*' -printf '%P ')"
   [ -z "$damaged" ] || fail "a file was found damaged: $damaged"
 
-  now_coins="$(coins)" now_spent="$(spent)" now_mission="$(mission)"
-  ((now_spent >= last_spent)) || fail "the owned parts went down in value ($last_spent to $now_spent)"
-  ((now_coins >= last_coins - (now_spent - last_spent))) ||
-    fail "coins went down from $last_coins to $now_coins with $((now_spent - last_spent)) spent on saved parts"
-  ((now_mission >= last_mission)) || fail "the mission went back from $last_mission to $now_mission"
+  # Every child known so far: still listed with its folder, or removed and kept whole in removed/.
+  mapfile -t now_listed < <(listed)
+  for n in "${now_listed[@]}"; do
+    [ -n "${last_place[$n]:-}" ] || { last_place[$n]="$(folder_of "$n")"; last_coins[$n]=0 last_spent[$n]=0 last_mission[$n]=0; }
+  done
+  for n in "${!last_place[@]}"; do
+    place="$(folder_of "$n")"
+    if ! printf '%s\n' "${now_listed[@]}" | grep -qx "$n"; then
+      place="$(find "$data/profiles/removed" -maxdepth 1 -regex ".*/$n\(-[0-9]+\)?" 2>/dev/null | sort | tail -1)"
+      [ -n "$place" ] || fail "profile $n is neither listed nor kept in profiles/removed/"
+    fi
+    if [ ! -d "$place" ]; then
+      # Killed after the list took a new child in and before its folder was made: the next start
+      # makes it, and there was nothing in it to lose.
+      ((last_coins[$n] + last_spent[$n] + last_mission[$n] == 0)) || fail "the folder of profile $n is missing ($place)"
+      continue
+    fi
+    for f in GamePrefs.dat spaceship.dat market.list; do
+      [ -e "$place/$f" ] || continue
+      "$tool" check "$place/$f" >/dev/null 2>"$work/check" || fail "profile $n: $f does not decode: $(cat "$work/check")"
+    done
+    if [ -e "$place/preferences.json" ]; then
+      jq -e '.values | type == "object"' "$place/preferences.json" >/dev/null 2>&1 || fail "profile $n: preferences.json is not whole"
+    fi
+    now_coins="$(coins "$place")" now_spent="$(spent "$place")" now_mission="$(mission "$place")"
+    ((now_spent >= last_spent[$n])) || fail "profile $n: the owned parts went down in value (${last_spent[$n]} to $now_spent)"
+    ((now_coins >= last_coins[$n] - (now_spent - last_spent[$n]))) ||
+      fail "profile $n: coins went down from ${last_coins[$n]} to $now_coins with $((now_spent - last_spent[$n])) spent on saved parts"
+    ((now_mission >= last_mission[$n])) || fail "profile $n: the mission went back from ${last_mission[$n]} to $now_mission"
+    last_coins[$n]=$now_coins last_spent[$n]=$now_spent last_mission[$n]=$now_mission last_place[$n]="$place"
+  done
 
   # Whatever an earlier kill left beside a file is gone once that file has been saved again. (A kill
   # may fall between a save's rename and its sweep, so one save more is allowed for.)
@@ -115,8 +145,8 @@ for ((i = 1; i <= runs; i++)); do
     saved_past[$t]=$((${saved_past[$t]:-0} + 1))
     ((saved_past[$t] < 3)) || fail "$t, left by an earlier kill, outlived ${saved_past[$t]} saves of $name"
   done
-  last_coins=$now_coins last_spent=$now_spent last_mission=$now_mission
   unset before
 done
 echo "kill-test: $runs runs ($kills killed, $exits ended by themselves): every file whole;" \
-  "coins $last_coins, spent $last_spent, mission $last_mission"
+  "the first child: coins ${last_coins[1]}, spent ${last_spent[1]}, mission ${last_mission[1]};" \
+  "$(listed | wc -l) children listed, $(find "$data/profiles/removed" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) removed and kept"

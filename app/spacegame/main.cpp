@@ -78,7 +78,7 @@ int runHeadless(engine::Engine& game, const spacegame::Options& options, engine:
                 spacegame::Autopilot* pilot, spacegame::FrameStats* frameStats) {
   constexpr double kPilotLimit = 4 * 3600;  // game time a pilot gets when no --seconds is given
   std::optional<spacegame::Monkey> monkey;
-  if (options.monkeySeed) monkey.emplace(game, *options.monkeySeed);
+  if (options.monkeySeed) monkey.emplace(game, *options.monkeySeed, options.monkeyProfiles);
   std::optional<spacegame::Stats> stats;
   if (options.statsFile) stats.emplace(game, *options.statsFile);
   double t = 0;

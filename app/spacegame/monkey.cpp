@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "engine/scene_object.h"
+#include "content/profiles_scene.h"
 #include "engine/ui.h"
+#include "game/core/scene_names.h"
+#include "save/profiles.h"
 
 namespace spacegame {
 
@@ -14,6 +17,10 @@ void Monkey::beforeFrame(double time) {
   if (time >= nextTap_) {
     tapSomeButton();
     nextTap_ = time + uniform(1, 20);
+  }
+  if (changeProfiles_ && time >= nextProfileChange_) {
+    changeSomeProfile();
+    nextProfileChange_ = time + uniform(5, 60);
   }
   if (time >= nextSteer_) {
     if (held_) game_.input().keyUp(*held_);
@@ -36,6 +43,21 @@ void Monkey::tapSomeButton() {
   if (buttons.empty()) return;
   engine::SceneObject* chosen = buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random_)];
   game_.service<engine::UiEvents>().clickObject(*chosen);
+}
+
+void Monkey::changeSomeProfile() {
+  // As the grown-ups' card does it: in the menu or the picker, never a child who is playing.
+  const std::string scene = game_.activeSceneName();
+  if (scene != scenes::kMenu && scene != scenes::kProfiles) return;
+  profiles::Profiles& children = profiles::Profiles::of(game_);
+  std::vector<int> removable;
+  for (const profiles::Profile& p : children.all())
+    if (p.folder != profiles::kFirstFolder && p.folder != children.current().folder) removable.push_back(p.folder);
+  const bool add = removable.empty() || (!children.full() && std::uniform_int_distribution<int>(0, 1)(random_) == 0);
+  if (add)
+    children.add(profiles::nextFreeAvatar(children.all(), content::kAvatarCount));
+  else
+    children.remove(removable[std::uniform_int_distribution<size_t>(0, removable.size() - 1)(random_)]);
 }
 
 Stats::Stats(engine::Engine& game, const std::filesystem::path& file) : game_(game), out_(file, std::ios::app) {

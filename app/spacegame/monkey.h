@@ -1,6 +1,7 @@
 #pragma once
 // Simulated play for long headless checks: random taps on the buttons a child could see, random
-// steering and turbo, and a line of figures (scene, objects, memory) each simulated minute.
+// steering and turbo, now and then a grown-up adding or removing a child's profile, and a line of
+// figures (scene, objects, memory) each simulated minute.
 
 #include <cstdint>
 #include <fstream>
@@ -14,17 +15,22 @@ namespace spacegame {
 
 class Monkey {
  public:
-  Monkey(engine::Engine& game, uint64_t seed) : game_(game), random_(seed) {}
+  /// `changeProfiles`: a grown-up adds and removes children's profiles now and then too.
+  Monkey(engine::Engine& game, uint64_t seed, bool changeProfiles = false)
+      : game_(game), random_(seed), changeProfiles_(changeProfiles) {}
   /// Plays the input due before the frame that starts at `time` seconds.
   void beforeFrame(double time);
 
  private:
   void tapSomeButton();
+  void changeSomeProfile();
 
   engine::Engine& game_;
   std::mt19937_64 random_;
   double nextTap_ = 0.5;
   double nextSteer_ = 0;
+  bool changeProfiles_;
+  double nextProfileChange_ = 5;
   std::optional<engine::Key> held_;
 };
 

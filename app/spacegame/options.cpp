@@ -39,6 +39,7 @@ enum Id : int {
   kSeconds,
   kSeed,
   kMonkey,
+  kMonkeyProfiles,
   kStatsFile,
   kDataDir,
   kInput,
@@ -67,6 +68,7 @@ constexpr option kLongOptions[] = {
     {"seconds", required_argument, nullptr, kSeconds},
     {"seed", required_argument, nullptr, kSeed},
     {"monkey", required_argument, nullptr, kMonkey},
+    {"monkey-profiles", no_argument, nullptr, kMonkeyProfiles},
     {"stats-file", required_argument, nullptr, kStatsFile},
     {"data-dir", required_argument, nullptr, kDataDir},
     {"input", required_argument, nullptr, kInput},
@@ -123,6 +125,7 @@ std::optional<std::string> take(Options& o, int id, const std::string& v) {
       if (!parseNumber(v, o.seed)) return flag + " takes a whole number, not \"" + v + "\"";
       o.seedGiven = true;
       break;
+    case kMonkeyProfiles: o.monkeyProfiles = true; break;
     case kMonkey: {
       uint64_t seed = 0;
       if (!parseNumber(v, seed)) return flag + " takes a whole number, not \"" + v + "\"";
@@ -216,6 +219,8 @@ std::string usage() {
          "      --autopilot-skill K  the pilot's skill, 0 (shaky) to 1 (steady); 0.5\n"
          "      --autopilot-report F write what the pilot did as JSON\n"
          "      --monkey N           headless: play at random with seed N\n"
+         "      --monkey-profiles    with --monkey: a grown-up adds and removes children\n"
+         "                           now and then, in the menu and the picker\n"
          "      --stats              print frames per second and slow frames at exit\n"
          "      --stats-file FILE    headless: append figures every 10 s and at each load\n"
          "\n"

@@ -24,6 +24,7 @@ struct Options {
   std::optional<std::filesystem::path> sceneShotsDir;  // a screenshot of each scene a window run shows
   bool fixedStep = false;                              // every frame is 1/60 s of game time, whatever the clock
   std::optional<uint64_t> monkeySeed;             // simulated random play (headless checks)
+  bool monkeyProfiles = false;                    // the simulated play adds and removes profiles too
   std::optional<std::filesystem::path> statsFile;  // figures every ten simulated seconds
   int windowWidth = 1280;
   int windowHeight = 720;
