@@ -34,11 +34,14 @@ record() {
     "$game" --seconds "$seconds" --window-size 1280x720 --data-dir "$work/data-$name" "$@" >/dev/null 2>&1 || true
 }
 
+# Every language that has a voice in the sound table.
+languages=$(sed -n 's/^spacegame_voice(\([a-z][a-z]\) .*/\1/p' "$root/content/audio/clips.cmake")
+
 echo
 echo "== recordings"
 while IFS= read -r scene; do
   [[ -n "$scene" ]] || continue
-  for language in tr en; do
+  for language in $languages; do
     tag=${scene// /_}-$language
     record "$tag" 12 --scene "$scene" --seed 7 --language "$language"
     "$meter" raw "$scene ($language)" "$work/$tag.raw" || status=1
