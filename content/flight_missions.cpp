@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "game/audio/seslendirme_oynatici.h"
@@ -130,6 +131,9 @@ void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const 
   }
 }
 
+// Upright, the signs stand this much nearer the rocket, inside the narrower view.
+constexpr float kUprightSignShare = 0.48f;
+
 void buildWayBackSigns(SceneObject& cameraObject) {
   engine::Engine& e = cameraObject.engine();
   for (int side = 0; side < 2; ++side) {
@@ -137,6 +141,7 @@ void buildWayBackSigns(SceneObject& cameraObject) {
     // A home button in the sky: it looks like one, so a tap on it leads home.
     auto& sign = inactive(placedAt(side ? MainCameraChild::WayBackRight : MainCameraChild::WayBackLeft,
                                    child(cameraObject, side ? "WayBackRight" : "WayBackLeft", {x, 3, 27})));
+    sign.addComponent<engine::ViewAnchor>().setPortrait({0.5f, 0.5f}, {x * kUprightSignShare, 3});
     sign.addComponent<engine::Canvas>(engine::CanvasMode::WorldSpace);
     sign.addComponent<engine::RectTransform>(engine::Vec2{320, 320});
     sign.addComponent<engine::Image>(spriteNamed(e, "WayBack"));
@@ -171,7 +176,9 @@ FlightPointer buildPointer(SceneObject& root, SceneObject& cameraObject) {
 
 void buildCelebration(SceneObject& completed, MissionManager& missions) {
   engine::Engine& e = completed.engine();
-  completed.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(5);
+  auto& canvas = completed.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace);
+  canvas.setSortOrder(5);
+  canvas.setScaleMode(engine::CanvasScale::FitTurning);
   auto& burst = placedAt(MissionCompletedCanvasChild::Burst,
                          imageElement(completed, "Burst", spriteNamed(e, "Burst"), {720, 720}, {0, 0.3f, 0}).object());
   burst.setLocalScale({0, 0, 1});
@@ -196,9 +203,12 @@ namespace {
 void buildWarningPanel(SceneObject& canvas, MissionManager& mm) {
   engine::Engine& e = canvas.engine();
   // Shown just under the top bar, clear of the rocket in the middle.
+  // Upright, it hangs under the top bar from the top edge.
   auto& shown = child(canvas, "uyari shown", {0, 1.45f, 0});
   auto& hidden = child(canvas, "uyari hidden", {0, 6.2f, 0});
   auto& uyari = inactive(imageElement(canvas, "uyari", spriteNamed(e, "Panel"), {480, 170}, {0, 6.2f, 0}).object());
+  for (auto [o, y] : {std::pair{&shown, 470.0f}, {&hidden, 945.0f}, {&uyari, 945.0f}})
+    o->addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 1}, {0, y});
   imageElement(uyari, "WeakRocket", spriteNamed(e, "WeakRocket"), {70, 118}, {-1.45f, 0.12f, 0});
   imageElement(uyari, "Spanner", spriteNamed(e, "Spanner"), {110, 110}, {-0.35f, 0.12f, 0});
   auto& home = buttonElement(uyari, "WarningHomeButton", spriteNamed(e, "ButtonHome"), {100, 100}, {1.3f, 0.12f, 0});
@@ -211,15 +221,18 @@ void buildWarningPanel(SceneObject& canvas, MissionManager& mm) {
 
 BadgeCanvasAnimation& buildBadgeScreen(engine::Engine& e) {
   auto& screen = inactive(e.createObject("BadgeCanvas"));
-  screen.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(6);
+  auto& canvas = screen.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace);
+  canvas.setSortOrder(6);
+  canvas.setScaleMode(engine::CanvasScale::FitTurning);
   // The flight dims behind the badge, so the badge is all the child sees.
   imageElement(screen, "Backdrop", spriteNamed(e, "Panel"), {4000, 3000}, {}, rgb(10, 14, 40, 200));
   auto& glow = imageElement(screen, "Glow", spriteNamed(e, "Burst"), {760, 760}, {0, 0.5f, 0}).object();
   glow.setLocalScale({0, 0, 1});
   auto& main = imageElement(screen, "Badge", spriteNamed(e, "Badge0"), {360, 360}, {0, 0.5f, 0});
   auto& text = textElement(screen, "BadgeText", "", {900, 90}, 54, {0, -1.75f, 0}, rgb(255, 240, 160));
+  text.object().addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, -175}, 0.78f);
   auto& badges = screen.addComponent<BadgeCanvasAnimation>();
-  auto& close = buttonElement(screen, "BadgeClose", spriteNamed(e, "ButtonPlay"), {170, 170}, {0, -2.8f, 0});
+  auto& close = buttonElement(screen, "BadgeClose", spriteNamed(e, "ButtonPlay"), {170, 170}, {0, -2.7f, 0});
   onClick(close, Ref<BadgeCanvasAnimation>(badges), &BadgeCanvasAnimation::CloseCanvas);
   auto& pictures = inactive(child(screen, "BadgePictures"));
   for (size_t i = 0; i < std::size(kMissions); ++i) {
@@ -240,6 +253,9 @@ void buildGuide(SceneObject& cameraObject, OrboAnimationManager& guide, SoundMan
   auto& waiting = child(cameraObject, "GuideWaiting", {-38, 2, 27});
   auto& speaking = child(cameraObject, "GuideSpeaking", {-20, 2, 27});
   auto& orbo = inactive(child(cameraObject, "Orbo", {-38, 2, 27}));
+  // It keeps its distance from the view's left edge; upright, it stands nearer the middle.
+  for (auto [o, x] : {std::pair{&waiting, -23.6f}, {&speaking, -5.6f}, {&orbo, -23.6f}})
+    o->addComponent<engine::ViewAnchor>(Vec2{0, 0.5f}).setPortrait({0, 0.5f}, {x, 2});
   auto& body = placedAt(OrboChild::Body, spriteChild(orbo, "Body", spriteNamed(e, "GuideCharacter"), {}, 40));
   narration.anim1 = motion("Talk", engine::ProceduralMotion::Talk, 0.08f, 3);
   narration.anim2 = motion("Bob", engine::ProceduralMotion::Bob, 0.35f, 1.5f);

@@ -44,7 +44,10 @@ constexpr float kBoardY = 110;
 constexpr engine::Vec2 kBoardSize{1180, 460};
 constexpr float kArrowX = 520;
 constexpr float kArrowSize = 120;
+constexpr float kBoardPortraitScale = 0.58f;  // 1180 wide in 720
 static_assert(kTileRowY - kTileSize.y / 2 > kAnswerRowTop + 25, "the games must stay clear of the answers");
+static_assert(kBoardY + (kTileRowY - kBoardY - kTileSize.y / 2) * kBoardPortraitScale > kAnswerRowTop + 25,
+              "upright, the games must stay clear of the answers too");
 static_assert(kGamesPerPage * kTileSize.x + (kGamesPerPage - 1) * kTileSpacing < 2 * (kArrowX - kArrowSize / 2) - 20,
               "the arrows must stay clear of the games");
 
@@ -132,6 +135,8 @@ GrownUpGate buildGrownUpGate(engine::Engine& e, SceneObject& canvas, engine::But
   pager.perPage = kGamesPerPage;
   auto& board = imageElement(games, "Board", sprite("MoreGamesBoard", "panel", {1, 1}, rgb(30, 40, 90, 235), rgb(120, 160, 255)),
                              kBoardSize, at(0, kBoardY)).object();
+  // Upright, the board keeps its layout, smaller, with every button still above the answers' row.
+  board.addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, kBoardY}, kBoardPortraitScale);
   textElement(board, "Title", "Diğer Oyunlar", {800, 70}, 50, at(0, 298, kBoardY), rgb(255, 240, 160))
       .setAlignment(engine::TextAlignment::MiddleCenter);
   const float rowWidth = kGamesPerPage * kTileSize.x + (kGamesPerPage - 1) * kTileSpacing;

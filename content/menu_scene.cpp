@@ -31,10 +31,14 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr float kViewHalfHeight = 5;
+// The small buttons keep to the top corners of any screen.
+constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1};
 
-// The guide waits out of view at "start" and walks in to "final" to greet the child.
+// The guide waits out of view at "start" and walks in to "final" to greet the child: beside
+// the play button at the view's left edge, below it on an upright screen.
 void buildGuide(engine::Engine& e) {
   auto& guide = e.createObject("Guide");
+  guide.addComponent<engine::ViewAnchor>(Vec2{0, 0.5f}).setPortrait({0, 0}, {3.55f, -1.6f}, 0.8f);
   auto& start = child(guide, "start", {-12, -2.4f, 0});
   auto& final = child(guide, "final", {-6.2f, -2.4f, 0});
   (void)final;
@@ -68,6 +72,7 @@ void buildRockDrop(engine::Engine& e) {
 // The badge collection: earned badges in full colour, the others grey, opened by "BadgesButton".
 void buildBadgeCollection(engine::Engine& e, SceneObject& canvas, engine::Button& open) {
   auto& panel = imageElement(canvas, "BadgePanel", spriteNamed(e, "Panel"), {960, 560}).object();
+  panel.addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, 0}, 0.72f);
   panel.addComponent<engine::Button>();  // catches taps, so none reaches the play button beneath
   textElement(panel, "Title", "Rozetlerim", {800, 90}, 56, {0, 2.0f, 0}, rgb(255, 240, 160));
   auto& manager = e.createObject("BadgesManager").addComponent<BadgesManager>();
@@ -93,6 +98,7 @@ void buildBadgeCollection(engine::Engine& e, SceneObject& canvas, engine::Button
 
 SceneObject& switchButton(engine::Engine& e, SceneObject& canvas, const char* name, const char* art, Vec3 at) {
   auto& button = buttonElement(canvas, name, spriteNamed(e, art), {120, 120}, at).object();
+  button.addComponent<engine::ScreenAnchor>(kTopLeft);
   placedAt(SwitchButtonChild::OffMark, imageElement(button, "Off", spriteNamed(e, "OffMark"), {120, 120}).object())
       .setActive(false);
   return button;
@@ -103,23 +109,35 @@ SceneObject& switchButton(engine::Engine& e, SceneObject& canvas, const char* na
 void buildMenuScene(engine::Engine& e) {
   auto& cameraObject = sky::camera(e, {0, 0}, kViewHalfHeight);
   sky::stars(e, {0, 0}, {12, 6}, 45, 2);
-  spriteChild(e.createObject("Planet"), "PlanetSprite", spriteNamed(e, "MenuPlanet"), {6.8f, -4.6f, 0}, -12);
-  spriteChild(e.createObject("Moon"), "MoonSprite", spriteNamed(e, "MenuMoon"), {3.6f, -1.6f, 0}, -11);
+  // The planet rises at the bottom-right corner of any view, the moon beside it.
+  auto& planet = e.createObject("Planet");
+  planet.addComponent<engine::ViewAnchor>(Vec2{1, 0}).setPortrait({1, 0}, {-4.4f, -1.0f});
+  spriteChild(planet, "PlanetSprite", spriteNamed(e, "MenuPlanet"), {6.8f, -4.6f, 0}, -12);
+  auto& moon = e.createObject("Moon");
+  moon.addComponent<engine::ViewAnchor>(Vec2{1, 0}).setPortrait({1, 0}, {-0.72f, -1.08f}, 0.7f);
+  spriteChild(moon, "MoonSprite", spriteNamed(e, "MenuMoon"), {3.6f, -1.6f, 0}, -11);
 
   buildSoundAndMusic(e);  // the first menu of the run keeps it for every scene after
   buildGuide(e);
   buildRockDrop(e);
 
   auto& canvasObject = e.createObject("MenuCanvas");
-  canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setScaleMode(engine::CanvasScale::Fit);
-  textElement(canvasObject, "Title", "Space Explorers", {1000, 120}, 88, {0, 1.75f, 0}, rgb(255, 230, 120));
+  // Upright, the menu stands as a column: the title under the corner buttons, a bigger play button.
+  canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setScaleMode(engine::CanvasScale::FitTurning);
+  textElement(canvasObject, "Title", "Space Explorers", {1000, 120}, 88, {0, 1.75f, 0}, rgb(255, 230, 120))
+      .object()
+      .addComponent<engine::ScreenAnchor>()
+      .setPortrait({0.5f, 1}, {0, 390}, 0.68f);
   auto& play = buttonElement(canvasObject, "MenuPlay", spriteNamed(e, "ButtonPlay"), {280, 280}, {0, -0.4f, 0});
+  play.object().addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, 40}, 1.25f);
   switchButton(e, canvasObject, "SoundButton", "ButtonSound", {-5.6f, 2.85f, 0});
   switchButton(e, canvasObject, "MusicButton", "ButtonMusic", {-4.2f, 2.85f, 0});
   bindAudioSwitches(canvasObject);
   auto& badges = buttonElement(canvasObject, "BadgesButton", spriteNamed(e, "ButtonBadges"), {120, 120}, {5.6f, 2.85f, 0});
+  badges.object().addComponent<engine::ScreenAnchor>(kTopRight);
   auto& moreGames =
       buttonElement(canvasObject, "MoreGamesButton", spriteNamed(e, "ButtonMoreGames"), {120, 120}, {4.2f, 2.85f, 0});
+  moreGames.object().addComponent<engine::ScreenAnchor>(kTopRight);
   moreGames.object().setActive(false);  // offered only once the device is known to be online
   buildProfileCorner(e, canvasObject);
   buildBadgeCollection(e, canvasObject, badges);

@@ -5,10 +5,12 @@
 #include "content/sky.h"
 #include "content/sprites.h"
 #include "content/sound_and_music.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/media.h"
 #include "game/flight/child_layout.h"
 #include "engine/tween.h"
+#include "engine/ui.h"
 #include "game/scenes/child_layout.h"
 #include "game/scenes/scene_loader.h"
 #include "game/core/scene_names.h"
@@ -27,15 +29,24 @@ constexpr int kCountdownCalls = 6;
 constexpr float kCameraClimb = 4.5f;
 constexpr float kCameraSeconds = 5;
 constexpr const char* kFirstHullPrefab = "Spaceships/Spaceship1";
+constexpr float kMinimumHalfWidth = 4.4f;  // the tower's left edge and the platform's right one, with a margin
+// The digit stands at the right of the spaceship; upright, above it, with room for its pulse.
+constexpr engine::Vec3 kCountDownAt{4.6f, 3.2f, 0};
+constexpr engine::Vec2 kCountDownUpright{1.9f, 5.6f};
 
 }  // namespace
 
 void buildRampScene(engine::Engine& e) {
   buildSoundAndMusic(e);  // for a start in this scene; after the menu the menu's one stays
   auto& cameraObject = sky::camera(e, kViewCentre, kViewHalfHeight);
+  // On an upright screen the view grows taller rather than cutting the tower.
+  cameraObject.getComponent<engine::Camera>()->setMinimumHalfWidth(kMinimumHalfWidth);
   sky::stars(e, {0, 8}, {14, 12}, 70, 3);
 
-  spriteChild(e.createObject("Moon"), "MoonSprite", spriteNamed(e, "MenuMoon"), {-8, 6.5f, 0}, -15);
+  auto& moon = e.createObject("Moon");
+  moon.setPosition({-8, 6.5f, 0});
+  moon.addComponent<engine::ViewAnchor>(engine::Vec2{0, 1}).setPortrait({0, 1}, {-2.6f, 7.4f});
+  spriteChild(moon, "MoonSprite", spriteNamed(e, "MenuMoon"), {}, -15);
   // The spaceship stands at the origin on the ramp's platform, the tower at its left with the arm reaching over.
   spriteChild(e.createObject("Ground"), "GroundSprite", spriteNamed(e, "Ground"), {0, -4.4f, 0}, -5);
   spriteChild(e.createObject("LaunchRamp"), "RampSprite", spriteNamed(e, "LaunchRamp"), {-1.05f, 1.37f, 0}, -4);
@@ -54,8 +65,10 @@ void buildRampScene(engine::Engine& e) {
   auto& loaderObject = e.createObject("SceneLoader");
   auto& loader = loaderObject.addComponent<SceneLoader>();
 
-  auto& countDown = spriteChild(e.createObject("CountDownHolder"), "CountDown", spriteNamed(e, "Digit3"),
-                                {4.6f, 3.2f, 0}, 20);
+  auto& holder = e.createObject("CountDownHolder");
+  holder.setPosition(kCountDownAt);
+  holder.addComponent<engine::ViewAnchor>().setPortrait({0.5f, 1}, kCountDownUpright);
+  auto& countDown = spriteChild(holder, "CountDown", spriteNamed(e, "Digit3"), {}, 20);
   auto& pulse = countDown.addComponent<engine::TweenEvent>();
   pulse.kind = engine::TweenKind::Scale;
   pulse.axes = {.x = 1.35f, .y = 1.35f};

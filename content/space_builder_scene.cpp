@@ -46,9 +46,10 @@ constexpr float kViewHalfHeight = 5;
 constexpr Vec3 kTurntableCentre{-3.4f, -8.3f, 0};
 constexpr float kMountRadius = 8.4f;
 constexpr float kSpaceshipScale = 1.1f;
-// Panels: the one in front sits at the right, the others wait below the view.
+// Panels: the one in front sits at the right, the others wait below the view, low enough to stay
+// unseen on an upright screen too, where the layout shows whole in the middle.
 constexpr Vec3 kPanelIn{3.35f, 0.45f, 0};
-constexpr Vec3 kPanelOut{3.35f, -8.0f, 0};
+constexpr Vec3 kPanelOut{3.35f, -20.0f, 0};
 constexpr Vec3 kBottomRow{3.35f, -2.75f, 0};
 constexpr Vec3 kBuyPanelAt{-5.0f, -1.95f, 0};
 constexpr Vec2 kBuyPanelSize{276, 320};

@@ -358,15 +358,22 @@ void buildHazards(SceneObject& root) {
 // Screen points the HUD keeps its distance from, so it hugs the window's edges at any size.
 constexpr Vec2 kTopEdge{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0};
 
-// A sliding element with its two resting places, both held at the same screen point as the element.
-SceneObject& slider(SceneObject& canvas, SceneObject& element, Vec3 shown, Vec3 hidden, Vec2 anchor) {
+// A sliding element with its two resting places, both held at the same screen point as the
+// element; `upright` moves all three on a portrait screen, `uprightScale` sizes the element there.
+SceneObject& slider(SceneObject& canvas, SceneObject& element, Vec3 shown, Vec3 hidden, Vec2 anchor,
+                    Vec2 upright = {}, float uprightScale = 1) {
   auto& marks = element.addComponent<UIElementsAnimationPositions>();
   auto& start = child(canvas, element.name() + " hidden", hidden);
   auto& final = child(canvas, element.name() + " shown", shown);
   marks.startPosition = Ref<SceneObject>(start);
   marks.finalPosition = Ref<SceneObject>(final);
   element.setLocalPosition(hidden);
-  for (SceneObject* o : {&start, &final, &element}) o->addComponent<engine::ScreenAnchor>(anchor);
+  for (SceneObject* o : {&start, &final, &element}) {
+    const Vec2 built = o->localPosition().xy() * engine::kCanvasUnitsPerUnit;
+    auto& a = o->addComponent<engine::ScreenAnchor>(anchor);
+    if (upright.x != 0 || upright.y != 0 || uprightScale != 1)
+      a.setPortrait(anchor, built + upright, o == &element ? uprightScale : 1);
+  }
   return element;
 }
 
@@ -388,13 +395,14 @@ SceneObject& panel(SceneObject& canvas, const std::string& name, const std::stri
 void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerController& pc, SceneObjects& so) {
   engine::Engine& e = canvasObject.engine();
   auto& canvas = canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace);
-  canvas.setScaleMode(engine::CanvasScale::Fit);
+  // Upright, the HUD keeps its big buttons in the corners and shrinks only the top bar.
+  canvas.setScaleMode(engine::CanvasScale::FitTurning);
   const Ref<GameManager> gmRef(gm);
   const Ref<PlayerController> pcRef(pc);
 
   // Top panel: radio range on the left, the way to the target in the middle, coins on the right.
   auto& top = imageElement(canvasObject, "TopPanel", spriteNamed(e, "Bar"), {1240, 120}).object();
-  slider(canvasObject, top, {0, 3.0f, 0}, {0, 4.6f, 0}, kTopEdge);  // flush with the window's top edge
+  slider(canvasObject, top, {0, 3.0f, 0}, {0, 4.6f, 0}, kTopEdge, {0, 280}, 0.56f);  // flush with the window's top edge
   auto& gauge = element(top, "RadioGauge", {380, 60}, {-3.6f, 0.1f, 0});
   imageElement(gauge, "Frame", spriteNamed(e, "GaugeFrame"), {380, 60});
   auto& fill = imageElement(gauge, "Fill", spriteNamed(e, "GaugeFill"), {360, 44}, {}, rgb(255, 255, 255));

@@ -5,6 +5,7 @@
 #include "content/kit.h"
 #include "content/sky.h"
 #include "content/sprites.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/media.h"
 #include "game/scenes/splash.h"
@@ -41,7 +42,8 @@ std::shared_ptr<const engine::AnimationSet> logoAnimation() {
 }  // namespace
 
 void buildSplashScene(engine::Engine& e) {
-  sky::camera(e, {0, 0}, 5);
+  // The logo and the name stay whole on any screen: an upright one shows more sky instead.
+  sky::camera(e, {0, 0}, 5).getComponent<engine::Camera>()->setMinimumHalfWidth(6.2f);
   sky::stars(e, {0, 0}, {12, 6}, 40, 1);
 
   auto& logo = e.createObject("Splash");
@@ -53,7 +55,7 @@ void buildSplashScene(engine::Engine& e) {
 
   auto& name = e.createObject("GameName");
   name.setPosition({0, -2.9f, 0});
-  name.addComponent<engine::RectTransform>(engine::Vec2{1400, 200});
+  name.addComponent<engine::RectTransform>(engine::Vec2{1160, 200});
   auto& text = name.addComponent<engine::Text>("Space Explorers");
   text.setFontSize(120);
   text.setAlignment(engine::TextAlignment::MiddleCenter);

@@ -44,10 +44,21 @@ float Canvas::scaleFactor() const {
       return byHeight;
     case CanvasScale::MatchWidth:
       return byWidth;
+    case CanvasScale::FitTurning:
+      if (portrait())
+        return std::min(static_cast<float>(s.width) / referenceResolution_.y,
+                        static_cast<float>(s.height) / referenceResolution_.x);
+      break;
     case CanvasScale::Fit:
       break;
   }
   return std::min(byWidth, byHeight);
+}
+
+bool Canvas::portrait() const {
+  if (mode_ != CanvasMode::ScreenSpace || scaleMode_ != CanvasScale::FitTurning || !attached()) return false;
+  const Screen& s = engine().screen();
+  return s.height > s.width;
 }
 
 Vec2 Canvas::worldToCanvas(Vec3 world) const { return object().inverseTransformPoint(world).xy() * kCanvasUnitsPerUnit; }
@@ -154,31 +165,104 @@ void LayoutGroup::onCreated() { engine().service<UiEvents>().track(*this); }
 
 void ScreenAnchor::onCreated() { engine().service<UiEvents>().track(*this); }
 
-void ScreenAnchor::place() {
-  if (!isActiveAndEnabled()) return;
+void ViewAnchor::onCreated() { engine().service<UiEvents>().track(*this); }
+
+void AnchorRule::setPortrait(Vec2 anchor, Vec2 place, float scale, Vec2 built) {
+  portrait_ = true;
+  portraitAnchor_ = anchor;
+  portraitPlace_ = place;
+  portraitScale_ = scale > 0 ? scale : 1;
+  built_ = built;
+}
+
+Vec2 AnchorRule::shift(Vec2 shown, Vec2 reference, std::optional<Vec2> turned) const {
+  if (turned && portrait_) {
+    const Vec2 a = portraitAnchor_;
+    return portraitPlace_ - built_ + Vec2{(a.x - 0.5f) * (shown.x - turned->x), (a.y - 0.5f) * (shown.y - turned->y)};
+  }
+  return {(anchor_.x - 0.5f) * (shown.x - reference.x), (anchor_.y - 0.5f) * (shown.y - reference.y)};
+}
+
+namespace {
+
+// Moves and scales `object` from what was given so far (`applied`, `appliedScale`) to `shift`
+// (in its parent's local units) and `scale`; true when it moved.
+bool applyAnchor(SceneObject& object, Vec2 shift, float scale, Vec2& applied, float& appliedScale) {
+  bool moved = false;
+  if (scale != appliedScale) {
+    const float by = scale / appliedScale;
+    const Vec3 s = object.localScale();
+    object.setLocalScale({s.x * by, s.y * by, s.z});
+    appliedScale = scale;
+    moved = true;
+  }
+  const Vec2 step = shift - applied;
+  if (step.x != 0 || step.y != 0) {
+    object.setLocalPosition(object.localPosition() + Vec3{step.x, step.y, 0});
+    applied = shift;
+    moved = true;
+  }
+  return moved;
+}
+
+}  // namespace
+
+Canvas* ScreenAnchor::findCanvas() {
   // Placed twice a frame, though the canvas above changes only with the chain of parents (which
   // moves the transform version) or a component added or going.
   const Canvas* canvas = canvas_.get();
   if (!canvas || canvas->destroyPending() || canvasForPlacement_ != object().transformVersion() ||
       canvasForAdded_ != engine().componentsAdded()) {
     canvas_ = Canvas::of(object());
-    canvas = canvas_.get();
     canvasForPlacement_ = object().transformVersion();
     canvasForAdded_ = engine().componentsAdded();
   }
+  return canvas_.get();
+}
+
+ScreenAnchor& ScreenAnchor::setPortrait(Vec2 anchor, Vec2 place, float scale) {
+  const Vec2 built = object().localPosition().xy() * kCanvasUnitsPerUnit - applied_;
+  rule_.setPortrait(anchor, place, scale, built);
+  this->place();
+  return *this;
+}
+
+void ScreenAnchor::place() {
+  if (!isActiveAndEnabled()) return;
+  const Canvas* canvas = findCanvas();
   if (!canvas || canvas->mode() != CanvasMode::ScreenSpace) return;
   const float scale = canvas->scaleFactor();
   if (!(scale > 0)) return;
   const Screen& s = engine().screen();
   const Vec2 shown{static_cast<float>(s.width) / scale, static_cast<float>(s.height) / scale};
   const Vec2 reference = canvas->referenceResolution();
-  // How far the anchor point lies from where the reference layout has it, in canvas units.
-  const Vec2 shift{(anchor_.x - 0.5f) * (shown.x - reference.x), (anchor_.y - 0.5f) * (shown.y - reference.y)};
-  const Vec2 step = (shift - applied_) / kCanvasUnitsPerUnit;
-  if (step.x == 0 && step.y == 0) return;
-  object().setLocalPosition(object().localPosition() + Vec3{step.x, step.y, 0});
-  applied_ = shift;
-  canvasForPlacement_ = object().transformVersion();  // its own move leaves the chain as it was
+  const bool upright = canvas->portrait();
+  const std::optional<Vec2> turned = upright ? std::optional<Vec2>(Vec2{reference.y, reference.x}) : std::nullopt;
+  Vec2 applied = applied_ / kCanvasUnitsPerUnit;
+  if (applyAnchor(object(), rule_.shift(shown, reference, turned) / kCanvasUnitsPerUnit, rule_.scale(upright), applied,
+                  appliedScale_)) {
+    applied_ = applied * kCanvasUnitsPerUnit;
+    canvasForPlacement_ = object().transformVersion();  // its own move leaves the chain as it was
+  }
+}
+
+ViewAnchor& ViewAnchor::setPortrait(Vec2 anchor, Vec2 place, float scale) {
+  rule_.setPortrait(anchor, place, scale, object().localPosition().xy() - applied_);
+  this->place();
+  return *this;
+}
+
+void ViewAnchor::place() {
+  if (!isActiveAndEnabled()) return;
+  const Camera* camera = Camera::main(engine());
+  if (!camera || !(camera->orthographicSize() > 0)) return;
+  const float half = camera->orthographicSize();
+  const Vec2 reference{2 * half * referenceAspect_, 2 * half};
+  const Vec2 shown{2 * camera->halfWidth(), 2 * camera->viewHalfHeight()};
+  const Screen& s = engine().screen();
+  const bool upright = s.height > s.width;
+  const std::optional<Vec2> turned = upright ? std::optional<Vec2>(Vec2{2 * half / referenceAspect_, 2 * half}) : std::nullopt;
+  applyAnchor(object(), rule_.shift(shown, reference, turned), rule_.scale(upright), applied_, appliedScale_);
 }
 
 void LayoutGroup::arrange() {

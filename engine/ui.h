@@ -15,7 +15,10 @@
 //    not matter. Canvas (0, 0) is the screen's centre and one canvas unit is scaleFactor()
 //    pixels, worked out from the reference resolution (1280 x 720 unless set): Fit takes the
 //    smaller of width / 1280 and height / 720 so the whole reference area shows on any
-//    screen; MatchHeight takes height / 720; MatchWidth takes width / 1280.
+//    screen; FitTurning does the same on a landscape screen and, on a portrait one (taller
+//    than wide), fits the reference turned on its side (720 x 1280), so an upright phone gets
+//    elements as big as a landscape one and the elements' ScreenAnchors give their portrait
+//    places; MatchHeight takes height / 720; MatchWidth takes width / 1280.
 //
 // Draw order (later is on top): world-space canvases, then screen-space canvases; within each,
 // by sort order, then by place in the hierarchy; within a canvas, by place in the hierarchy
@@ -56,7 +59,7 @@ inline constexpr float kCanvasUnitsPerUnit = 100;
 enum class CanvasMode { ScreenSpace, WorldSpace };
 
 /// How a screen-space canvas turns its reference resolution into pixels per canvas unit.
-enum class CanvasScale { Fit, MatchHeight, MatchWidth };
+enum class CanvasScale { Fit, FitTurning, MatchHeight, MatchWidth };
 
 /// The root of a set of interface elements; drawn while active and enabled.
 class Canvas : public ComponentOf<Canvas> {
@@ -88,6 +91,8 @@ class Canvas : public ComponentOf<Canvas> {
   void setScaleMode(CanvasScale mode) { scaleMode_ = mode; }
   /// Screen pixels per canvas unit of a screen-space canvas on the current screen (1 for world space).
   float scaleFactor() const;
+  /// True when the layout stands upright now: a FitTurning screen-space canvas on a screen taller than wide.
+  bool portrait() const;
 
   /// True while the canvas is drawn and takes touches: active and enabled.
   bool shown() const { return isActiveAndEnabled(); }
@@ -384,23 +389,62 @@ class LayoutGroup : public ComponentOf<LayoutGroup> {
   bool centred_ = false;
 };
 
-/// Anchored elements hold their distance from the screen's edges on any screen size.
-/// Keeps an element at its distance from a point of the screen's edge on any screen size: the
-/// scene places it on the canvas's reference layout, and the anchor moves it by as much as that
-/// point moves on the screen there is, on every screen change. `anchor` (0, 0) is the bottom-left
-/// corner, (1, 1) the top-right, (0.5, 1) the middle of the top edge. For an element whose parent
-/// is the screen-space canvas object; a slide running meanwhile keeps the target it started with.
+/// The shared rule of ScreenAnchor and ViewAnchor: how far an element moves from its reference
+/// place, and how much it grows, for the area shown. In landscape the element keeps its
+/// distance from `anchor` (0, 0 the bottom-left corner, 1, 1 the top-right, 0.5, 1 the middle
+/// of the top edge): it moves by as much as that point moves between the reference area and
+/// the area shown. In portrait, when a portrait place is given, it stands at that place of the
+/// turned reference area (its width and height swapped) and keeps its distance from the
+/// portrait anchor from there, at the portrait scale.
+class AnchorRule {
+ public:
+  AnchorRule() = default;
+  explicit AnchorRule(Vec2 anchor) : anchor_(anchor) {}
+
+  /// The point the element keeps its distance from in landscape.
+  Vec2 anchor() const { return anchor_; }
+  /// Sets the portrait place: `place` on the turned reference area, held from `anchor`, at `scale`.
+  /// `built` is where the element stands in the reference layout.
+  void setPortrait(Vec2 anchor, Vec2 place, float scale, Vec2 built);
+  /// True when a portrait place is set.
+  bool hasPortrait() const { return portrait_; }
+  /// The shift from the reference place for the area `shown` over the `reference` one; `turned`
+  /// is the reference area standing upright when the layout stands upright now, else none.
+  Vec2 shift(Vec2 shown, Vec2 reference, std::optional<Vec2> turned) const;
+  /// The element's scale over its built one.
+  float scale(bool portrait) const { return portrait && portrait_ ? portraitScale_ : 1.0f; }
+
+ private:
+  Vec2 anchor_{0.5f, 0.5f};
+  bool portrait_ = false;
+  Vec2 portraitAnchor_{0.5f, 0.5f};
+  Vec2 portraitPlace_;
+  Vec2 built_;
+  float portraitScale_ = 1;
+};
+
+/// Keeps an interface element at its distance from a point of the screen's edge on any screen
+/// size: the scene places it on the canvas's reference layout, and the anchor moves it by as
+/// much as that point moves on the screen there is, on every screen change (see AnchorRule).
+/// On a FitTurning canvas standing upright it takes its portrait place when it has one. For an
+/// element whose parent is the screen-space canvas object (or an unscaled child centred on it);
+/// a slide running meanwhile keeps the target it started with.
 class ScreenAnchor : public ComponentOf<ScreenAnchor> {
  public:
   ScreenAnchor() = default;
   /// An element held at `anchor`.
-  explicit ScreenAnchor(Vec2 anchor) : anchor_(anchor) {}
-  /// A copy keeps the anchor; it moves its own object from where that object stands.
-  ScreenAnchor(const ScreenAnchor& o) : ComponentOf(o), anchor_(o.anchor_) {}
+  explicit ScreenAnchor(Vec2 anchor) : rule_(anchor) {}
+  /// A copy keeps the rule; it moves its own object from where that object stands.
+  ScreenAnchor(const ScreenAnchor& o) : ComponentOf(o), rule_(o.rule_) {}
   ScreenAnchor& operator=(const ScreenAnchor&) = delete;
 
   /// The screen point the element keeps its distance from, 0..1 on each axis.
-  Vec2 anchor() const { return anchor_; }
+  Vec2 anchor() const { return rule_.anchor(); }
+  /// On an upright screen the element stands at `place` (canvas units from the centre of the
+  /// turned reference layout, 720 x 1280 for the usual one), keeps its distance from `anchor`
+  /// from there and is drawn `scale` times its size. Call it while the element stands where it
+  /// was built. Elements sliding between marks give the marks and the element the same shift.
+  ScreenAnchor& setPortrait(Vec2 anchor, Vec2 place, float scale = 1);
   /// Moves the element for the current screen now (done at the start and end of every frame).
   void place();
 
@@ -410,12 +454,50 @@ class ScreenAnchor : public ComponentOf<ScreenAnchor> {
   void onEnabled() override { place(); }
 
  private:
-  Vec2 anchor_{0.5f, 0.5f};
-  Vec2 applied_;  // the shift from the reference layout given so far, in canvas units
+  Canvas* findCanvas();
+
+  AnchorRule rule_;
+  Vec2 applied_;             // the shift from the reference layout given so far, in canvas units
+  float appliedScale_ = 1;   // the scale given so far over the built one
   // The canvas found last, kept while the object's chain and the engine's components stand.
   Ref<Canvas> canvas_;
   uint64_t canvasForPlacement_ = ~0ull;  // the object's transform version then
   uint64_t canvasForAdded_ = ~0ull;      // the engine's count of components added then
+};
+
+/// Keeps a world object at its distance from a point of the main camera's view on any screen
+/// shape (see AnchorRule): the scene places it for a reference view as tall as the camera's
+/// orthographic size and `referenceAspect` wide (16:9), and the anchor moves it as the view's
+/// edges move. On a screen taller than wide it takes its portrait place when it has one, given
+/// for the view turned (9:16). For an object whose parent is unscaled; its children (marks a
+/// walk goes between, a sprite that pulses) move with it.
+class ViewAnchor : public ComponentOf<ViewAnchor> {
+ public:
+  ViewAnchor() = default;
+  /// An object held at `anchor` of the view.
+  explicit ViewAnchor(Vec2 anchor, float referenceAspect = 16.0f / 9.0f)
+      : rule_(anchor), referenceAspect_(referenceAspect > 0 ? referenceAspect : 1) {}
+  /// A copy keeps the rule; it moves its own object from where that object stands.
+  ViewAnchor(const ViewAnchor& o) : ComponentOf(o), rule_(o.rule_), referenceAspect_(o.referenceAspect_) {}
+  ViewAnchor& operator=(const ViewAnchor&) = delete;
+
+  /// On a screen taller than wide the object stands at `place` (world units from the camera's
+  /// line of sight on the turned reference view), keeps its distance from `anchor` from there
+  /// and is drawn `scale` times its size. Call it while the object stands where it was built.
+  ViewAnchor& setPortrait(Vec2 anchor, Vec2 place, float scale = 1);
+  /// Moves the object for the current screen and view now (done at the start and end of every frame).
+  void place();
+
+  /// Registers with the interface so it is placed every frame.
+  void onCreated() override;
+  /// Places the object as soon as it is switched on.
+  void onEnabled() override { place(); }
+
+ private:
+  AnchorRule rule_;
+  float referenceAspect_ = 16.0f / 9.0f;
+  Vec2 applied_;            // the shift from the reference place given so far, in world units
+  float appliedScale_ = 1;  // the scale given so far over the built one
 };
 
 // ---------------------------------------------------------------------------------------
@@ -461,6 +543,8 @@ class UiEvents : public Service {
   void track(LayoutGroup& group);
   /// Keeps an anchored element placed every frame (called by the anchor itself).
   void track(ScreenAnchor& anchor);
+  /// Keeps an anchored world object placed every frame (called by the anchor itself).
+  void track(ViewAnchor& anchor);
   /// Places the children of every tracked layout group.
   void arrangeLayouts();
 
@@ -484,6 +568,7 @@ class UiEvents : public Service {
   std::vector<Ref<Button>> scriptedHolds_;  // presses made by pressObject, not yet released
   std::vector<Ref<LayoutGroup>> layouts_;
   std::vector<Ref<ScreenAnchor>> anchors_;
+  std::vector<Ref<ViewAnchor>> viewAnchors_;
   Ref<SceneObject> selected_;
 };
 

@@ -209,12 +209,21 @@ void UiEvents::track(ScreenAnchor& anchor) {
   if (std::find(anchors_.begin(), anchors_.end(), ref) == anchors_.end()) anchors_.push_back(ref);
 }
 
+void UiEvents::track(ViewAnchor& anchor) {
+  const Ref<ViewAnchor> ref(anchor);
+  if (std::find(viewAnchors_.begin(), viewAnchors_.end(), ref) == viewAnchors_.end()) viewAnchors_.push_back(ref);
+}
+
 void UiEvents::arrangeLayouts() {
   // Anchors first: a layout inside an anchored element then stacks at its new place.
   std::erase_if(anchors_, [](const Ref<ScreenAnchor>& r) { return !r; });
   const std::vector<Ref<ScreenAnchor>> anchors = anchors_;
   for (const Ref<ScreenAnchor>& a : anchors)
     if (ScreenAnchor* anchor = a.get()) anchor->place();
+  std::erase_if(viewAnchors_, [](const Ref<ViewAnchor>& r) { return !r; });
+  const std::vector<Ref<ViewAnchor>> viewAnchors = viewAnchors_;
+  for (const Ref<ViewAnchor>& a : viewAnchors)
+    if (ViewAnchor* anchor = a.get()) anchor->place();
   std::erase_if(layouts_, [](const Ref<LayoutGroup>& r) { return !r; });
   const std::vector<Ref<LayoutGroup>> groups = layouts_;
   for (const Ref<LayoutGroup>& g : groups)
