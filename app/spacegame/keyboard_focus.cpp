@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/back_buttons.h"
+#include "game/extras/hold_button.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene_object.h"
@@ -122,9 +123,21 @@ void KeyboardFocus::afterFrame(engine::Engine& game) {
     return;
   }
   const bool flying = accepts(game.find(kSteeringButton));  // the arrows and Space are the rocket's
+  if (engine::SceneObject* held = held_.get();
+      held && (input.keyReleased(Key::Enter) || input.keyReleased(Key::Space))) {
+    ui.releaseObject(*held);
+    held_ = {};
+  }
   if (input.keyPressed(Key::Enter) || (!flying && input.keyPressed(Key::Space))) {
-    if (engine::SceneObject* object = focused(game)) ui.clickObject(*object);
-    else if (!flying) move(game, {0, 0});  // nothing in focus yet: the key shows where it is
+    engine::SceneObject* object = focused(game);
+    if (object && object->getComponent<HoldButton>()) {
+      // A button that acts only once held stays pressed for as long as the key is.
+      if (!held_ && ui.pressObject(*object)) held_ = engine::Ref<engine::SceneObject>(object);
+    } else if (object) {
+      ui.clickObject(*object);
+    } else if (!flying) {
+      move(game, {0, 0});  // nothing in focus yet: the key shows where it is
+    }
     return;
   }
   if (flying) return;

@@ -34,6 +34,7 @@ class KeyboardFocus {
  private:
   void move(engine::Engine& game, engine::Vec2 direction);
   engine::Ref<engine::SceneObject> focused_;
+  engine::Ref<engine::SceneObject> held_;  // a hold button pressed by Enter or Space, until the key comes up
 };
 
 }  // namespace spacegame

@@ -86,6 +86,22 @@ TEST_F(Keyboard, TabAndArrowsReachEveryMenuButtonAndEnterPressesIt) {
   EXPECT_EQ(game.activeSceneName(), "Menu") << "Escape leaves the workshop";
 }
 
+TEST_F(Keyboard, EnterHeldOnTheCogOpensTheGrownUpsQuestionAndEscapeClosesIt) {
+  start("Menu");
+  press(Key::Down);
+  for (int i = 0; i < 12 && focusName() != "SettingsButton"; ++i) keys.tab(game, false);
+  ASSERT_EQ(focusName(), "SettingsButton");
+  press(Key::Enter);
+  EXPECT_FALSE(shows("SettingsGatePanel")) << "a short press is not a hold";
+  game.input().keyDown(Key::Enter);
+  frames(2.2);
+  EXPECT_TRUE(shows("SettingsGatePanel")) << "Enter held for two seconds";
+  game.input().keyUp(Key::Enter);
+  frames(0.2);
+  press(Key::Escape);
+  EXPECT_FALSE(shows("SettingsGatePanel")) << "Escape sends the question away";
+}
+
 TEST_F(Keyboard, InFlightTheArrowsSteerAndEscapePausesAndResumes) {
   start("Space Scene");
   press(Key::Left);
