@@ -5,6 +5,7 @@
 
 #include "content/kit.h"
 #include "content/sprites.h"
+#include "game/audio/caption_cover.h"
 #include "game/extras/more_games_checker.h"
 #include "game/extras/more_games_pager.h"
 #include "game/extras/push_bootstrap.h"
@@ -82,6 +83,7 @@ QuestionManager& buildAdditionGate(engine::Engine& e, SceneObject& canvas, Scene
   auto& root = child(canvas, prefix.empty() ? std::string("GrownUpGate") : prefix + "Gate");
   auto& gate = root.addComponent<QuestionManager>();
   auto& panel = backdrop(root, prefix + "GatePanel");  // child 0
+  panel.addComponent<CaptionCover>();  // a grown-up's question: no caption over it
   auto& card = imageElement(panel, "Card", sprite("GateCard", "panel", {1, 1}, rgb(255, 248, 225), rgb(255, 170, 60)),
                             {660, 440}, kCardDown)
                    .object();  // child 0 of the panel
@@ -131,6 +133,7 @@ GrownUpGate buildGrownUpGate(engine::Engine& e, SceneObject& canvas, engine::But
   // The panel of games, opened by a right answer: a page of games in the top half of the
   // screen, the arrows beside them, and below them only words.
   auto& games = backdrop(canvas, "MoreGamesPanel");
+  games.addComponent<CaptionCover>();  // the greeting's bubble never hides its first tiles
   auto& pager = games.addComponent<MoreGamesPager>();
   pager.perPage = kGamesPerPage;
   auto& board = imageElement(games, "Board", sprite("MoreGamesBoard", "panel", {1, 1}, rgb(30, 40, 90, 235), rgb(120, 160, 255)),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/audio/audio_players.h"
+#include "game/audio/caption_cover.h"
 #include "game/audio/caption_subject.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -38,6 +39,8 @@ void NarrationCaption::onFrame() {
     hide();
     return;
   }
+  // A grown-ups' panel over the scene: the bubble waits behind it rather than covering it.
+  const bool covered = engine().findComponent<CaptionCover>() != nullptr;
 
   // A new clip, or the same one started again, starts the bubble afresh.
   const std::shared_ptr<engine::AudioClip>& clip = source->clip();
@@ -53,7 +56,7 @@ void NarrationCaption::onFrame() {
   if (hadGuide_ && !guideOut) guideLeft_ = true;
 
   const auto line = clip ? lines.find(clip->name) : lines.end();
-  if (line == lines.end() || !sounding || guideLeft_) {
+  if (line == lines.end() || !sounding || guideLeft_ || covered) {
     hide();
     return;
   }

@@ -141,6 +141,40 @@ TEST_P(CaptionPlacement, TheBubbleCoversNoButtonAndNoNameOnShow) {
   }
 }
 
+// The grown-ups' panel opened while the guide greets: the bubble waits behind it, and comes
+// back if the greeting still plays when the panel closes.
+TEST(CaptionCover, NoBubbleShowsOverTheMoreGamesPanelOrItsGate) {
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  engine::Engine game{engine::EngineConfig{.dataDirectory = dir.path(), .seed = 3, .screen = {1280, 720}}};
+  content::registerGameContent(game);
+  ASSERT_TRUE(game.startWithScene(scenes::kMenu));
+  auto run = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) game.runFrame(testing_support::kFrame);
+  };
+  auto shown = [&] {
+    bool any = false;
+    game.forEachObject([&](engine::SceneObject& o) {
+      if (auto* c = o.getComponent<NarrationCaption>(); c && c->showing()) any = true;
+    });
+    return any;
+  };
+  run(1.5);
+  ASSERT_TRUE(shown()) << "the greeting shows";
+  engine::SceneObject* menu = game.find("MenuCanvas");
+  ASSERT_NE(menu, nullptr);
+  for (const char* name : {"MoreGamesPanel", "GrownUpGate/GatePanel"}) {
+    engine::SceneObject* panel = menu->findChild(name);
+    ASSERT_NE(panel, nullptr) << name;
+    panel->setActive(true);
+    run(0.2);
+    EXPECT_FALSE(shown()) << "a bubble over " << name;
+    panel->setActive(false);
+    run(0.2);
+    EXPECT_TRUE(shown()) << "the greeting's bubble back after " << name;
+  }
+}
+
 std::vector<Case> cases() {
   std::vector<Case> out;
   const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {640, 360}, {360, 640}, {2560, 1080}};
