@@ -38,7 +38,13 @@ constexpr float kEntrySpacing = 60;
 constexpr float kLabelDrop = 92;
 constexpr Vec2 kCloseAt{545, 305};
 constexpr float kCloseSize = 90;
+// Upright, the board keeps its layout, smaller and higher, with every button still above the answers.
+constexpr float kPortraitScale = 0.6f;  // 1180 wide in 720
+constexpr float kPortraitBoardY = 300;
 static_assert(kRowY - kEntrySize / 2 > kGateAnswersTop + 25, "the card's buttons must stay clear of the answers");
+static_assert(kPortraitBoardY + (kRowY - kBoardY - kEntrySize / 2) * kPortraitScale > kGateAnswersTop + 25,
+              "upright, the card's buttons must stay clear of the answers too");
+static_assert(kBoardSize.x * kPortraitScale < 720, "upright, the board fits the screen's width");
 static_assert(kCloseAt.y - kCloseSize / 2 > kRowY + kEntrySize / 2, "the close button stands above the row");
 static_assert(kBoardY - kBoardSize.y / 2 > kGateAnswersTop, "nothing of the card reaches down to the answers");
 
@@ -105,6 +111,7 @@ SettingsCardParts buildSettingsCard(engine::Engine& e, SceneObject& canvas) {
   card.audioSwitches = canvas.getComponent<AudioButtonController>();
   auto& board = imageElement(panel, "Board", sprite("SettingsBoard", "panel", {1, 1}, rgb(30, 40, 90, 240), rgb(120, 160, 255)),
                              kBoardSize, at(0, kBoardY)).object();
+  board.addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, kPortraitBoardY}, kPortraitScale);
   textElement(board, "Title", "Ayarlar", {800, 60}, 44, at(0, 305, kBoardY), rgb(255, 240, 160))
       .setAlignment(engine::TextAlignment::MiddleCenter);
   auto& close = buttonElement(board, "SettingsClose", spriteNamed(e, "ButtonClose"), {kCloseSize, kCloseSize},

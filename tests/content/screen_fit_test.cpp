@@ -76,6 +76,19 @@ class ScreenFit : public testing_support::SceneAtSize<SceneSize> {
         games->setActive(true);
         run(1);
       }
+    } else if (moment == "settingsGate") {
+      run(1.2);  // the question shows at 4.5 s, as the other gate's does
+      auto& ui = game.service<engine::UiEvents>();
+      ASSERT_TRUE(ui.scriptedPointer(engine::ScriptedInput::Kind::Press, "SettingsButton"));
+      run(2.1);
+      ui.scriptedPointer(engine::ScriptedInput::Kind::Release, "SettingsButton");
+      run(1.2);
+    } else if (moment == "settings") {
+      run(3);
+      engine::SceneObject* card = find("SettingsPanel");
+      ASSERT_NE(card, nullptr);
+      card->setActive(true);
+      run(1);
     } else if (moment == "hull") run(2.5);
     else if (moment == "colour" || moment == "rockets" || moment == "tanks") {
       run(2.5);
@@ -196,7 +209,8 @@ std::vector<SceneSize> cases() {
   };
   const Moment moments[] = {
       {scenes::kSplash, "logo"},           {scenes::kMenu, "greeting"},         {scenes::kMenu, "badges"},
-      {scenes::kMenu, "gate"},             {scenes::kMenu, "moreGames"},        {scenes::kSpaceBuilder, "hull"},
+      {scenes::kMenu, "gate"},             {scenes::kMenu, "moreGames"},        {scenes::kMenu, "settingsGate"},
+      {scenes::kMenu, "settings"},         {scenes::kSpaceBuilder, "hull"},
       {scenes::kSpaceBuilder, "colour"},   {scenes::kSpaceBuilder, "rockets"},  {scenes::kSpaceBuilder, "tanks"},
       {scenes::kSpaceBuilder, "buy"},      {scenes::kRamp, "countdown"},        {scenes::kSpaceScene, "wayBack"},
       {scenes::kSpaceScene, "pause"},      {scenes::kSpaceScene, "map"},        {scenes::kSpaceScene, "celebration"},

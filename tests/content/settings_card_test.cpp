@@ -29,9 +29,8 @@ constexpr const char* kHold = "1 press SettingsButton\n3 release SettingsButton\
 // One run of the game on a data folder, from the menu.
 class MenuRun {
  public:
-  explicit MenuRun(const std::filesystem::path& dir)
-      : game(std::make_unique<engine::Engine>(
-            engine::EngineConfig{.dataDirectory = dir, .seed = 5, .screen = {1280, 720}})) {
+  explicit MenuRun(const std::filesystem::path& dir, engine::Screen screen = {1280, 720})
+      : game(std::make_unique<engine::Engine>(engine::EngineConfig{.dataDirectory = dir, .seed = 5, .screen = screen})) {
     content::registerGameContent(*game);
     // As the game starts: on a system that speaks Turkish, unless a choice was saved.
     LanguageSources sources;
@@ -209,8 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"TheRightAnswerWithASecondFingerSoonAfter", kHold, rightThenAnother}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsCardTest, TapsGoingOnWhereTheAnswersWereChangeNothing) {
-  MenuRun run(dir.path());
+// On a landscape screen and an upright one, where the card stands otherwise.
+class TapsAfterThePass : public SettingsCardTest, public ::testing::WithParamInterface<engine::Screen> {};
+
+TEST_P(TapsAfterThePass, GoingOnWhereTheAnswersWereChangeNothing) {
+  MenuRun run(dir.path(), GetParam());
   run.play(kHold, 3.2);
   const std::string right = run.rightAnswer();
   // A child's taps, ten a second on all three answers, the first one on the right answer.
@@ -229,5 +231,10 @@ TEST_F(SettingsCardTest, TapsGoingOnWhereTheAnswersWereChangeNothing) {
     EXPECT_EQ(run.pref(key), 1) << key;
   EXPECT_EQ(RunContext::of(*run.game).language, Language::Turkish);
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingsCard, TapsAfterThePass, ::testing::Values(engine::Screen{1280, 720}, engine::Screen{360, 640}),
+                         [](const ::testing::TestParamInfo<engine::Screen>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
