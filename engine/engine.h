@@ -28,11 +28,10 @@
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
+#include "engine/service.h"
 #include "engine/time.h"
 
 namespace engine {
-
-class Engine;
 
 /// A loaded scene: the owner of its top-level objects.
 class Scene {
@@ -67,32 +66,6 @@ class SceneLoadOperation {
   std::string scene_;
   float progress_ = 0;
   bool done_ = false;
-};
-
-/// A part of the engine that takes part in the frame (physics, tweens, interface, media).
-class Service {
- public:
-  explicit Service(Engine& engine) : engine_(engine) {}
-  virtual ~Service() = default;
-  Service(const Service&) = delete;
-  Service& operator=(const Service&) = delete;
-  Engine& engine() const { return engine_; }
-
-  /// After input was applied, before anything else runs (pointer routing).
-  virtual void onFrameStart() {}
-  /// Before the physics-step hooks of each step.
-  virtual void onBeforePhysicsStep() {}
-  /// After the physics-step hooks of each step: advance the world and deliver contacts.
-  virtual void onPhysicsStep(float /*fixedDeltaTime*/) {}
-  /// After frame hooks, routines and invocations (tweens advance here).
-  virtual void onAfterFrame() {}
-  /// Last thing in the frame, after destruction and scene changes.
-  virtual void onEndOfFrame() {}
-  /// Before the old scene's objects are torn down on a scene change.
-  virtual void onSceneUnloading() {}
-
- private:
-  Engine& engine_;
 };
 
 /// The screen the game is shown on, in pixels.

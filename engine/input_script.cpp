@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace engine {

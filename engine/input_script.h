@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/service.h"
 
 namespace engine {
 

@@ -14,8 +14,8 @@
 
 #include "engine/art.h"
 #include "engine/component.h"
-#include "engine/engine.h"
 #include "engine/math.h"
+#include "engine/service.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/engine.h"
 #include "engine/media.h"
 #include "engine/scene_object.h"
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/media.h"
+#include "engine/engine.h"
 #include "engine/scene_object.h"
 
 namespace engine {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace engine {

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "engine/component.h"
-#include "engine/engine.h"
 #include "engine/math.h"
+#include "engine/service.h"
 
 class b2Body;
 class b2Fixture;

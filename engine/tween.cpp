@@ -1,5 +1,7 @@
 #include "engine/tween.h"
 
+#include "engine/engine.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -36,9 +36,9 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/service.h"
 
 namespace engine {
 

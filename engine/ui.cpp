@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/camera.h"
+#include "engine/engine.h"
 
 namespace engine {
 

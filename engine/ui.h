@@ -41,10 +41,10 @@
 
 #include "engine/art.h"
 #include "engine/component.h"
-#include "engine/engine.h"
 #include "engine/input_script.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/service.h"
 
 namespace engine {
 

@@ -2,6 +2,8 @@
 
 #include "engine/ui.h"
 
+#include "engine/engine.h"
+
 namespace engine {
 
 namespace {
