@@ -11,18 +11,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"
-
-// Declared only: a file that calls a manager includes that manager's header.
-class DataManager;
-class GameManager;
-class MiniMapManager;
-class MissionManager;
-class ObstacleActivater;
-class OrboAnimationManager;
-class PinchZoom;
-class SoundManager;
-class SpaceObjects;
-class UIManager;
+#include "game/core/fwd.h"
 
 class FlightContext : public engine::Service {
  public:

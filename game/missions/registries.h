@@ -4,24 +4,14 @@
 // The accessors read the context of the engine now running.
 
 #include "engine/component.h"
+#include "engine/fwd.h"
 #include "engine/object.h"
 #include "engine/scene_object.h"
+#include "game/core/fwd.h"
 
-// Declared only: the accessors are defined in registries.cpp, so touching the context rebuilds
-// only what reads it itself, and a file that calls a manager includes that manager.
-class DataManager;
-class GameManager;
-class MiniMapManager;
-class MissionManager;
-class ObstacleActivater;
-class OrboAnimationManager;
-class PinchZoom;
-class SoundManager;
-class UIManager;
-
-namespace engine {
-class Text;
-}
+// The managers are declared only (core/fwd.h): the accessors are defined in registries.cpp, so
+// touching the context rebuilds only what reads it itself, and a file that calls a manager
+// includes that manager.
 
 // The names of the accessors equal the class names, so inside these classes the types
 // are written with a leading "::".
