@@ -29,6 +29,9 @@ constexpr float kZoomSeconds = 2.0f;
 constexpr float kNamesSeconds = 4.0f;
 constexpr float kMapScaleFactor = 4;
 constexpr const char* kCameraSizeTween = "MiniMapCameraSize";
+// The map shows the solar system at least as wide as a landscape screen shows it, so on an
+// upright screen no planet of the map is cut; in flight the view keeps its own shape.
+constexpr float kMapAspect = 16.0f / 9.0f;
 
 engine::SceneObject* solarRoot() {
   const ::SpaceObjects* registry = SceneObjects::SpaceObjects().get();
@@ -174,7 +177,13 @@ void MiniMapManager::Close() {
 }
 
 void MiniMapManager::ApplySizeToCamera(float size) {
-  if (engine::Camera* camera = flightCamera()) camera->setOrthographicSize(size);
+  engine::Camera* camera = flightCamera();
+  if (!camera) return;
+  camera->setOrthographicSize(size);
+  // The width kept grows with the zoom, from none at the flight's size to the map's whole width.
+  const float flight = static_cast<float>(miniMapDisabledCameraSize), map = static_cast<float>(miniMapEnabledCameraSize);
+  const float share = map > flight ? std::clamp((size - flight) / (map - flight), 0.0f, 1.0f) : 0.0f;
+  camera->setMinimumHalfWidth(size * kMapAspect * share);
 }
 
 void MiniMapManager::DisablePlanet(engine::SceneObject& planet) {

@@ -191,6 +191,17 @@ TEST_P(ScreenFit, NothingShownIsCut) {
   }
   EXPECT_GT(checked, 0) << "nothing was checked";
 
+  // The map shows every planet it has revealed, and the Sun, on any screen shape.
+  if (c.moment == std::string("map"))
+    if (const engine::SceneObject* solar = find("SolarSystem"))
+      for (int i = 0; i < solar->childCount(); ++i) {
+        const engine::SceneObject& body = *solar->child(i);
+        if (!body.activeInHierarchy()) continue;
+        const auto box = onScreen(game, nullptr, {body.position()});
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(inside(*box)) << body.name() << " is off the map at (" << box->min.x << ", " << box->min.y << ")";
+      }
+
   // Of the workshop's catalogues only the one in front is seen; the others wait wholly out of sight.
   int catalogues = 0;
   game.forEachObject([&](engine::SceneObject& o) {
@@ -208,9 +219,9 @@ std::vector<SceneSize> cases() {
     const char* moment;
   };
   const Moment moments[] = {
-      {scenes::kSplash, "logo"},           {scenes::kMenu, "greeting"},         {scenes::kMenu, "badges"},
-      {scenes::kMenu, "gate"},             {scenes::kMenu, "moreGames"},        {scenes::kMenu, "settingsGate"},
-      {scenes::kMenu, "settings"},         {scenes::kSpaceBuilder, "hull"},
+      {scenes::kSplash, "logo"},           {scenes::kProfiles, "picker"},       {scenes::kMenu, "greeting"},
+      {scenes::kMenu, "badges"},           {scenes::kMenu, "gate"},             {scenes::kMenu, "moreGames"},
+      {scenes::kMenu, "settingsGate"},     {scenes::kMenu, "settings"},         {scenes::kSpaceBuilder, "hull"},
       {scenes::kSpaceBuilder, "colour"},   {scenes::kSpaceBuilder, "rockets"},  {scenes::kSpaceBuilder, "tanks"},
       {scenes::kSpaceBuilder, "buy"},      {scenes::kRamp, "countdown"},        {scenes::kSpaceScene, "wayBack"},
       {scenes::kSpaceScene, "pause"},      {scenes::kSpaceScene, "map"},        {scenes::kSpaceScene, "celebration"},
