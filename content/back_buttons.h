@@ -7,7 +7,8 @@
 
 namespace content {
 
-inline constexpr std::array<const char*, 13> kBackButtons = {
+inline constexpr std::array<const char*, 15> kBackButtons = {
+    "ProfileRemoveNo",    "ProfilesClose",
     "GateClose",          "MoreGamesClose",    "SettingsGateClose", "SettingsClose", "CloseBadgesButton",
     "BadgeClose",         "CelebrationClose",  "MiniMapCloseButton", "UpgradeAlertClose", "CancelButton",
     "ResumeButton",       "PauseButton",       "BackButton",

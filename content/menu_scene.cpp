@@ -142,7 +142,7 @@ void buildMenuScene(engine::Engine& e) {
   buildProfileCorner(e, canvasObject);
   buildBadgeCollection(e, canvasObject, badges);
   buildGrownUpGate(e, canvasObject, moreGames);
-  buildSettingsCard(e, canvasObject);
+  buildProfileManagement(e, canvasObject, *buildSettingsCard(e, canvasObject).entries);
 
   auto& loader = e.createObject("SceneLoader").addComponent<SceneLoader>();
   loader.canvas = &canvasObject;

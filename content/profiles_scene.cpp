@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "content/grown_up_gate.h"
 #include "content/kit.h"
+#include "content/settings_card.h"
 #include "content/sky.h"
 #include "content/sound_and_music.h"
 #include "content/sprites.h"
@@ -10,6 +12,7 @@
 #include "engine/ui.h"
 #include "game/core/run_context.h"
 #include "game/core/scene_names.h"
+#include "game/scenes/profile_manager.h"
 #include "game/scenes/profile_picker.h"
 #include "game/scenes/scene_loader.h"
 #include "save/profiles.h"
@@ -118,6 +121,93 @@ void buildProfileCorner(engine::Engine& e, engine::SceneObject& canvas) {
   button.onClick.addListener([&e] {
     if (!SceneLoader::changeUnderWay(e)) e.loadScene(scenes::kProfiles);
   });
+}
+
+namespace {
+
+// A round button of the panel with its name under it.
+engine::Button& labelledButton(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const char* picture,
+                               const std::string& label, Vec3 at, float size = 120) {
+  auto& button = buttonElement(parent, name, spriteNamed(e, picture), {size, size}, at);
+  textElement(button.object(), "Label", label, {240, 44}, 30, {0, -(size / 2 + 30) / 100, 0}, rgb(255, 240, 170))
+      .setAlignment(engine::TextAlignment::MiddleCenter);
+  return button;
+}
+
+template <class Method>
+void wireTo(engine::Button& button, engine::Ref<ProfileManager> manager, Method method) {
+  button.onClick.addListener([manager, method] {
+    if (ProfileManager* m = manager.get()) (m->*method)();
+  });
+}
+
+}  // namespace
+
+void buildProfileManagement(engine::Engine& e, engine::SceneObject& canvas, engine::SceneObject& entries) {
+  const bool english = RunContext::of(e).language == Language::English;
+  auto& panel = backdrop(canvas, "ProfilesPanel");
+  auto& manager = panel.addComponent<ProfileManager>();
+  const engine::Ref<ProfileManager> ref(manager);
+  manager.pictureOf = [&e](int avatar) { return spriteNamed(e, avatarSprite(avatar)); };
+  manager.avatarCount = kAvatarCount;
+  manager.firstQuestion = english ? "Remove this child? Their files are kept aside." : "Bu çocuk silinsin mi? Dosyaları saklanır.";
+  manager.secondQuestion = english ? "Sure? Tap yes once more." : "Emin misiniz? Bir kez daha evet deyin.";
+
+  auto& board = imageElement(panel, "Board", spriteNamed(e, "Panel"), {1180, 640}, {0, 0, 0}).object();
+  textElement(board, "Title", english ? "Children" : "Çocuklar", {800, 60}, 44, {0, 2.75f, 0}, rgb(255, 240, 160))
+      .setAlignment(engine::TextAlignment::MiddleCenter);
+  wireTo(buttonElement(board, "ProfilesClose", spriteNamed(e, "ButtonClose"), {90, 90}, {5.35f, 2.75f, 0}), ref, &ProfileManager::close);
+
+  for (int place = 1; place <= profiles::kMostProfiles; ++place) {
+    const float x = (static_cast<float>(place) - 3.5f) * 1.75f;
+    auto& slot = buttonElement(board, "ManageProfile" + std::to_string(place), spriteNamed(e, avatarSprite(0)), {140, 140}, {x, 1.2f, 0});
+    placedAt(0, imageElement(slot.object(), "Chosen", spriteNamed(e, "ChosenRing"), {190, 190}).object());
+    slot.onClick.addListener([ref, place] {
+      if (ProfileManager* m = ref.get()) m->select(place);
+    });
+    manager.slots.emplace_back(slot.object());
+  }
+  auto& add = labelledButton(e, board, "ProfileAdd", "BuyButton", english ? "Add a child" : "Çocuk ekle", {-3, -1.0f, 0});
+  textElement(add.object(), "Plus", "+", {120, 120}, 96).setAlignment(engine::TextAlignment::MiddleCenter);
+  wireTo(add, ref, &ProfileManager::startAdding);
+  auto& picture = labelledButton(e, board, "ProfilePicture", avatarSprite(5).c_str(), english ? "Another picture" : "Başka resim", {0, -1.0f, 0});
+  wireTo(picture, ref, &ProfileManager::startChangingPicture);
+  auto& remove = labelledButton(e, board, "ProfileRemove", "ButtonClose", english ? "Remove" : "Sil", {3, -1.0f, 0});
+  wireTo(remove, ref, &ProfileManager::askToRemove);
+  manager.addButton = &add.object();
+  manager.pictureButton = &picture.object();
+  manager.removeButton = &remove.object();
+
+  // The pictures to choose from, over the buttons: two rows of six.
+  auto& pictures = imageElement(board, "ProfilePictures", spriteNamed(e, "Panel"), {1120, 330}, {0, -1.3f, 0}).object();
+  pictures.addComponent<engine::Button>();  // catches taps between the pictures
+  for (int avatar = 0; avatar < kAvatarCount; ++avatar) {
+    const float x = (static_cast<float>(avatar % 6) - 2.5f) * 1.8f, y = avatar < 6 ? 0.75f : -0.75f;
+    auto& pick = buttonElement(pictures, "PickAvatar" + std::to_string(avatar + 1), spriteNamed(e, avatarSprite(avatar)), {135, 135}, {x, y, 0});
+    pick.onClick.addListener([ref, avatar] {
+      if (ProfileManager* m = ref.get()) m->pick(avatar);
+    });
+  }
+  manager.pictures = &pictures;
+  pictures.setActive(false);
+
+  // The removal's question, asked twice.
+  auto& question = imageElement(board, "ProfileRemoveQuestion", spriteNamed(e, "Panel"), {900, 330}, {0, -1.3f, 0}).object();
+  question.addComponent<engine::Button>();
+  auto& text = textElement(question, "Question", "", {840, 100}, 38, {0, 0.85f, 0}, rgb(255, 240, 170));
+  text.setAlignment(engine::TextAlignment::MiddleCenter);
+  wireTo(labelledButton(e, question, "ProfileRemoveYes", "ButtonPlay", english ? "Yes" : "Evet", {-1.6f, -0.45f, 0}, 110), ref,
+         &ProfileManager::answerYes);
+  wireTo(labelledButton(e, question, "ProfileRemoveNo", "ButtonClose", english ? "No" : "Hayır", {1.6f, -0.45f, 0}, 110), ref,
+         &ProfileManager::answerNo);
+  manager.question = &question;
+  manager.questionText = &text.object();
+  question.setActive(false);
+  panel.setActive(false);
+
+  auto& open = addSettingsEntry(entries, "ProfilesManage", spriteNamed(e, avatarSprite(profiles::Profiles::of(e).current().avatar)),
+                                english ? "Children" : "Çocuklar");
+  wireTo(open, ref, &ProfileManager::open);
 }
 
 bool playAsProfileAt(engine::Engine& e, int place) {

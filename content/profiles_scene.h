@@ -23,6 +23,12 @@ void buildProfilesScene(engine::Engine& engine);
 /// back to the picker.
 void buildProfileCorner(engine::Engine& engine, engine::SceneObject& canvas);
 
+/// The grown-ups' panel of the children ("ProfilesPanel"), opened by the settings card's entry
+/// "ProfilesManage" added to the card's row `entries`. Scripts tap "ManageProfile1" ... to choose
+/// a child, "ProfileAdd", "ProfilePicture" and "ProfileRemove", the pictures "PickAvatar1" ...
+/// "PickAvatar12", the removal's "ProfileRemoveYes" (twice) and "ProfileRemoveNo", and "ProfilesClose".
+void buildProfileManagement(engine::Engine& engine, engine::SceneObject& canvas, engine::SceneObject& entries);
+
 /// Makes the profiles up to `place` (each with the next free picture) and plays as that one; the
 /// splash then goes straight to the menu.
 bool playAsProfileAt(engine::Engine& engine, int place);

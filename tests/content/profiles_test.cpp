@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "game/core/run_context.h"
 #include "game/core/scene_names.h"
+#include "game/scenes/profile_manager.h"
 #include "save/data_manager.h"
 #include "save/preference_keys.h"
 #include "save/profiles.h"
@@ -184,6 +185,62 @@ TEST(ProfilesContentTest, ThePickersPicturesAreBigOnWideAndTallScreensAndNamedFo
       }
       EXPECT_EQ(run.game.find("Profile" + std::to_string(count + 1)), nullptr);
     }
+}
+
+TEST(ProfilesContentTest, AGrownUpAddsAChildGivesAnotherPictureAndRemovesOneOnlyAfterTwoYeses) {
+  testing_support::LogCapture log;
+  testing_support::TempDir dir;
+  GameRun run(dir.path());
+  ASSERT_TRUE(run.game.startWithScene(scenes::kMenu));
+  run.game.runFrame(kFrame);
+  auto managers = run.game.findComponents<ProfileManager>(/*includeInactive=*/true);
+  ASSERT_EQ(managers.size(), 1u) << "the settings card's panel of children";
+  ProfileManager& manager = *managers.front();
+  manager.open();  // as the card's "ProfilesManage" does, behind the grown-ups' gate
+  run.game.runFrame(kFrame);
+  auto& children = profiles::Profiles::of(run.game);
+  const auto shown = [&](const char* name) {
+    const engine::SceneObject* o = run.game.find(name);
+    return o && o->activeInHierarchy();
+  };
+
+  ASSERT_TRUE(run.tap("ProfileAdd"));
+  ASSERT_TRUE(shown("ProfilePictures"));
+  ASSERT_TRUE(run.tap("PickAvatar5"));
+  ASSERT_EQ(children.count(), 2);
+  EXPECT_EQ(children.at(2)->avatar, 4);
+  EXPECT_FALSE(shown("ProfilePictures"));
+  EXPECT_TRUE(run.game.find("ManageProfile2")->child(0)->activeSelf()) << "the new child is the one chosen";
+  ASSERT_TRUE(run.tap("ProfilePicture"));
+  ASSERT_TRUE(run.tap("PickAvatar8"));
+  EXPECT_EQ(children.at(2)->avatar, 7);
+
+  // The first child (who is also the one playing) gets another picture, but is never removed.
+  ASSERT_TRUE(run.tap("ManageProfile1"));
+  ASSERT_TRUE(run.tap("ProfilePicture"));
+  ASSERT_TRUE(run.tap("PickAvatar3"));
+  EXPECT_EQ(children.at(1)->avatar, 2);
+  EXPECT_EQ(run.game.find("ProfileButton")->getComponent<engine::Image>()->sprite()->name, content::avatarSprite(2))
+      << "the menu's corner shows the new picture";
+  EXPECT_FALSE(run.game.find("ProfileRemove")->getComponent<engine::Button>()->interactable());
+  run.tap("ProfileRemove");
+  EXPECT_FALSE(shown("ProfileRemoveQuestion"));
+
+  ASSERT_TRUE(run.tap("ManageProfile2"));
+  ASSERT_TRUE(run.tap("ProfileRemove"));
+  ASSERT_TRUE(run.tap("ProfileRemoveYes"));
+  EXPECT_EQ(children.count(), 2) << "one yes is not enough";
+  ASSERT_TRUE(run.tap("ProfileRemoveNo"));
+  EXPECT_EQ(children.count(), 2);
+  ASSERT_TRUE(run.tap("ProfileRemove"));
+  ASSERT_TRUE(run.tap("ProfileRemoveYes"));
+  ASSERT_TRUE(run.tap("ProfileRemoveYes"));
+  EXPECT_EQ(children.count(), 1);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "profiles" / "removed" / "2"));
+  EXPECT_FALSE(shown("ManageProfile2"));
+  ASSERT_TRUE(run.tap("ProfilesClose"));
+  EXPECT_FALSE(shown("ProfilesPanel"));
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 }  // namespace

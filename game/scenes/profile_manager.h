@@ -1,0 +1,58 @@
+#pragma once
+// The grown-ups' panel of the children on the device, opened from the settings card: add a child
+// with a picture, give one another picture, and remove one (asked twice; the folder is kept in
+// profiles/removed/). The first child's files are the data directory's own, and the child playing
+// now is in the middle of a game: neither can be removed, and their remove button dims.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/art.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/scene_object.h"
+
+class ProfileManager : public engine::ComponentOf<ProfileManager> {
+ public:
+  std::vector<engine::Ref<engine::SceneObject>> slots;  // "ManageProfile1" ...: a child's picture, child 0 its ring
+  engine::Ref<engine::SceneObject> addButton;           // "ProfileAdd"
+  engine::Ref<engine::SceneObject> pictureButton;       // "ProfilePicture"
+  engine::Ref<engine::SceneObject> removeButton;        // "ProfileRemove"
+  engine::Ref<engine::SceneObject> pictures;            // the pictures to choose from, "PickAvatar1" ...
+  engine::Ref<engine::SceneObject> question;            // the removal's question, "ProfileRemoveYes" / "ProfileRemoveNo"
+  engine::Ref<engine::SceneObject> questionText;        // what it asks
+  std::function<std::shared_ptr<engine::Sprite>(int avatar)> pictureOf;  // scene data
+  int avatarCount = 1;                                                  // scene data
+  /// The two questions before a removal.
+  const char* firstQuestion = "";
+  const char* secondQuestion = "";
+
+  /// Opens the panel on the child playing now.
+  void open();
+  void close();
+  /// Chooses the child at `place` (1 ...) for the buttons below.
+  void select(int place);
+  /// The pictures open; the one tapped makes a new child.
+  void startAdding();
+  /// The pictures open; the one tapped is the chosen child's from now on.
+  void startChangingPicture();
+  /// The picture `avatar` (0 ...) was tapped.
+  void pick(int avatar);
+  /// Asks whether to remove the chosen child; a second yes removes it.
+  void askToRemove();
+  void answerYes();
+  void answerNo();
+  /// Shows the children, the chosen one ringed, and which buttons can be used.
+  void refresh();
+
+  int selected() const { return selected_; }
+
+ private:
+  enum class Picking { None, NewChild, ChosenChild };
+  bool removable() const;
+
+  int selected_ = 1;
+  Picking picking_ = Picking::None;
+  int questionsAnswered_ = 0;
+};
