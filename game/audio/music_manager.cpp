@@ -16,7 +16,7 @@ constexpr float kDuckSeconds = 0.2f;    // quick out of the voice's way ...
 constexpr float kUnduckSeconds = 0.8f;  // ... and gently back
 
 float targetVolume(const std::string& scene) {
-  if (scene == scenes::kMenu) return 0.05f;
+  if (scene == scenes::kMenu || scene == scenes::kProfiles) return 0.05f;  // the picker is as quiet as the menu it leads to
   if (scene == scenes::kRamp) return 0.0f;
   return 0.12f;
 }

@@ -24,7 +24,7 @@ class MusicManager : public engine::ComponentOf<MusicManager> {
   void PlaySound(int32_t soundId);
   /// Stops the music.
   void StopSound();
-  /// Eases the volume towards the scene's level: quiet in "Menu", silent on "Ramp", 0.12 elsewhere.
+  /// Eases the volume towards the scene's level: quiet in "Menu" and "Profiles", silent on "Ramp", 0.12 elsewhere.
   void onPhysicsStep() override;
   /// Ducks the music 6 dB while a voice speaks, with a gain of its own so the volume follow goes on.
   void onFrame() override;
