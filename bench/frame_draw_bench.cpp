@@ -111,45 +111,32 @@ void BM_DrawSameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSameFrame)->Unit(benchmark::kMillisecond);
 
-// The starry backdrop's share of a drawn frame: the same flight with it shown (1) and hidden (0).
-void showBackdrop(Engine& game, bool shown) {
-  if (SceneObject* sky = game.find("Backdrop")) sky->setActive(shown);
-}
-
+// The starry backdrop's share of a drawn frame: the same flight with it shown (1) and hidden
+// (0), each frame a step of the game and its picture (step 1, 600 frames as the anchor) or the
+// same moment drawn again (step 0, the renderer's share alone).
 void BM_DrawFlightFrameBackdrop(benchmark::State& state) {
   Flight flight;
   if (!flight.renderer) {
     state.SkipWithError("no software renderer");
     return;
   }
-  showBackdrop(flight.game, state.range(0) != 0);
+  if (SceneObject* sky = flight.game.find("Backdrop")) sky->setActive(state.range(0) != 0);
+  const bool stepping = state.range(1) != 0;
+  flight.game.runFrame(1.0 / 60.0);
+  flight.renderer->draw(flight.game);
   for (auto _ : state) {
-    flight.game.runFrame(1.0 / 60.0);
+    if (stepping) flight.game.runFrame(1.0 / 60.0);
     flight.renderer->draw(flight.game);
     SDL_RenderPresent(flight.target.renderer.get());
   }
   state.counters["backdrop_stars"] = flight.renderer->lastFrame().scattered;
   state.counters["sprites"] = flight.renderer->lastFrame().sprites;
 }
-BENCHMARK(BM_DrawFlightFrameBackdrop)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600);
-
-// The renderer's share alone, with the backdrop shown and hidden.
-void BM_DrawSameFrameBackdrop(benchmark::State& state) {
-  Flight flight;
-  if (!flight.renderer) {
-    state.SkipWithError("no software renderer");
-    return;
-  }
-  showBackdrop(flight.game, state.range(0) != 0);
-  flight.game.runFrame(1.0 / 60.0);
-  flight.renderer->draw(flight.game);
-  for (auto _ : state) {
-    flight.renderer->draw(flight.game);
-    SDL_RenderPresent(flight.target.renderer.get());
-  }
-  state.counters["backdrop_stars"] = flight.renderer->lastFrame().scattered;
-}
-BENCHMARK(BM_DrawSameFrameBackdrop)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFlightFrameBackdrop)
+    ->ArgNames({"shown", "step"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 // From nothing to the first drawn frame: engine, scene, renderer, painting every look.
 void BM_StartToFirstFrame(benchmark::State& state) {
