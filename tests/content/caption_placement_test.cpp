@@ -15,23 +15,12 @@
 #include "game/core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "tests/content/scene_at_size.h"
 #include "tests/support/fixtures.h"
 
 namespace {
 
-struct Case {
-  const char* scene;
-  int width, height;
-  const char* moment;  // what is on screen while the line plays
-};
-
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-  std::string scene = info.param.scene;
-  for (char& c : scene)
-    if (c == ' ') c = '_';
-  return scene + "_" + info.param.moment + "_" + std::to_string(info.param.width) + "x" +
-         std::to_string(info.param.height);
-}
+using Case = testing_support::SceneSize;
 
 float overlap(const NarrationCaption::Box& a, const NarrationCaption::Box& b) {
   const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
@@ -44,12 +33,8 @@ bool covers(const NarrationCaption::Box& outer, const NarrationCaption::Box& inn
          outer.max.y >= inner.max.y;
 }
 
-class CaptionPlacement : public testing::TestWithParam<Case> {
+class CaptionPlacement : public testing_support::SceneAtSize<Case> {
  protected:
-  void SetUp() override { content::registerGameContent(game); }
-  void run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) game.runFrame(testing_support::kFrame);
-  }
   std::vector<NarrationCaption*> shownCaptions() {
     std::vector<NarrationCaption*> out;
     game.forEachObject([&](engine::SceneObject& o) {
@@ -57,11 +42,6 @@ class CaptionPlacement : public testing::TestWithParam<Case> {
     });
     return out;
   }
-
-  testing_support::TempDir dir;
-  testing_support::LogCapture log;
-  engine::Engine game{engine::EngineConfig{
-      .dataDirectory = dir.path(), .seed = 3, .screen = {GetParam().width, GetParam().height}}};
 };
 
 TEST_P(CaptionPlacement, TheBubbleCoversNoButtonAndNoNameOnShow) {
@@ -72,19 +52,8 @@ TEST_P(CaptionPlacement, TheBubbleCoversNoButtonAndNoNameOnShow) {
   SoundManager* flight = FlightContext::of(game).soundManager.get();
   if (moment == "celebration" || moment == "badge") {
     ASSERT_NE(flight, nullptr);
-    if (moment == "celebration") {
-      engine::SceneObject* canvas = FlightContext::of(game).missionCompletedCanvas.get();
-      ASSERT_NE(canvas, nullptr);
-      canvas->setActive(true);
-      for (int i = 0; i < canvas->childCount(); ++i) canvas->child(i)->setLocalScale({1, 1, 1});
-    } else {
-      BadgeCanvasAnimation* badges = nullptr;
-      game.forEachObject([&](engine::SceneObject& o) {
-        if (auto* b = o.getComponent<BadgeCanvasAnimation>()) badges = b;
-      });
-      ASSERT_NE(badges, nullptr);
-      badges->BadgeUnlocked(0);
-    }
+    if (moment == "celebration") ASSERT_NO_FATAL_FAILURE(showCelebration());
+    else ASSERT_NO_FATAL_FAILURE(unlockFirstBadge());
     run(0.5);
   }
   if (moment == "settings") {
@@ -191,6 +160,7 @@ std::vector<Case> cases() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, CaptionPlacement, testing::ValuesIn(cases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryScene, CaptionPlacement, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return testing_support::sceneSizeName(info.param); });
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "content/game_content.h"
 #include "engine/engine.h"
+#include "game/core/flight_context.h"
+#include "game/missions/badge_canvas_animation.h"
 #include "tests/support/fixtures.h"
 
 namespace testing_support {
@@ -34,6 +36,22 @@ class SceneAtSize : public testing::TestWithParam<Case> {
   /// Plays `seconds` of frames.
   void run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) game.runFrame(kFrame);
+  }
+  /// In a flight: the celebration of an arrival shown, its pieces popped in.
+  void showCelebration() {
+    engine::SceneObject* canvas = FlightContext::of(game).missionCompletedCanvas.get();
+    ASSERT_NE(canvas, nullptr);
+    canvas->setActive(true);
+    for (int i = 0; i < canvas->childCount(); ++i) canvas->child(i)->setLocalScale({1, 1, 1});
+  }
+  /// In a flight: the badge screen of the first mission's badge.
+  void unlockFirstBadge() {
+    BadgeCanvasAnimation* badges = nullptr;
+    game.forEachObject([&](engine::SceneObject& o) {
+      if (auto* b = o.getComponent<BadgeCanvasAnimation>()) badges = b;
+    });
+    ASSERT_NE(badges, nullptr);
+    badges->BadgeUnlocked(0);
   }
 
   TempDir dir;

@@ -16,7 +16,6 @@
 #include "game/core/flight_context.h"
 #include "game/core/scene_names.h"
 #include "game/flight/game_manager.h"
-#include "game/missions/badge_canvas_animation.h"
 #include "tests/content/scene_at_size.h"
 
 namespace {
@@ -101,19 +100,11 @@ class ScreenFit : public testing_support::SceneAtSize<SceneSize> {
     else if (moment == "map") { run(3); ASSERT_TRUE(tap("MiniMapButton")); run(2.5); }
     else if (moment == "celebration") {
       run(3);
-      engine::SceneObject* canvas = FlightContext::of(game).missionCompletedCanvas.get();
-      ASSERT_NE(canvas, nullptr);
-      canvas->setActive(true);
-      for (int i = 0; i < canvas->childCount(); ++i) canvas->child(i)->setLocalScale({1, 1, 1});
+      ASSERT_NO_FATAL_FAILURE(showCelebration());
       run(0.5);
     } else if (moment == "badge") {
       run(3);
-      BadgeCanvasAnimation* badges = nullptr;
-      game.forEachObject([&](engine::SceneObject& o) {
-        if (auto* b = o.getComponent<BadgeCanvasAnimation>()) badges = b;
-      });
-      ASSERT_NE(badges, nullptr);
-      badges->BadgeUnlocked(0);
+      ASSERT_NO_FATAL_FAILURE(unlockFirstBadge());
       run(2);
     } else if (moment == "gameOver") {
       run(3);
