@@ -186,7 +186,7 @@ void buildCelebration(SceneObject& completed, MissionManager& missions) {
   auto& panel = placedAt(MissionCompletedCanvasChild::Panel,
                          imageElement(completed, "MissionCompletedPanel", spriteNamed(e, "Panel"), {640, 300}, {0, 0.3f, 0}).object());
   panel.setLocalScale({0, 0, 1});
-  textElement(panel, "Title", "Görev tamam!", {600, 100}, 72, {0, 0.55f, 0}, rgb(255, 240, 160));
+  textElement(panel, "Title", N_("Görev tamam!"), {600, 100}, 72, {0, 0.55f, 0}, rgb(255, 240, 160));
   for (int i = 0; i < 3; ++i)
     imageElement(panel, "Star", spriteNamed(e, "Star"), {110, 110}, {-1.3f + 1.3f * static_cast<float>(i), -0.55f, 0},
                  rgb(255, 220, 80));
@@ -213,7 +213,7 @@ void buildWarningPanel(SceneObject& canvas, MissionManager& mm) {
   imageElement(uyari, "Spanner", spriteNamed(e, "Spanner"), {110, 110}, {-0.35f, 0.12f, 0});
   auto& home = buttonElement(uyari, "WarningHomeButton", spriteNamed(e, "ButtonHome"), {100, 100}, {1.3f, 0.12f, 0});
   onClick(home, Ref<MissionManager>(mm), &MissionManager::GoHome);
-  textElement(uyari, "Hint", "Roketini güçlendir!", {460, 44}, 26, {0, -0.6f, 0}, rgb(255, 240, 160));
+  textElement(uyari, "Hint", N_("Roketini güçlendir!"), {460, 44}, 26, {0, -0.6f, 0}, rgb(255, 240, 160));
   mm.uyari = Ref<SceneObject>(uyari);
   mm.uyariStartPos = Ref<SceneObject>(shown);
   mm.uyariFinalPos = Ref<SceneObject>(hidden);
@@ -239,7 +239,7 @@ BadgeCanvasAnimation& buildBadgeScreen(engine::Engine& e) {
     auto& picture = imageElement(pictures, "Badge" + std::to_string(i), spriteNamed(e, "Badge" + std::to_string(i)),
                                  {100, 100});
     badges.badgeImage.emplace_back(picture);
-    badges.badgesInfo.emplace_back(kMissions[i].badge);
+    badges.badgesInfo.emplace_back(kMissions[i].badge.id);
   }
   badges.mainBadgeImage = Ref<engine::Image>(main);
   badges.badgeText = Ref<engine::Text>(text);

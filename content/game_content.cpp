@@ -1,6 +1,7 @@
 #include "content/game_content.h"
 
 #include "content/audio/clips.h"
+#include "content/catalogues.h"
 #include "content/menu_scene.h"
 #include "content/missions_list.h"
 #include "content/profiles_scene.h"
@@ -37,6 +38,7 @@ std::vector<std::string> sceneNames() {
 
 void registerGameContent(engine::Engine& engine) {
   preference_keys::guardPreferences(engine.prefs());
+  useCatalogues(engine);
   registerClips(engine);
   registerSprites(engine);
   registerSpaceships(engine);

@@ -140,7 +140,7 @@ GrownUpGate buildGrownUpGate(engine::Engine& e, SceneObject& canvas, engine::But
                              kBoardSize, at(0, kBoardY)).object();
   // Upright, the board keeps its layout, smaller, with every button still above the answers' row.
   board.addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, kBoardY}, kBoardPortraitScale);
-  textElement(board, "Title", "Diğer Oyunlar", {800, 70}, 50, at(0, 298, kBoardY), rgb(255, 240, 160))
+  textElement(board, "Title", N_("Diğer Oyunlar"), {800, 70}, 50, at(0, 298, kBoardY), rgb(255, 240, 160))
       .setAlignment(engine::TextAlignment::MiddleCenter);
   const float rowWidth = kGamesPerPage * kTileSize.x + (kGamesPerPage - 1) * kTileSpacing;
   auto& row = element(board, "Games", {rowWidth, kTileSize.y}, at(0, kTileRowY, kBoardY));
@@ -153,7 +153,7 @@ GrownUpGate buildGrownUpGate(engine::Engine& e, SceneObject& canvas, engine::But
   pager.nextButton = &pageArrow(board, "MoreGamesNext", 2, kArrowX);
   pager.pageLabel = &textElement(board, "MoreGamesPage", "", {300, 50}, 34, at(0, 0, kBoardY), rgb(200, 215, 255));
   pager.pageLabel->setAlignment(engine::TextAlignment::MiddleCenter);
-  pager.hint = &textElement(board, "MoreGamesHint", "Mağazada açmak için oyuna bir kez daha dokunun", {1000, 50}, 32,
+  pager.hint = &textElement(board, "MoreGamesHint", N_("Mağazada açmak için oyuna bir kez daha dokunun"), {1000, 50}, 32,
                             at(0, -60, kBoardY), rgb(255, 240, 160));
   pager.hint->setAlignment(engine::TextAlignment::MiddleCenter);
   inactive(pager.hint->object());

@@ -69,6 +69,13 @@ engine::Text& textElement(engine::SceneObject& parent, const std::string& name, 
   return t;
 }
 
+engine::Text& textElement(engine::SceneObject& parent, const std::string& name, engine::Message text,
+                          engine::Vec2 size, float fontSize, engine::Vec3 local, engine::Rgba color) {
+  auto& t = textElement(parent, name, std::string(), size, fontSize, local, color);
+  t.setMessage(text.id);
+  return t;
+}
+
 engine::Button& buttonElement(engine::SceneObject& parent, const std::string& name,
                               std::shared_ptr<engine::Sprite> spr, engine::Vec2 size, engine::Vec3 local) {
   auto& img = imageElement(parent, name, std::move(spr), size, local);

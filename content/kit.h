@@ -42,8 +42,12 @@ engine::SceneObject& element(engine::SceneObject& parent, const std::string& nam
 engine::Image& imageElement(engine::SceneObject& parent, const std::string& name, std::shared_ptr<engine::Sprite> spr,
                             engine::Vec2 size, engine::Vec3 local = {}, engine::Rgba color = {1, 1, 1, 1});
 
-/// A text element.
+/// A text element showing `text` as it is (a number, a name from outside).
 engine::Text& textElement(engine::SceneObject& parent, const std::string& name, const std::string& text,
+                          engine::Vec2 size, float fontSize, engine::Vec3 local = {},
+                          engine::Rgba color = {1, 1, 1, 1});
+/// A text element showing `text` in the current language: `N_("Mola")`.
+engine::Text& textElement(engine::SceneObject& parent, const std::string& name, engine::Message text,
                           engine::Vec2 size, float fontSize, engine::Vec3 local = {},
                           engine::Rgba color = {1, 1, 1, 1});
 

@@ -41,7 +41,7 @@ engine::SceneObject& build(engine::SceneObject& camera, float halfHeight) {
 
   auto& title = placedAt(LoadingPanelChild::Title, child(panel, "Title", {0, 1.3f, 0}));
   title.addComponent<engine::RectTransform>(engine::Vec2{900, 160});
-  auto& text = title.addComponent<engine::Text>("Hazırlanıyor...");
+  auto& text = title.addComponent<engine::Text>(N_("Hazırlanıyor..."));
   text.setFontSize(90);
   text.setAlignment(engine::TextAlignment::MiddleCenter);
   text.setColor(rgb(255, 240, 160));

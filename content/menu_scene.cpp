@@ -74,7 +74,7 @@ void buildBadgeCollection(engine::Engine& e, SceneObject& canvas, engine::Button
   auto& panel = imageElement(canvas, "BadgePanel", spriteNamed(e, "Panel"), {960, 560}).object();
   panel.addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, 0}, 0.72f);
   panel.addComponent<engine::Button>();  // catches taps, so none reaches the play button beneath
-  textElement(panel, "Title", "Rozetlerim", {800, 90}, 56, {0, 2.0f, 0}, rgb(255, 240, 160));
+  textElement(panel, "Title", N_("Rozetlerim"), {800, 90}, 56, {0, 2.0f, 0}, rgb(255, 240, 160));
   auto& manager = e.createObject("BadgesManager").addComponent<BadgesManager>();
   manager.object().addComponent<DataManager>();  // the collection reads the progress on its own object
   manager.badgePanel = &panel;
@@ -124,7 +124,7 @@ void buildMenuScene(engine::Engine& e) {
   auto& canvasObject = e.createObject("MenuCanvas");
   // Upright, the menu stands as a column: the title under the corner buttons, a bigger play button.
   canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setScaleMode(engine::CanvasScale::FitTurning);
-  textElement(canvasObject, "Title", "Space Explorers", {1000, 120}, 88, {0, 1.75f, 0}, rgb(255, 230, 120))
+  textElement(canvasObject, "Title", N_("Space Explorers"), {1000, 120}, 88, {0, 1.75f, 0}, rgb(255, 230, 120))
       .object()
       .addComponent<engine::ScreenAnchor>()
       .setPortrait({0.5f, 1}, {0, 390}, 0.68f);

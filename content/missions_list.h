@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/translation.h"
+
 namespace engine {
 class Engine;
 }
@@ -16,21 +18,21 @@ struct MissionRow {
   const char* description;  // the mission's text, saved with it
   const char* target;       // the space object it leads to, by its name in space_objects.cpp
   int32_t bonus;
-  const char* badge;        // the line on the badge it earns
+  engine::Message badge;    // the line on the badge it earns
 };
 
 // Near to far: the base next to Earth first, then one planet at a time. Only ever add at the end:
 // saved games keep their missions by place.
 inline constexpr MissionRow kMissions[] = {
-    {"Kivanta Üssü'ne uç", "SpaceCenter1", 10, "Kivanta Üssü'ne ulaştın!"},
-    {"Venüs'e uç", "Venus", 15, "Venüs kaşifi!"},
-    {"Mars'a uç", "Mars", 15, "Mars kaşifi!"},
-    {"Merkür'e uç", "Mercury", 20, "Merkür kaşifi!"},
-    {"Jüpiter'e uç", "Jupiter", 25, "Jüpiter kaşifi!"},
-    {"Kivanta Üssü 2'ye uç", "SpaceCenter2", 25, "İkinci üsse ulaştın!"},
-    {"Satürn'e uç", "Saturn", 30, "Satürn kaşifi!"},
-    {"Uranüs'e uç", "Uranus", 35, "Uranüs kaşifi!"},
-    {"Neptün'e uç", "Neptune", 40, "Neptün kaşifi!"},
+    {"Kivanta Üssü'ne uç", "SpaceCenter1", 10, N_("Kivanta Üssü'ne ulaştın!")},
+    {"Venüs'e uç", "Venus", 15, N_("Venüs kaşifi!")},
+    {"Mars'a uç", "Mars", 15, N_("Mars kaşifi!")},
+    {"Merkür'e uç", "Mercury", 20, N_("Merkür kaşifi!")},
+    {"Jüpiter'e uç", "Jupiter", 25, N_("Jüpiter kaşifi!")},
+    {"Kivanta Üssü 2'ye uç", "SpaceCenter2", 25, N_("İkinci üsse ulaştın!")},
+    {"Satürn'e uç", "Saturn", 30, N_("Satürn kaşifi!")},
+    {"Uranüs'e uç", "Uranus", 35, N_("Uranüs kaşifi!")},
+    {"Neptün'e uç", "Neptune", 40, N_("Neptün kaşifi!")},
 };
 
 /// Badges there are to earn, one per mission: pictures "Sprites/Badge0" onwards.

@@ -69,7 +69,7 @@ HoldButton& buildCog(engine::Engine& e, SceneObject& canvas) {
 
 // A language's button: its flag, and while it is the one in use a ring and a tick.
 engine::Button& languageEntry(engine::Engine& e, SceneObject& entries, const char* name, const char* flag,
-                              const std::string& label) {
+                              engine::Message label) {
   engine::Button& button = addSettingsEntry(entries, name, spriteNamed(e, flag), label);
   SceneObject& chosen = *button.object().child(SettingsEntryChild::Mark);
   imageElement(chosen, "Ring", spriteNamed(e, "ChosenRing"), {kEntrySize + 44, kEntrySize + 44});
@@ -79,7 +79,7 @@ engine::Button& languageEntry(engine::Engine& e, SceneObject& entries, const cha
 
 // A switch's button: its picture, and while it is off the menu's red off mark.
 engine::Button& switchEntry(engine::Engine& e, SceneObject& entries, const char* name, const char* picture,
-                            const std::string& label) {
+                            engine::Message label) {
   engine::Button& button = addSettingsEntry(entries, name, spriteNamed(e, picture), label);
   imageElement(*button.object().child(SettingsEntryChild::Mark), "Off", spriteNamed(e, "OffMark"),
                {kEntrySize, kEntrySize});
@@ -93,7 +93,7 @@ void wire(engine::Button& button, SettingsCard& card, void (SettingsCard::*metho
 }  // namespace
 
 engine::Button& addSettingsEntry(SceneObject& entries, const std::string& name, std::shared_ptr<engine::Sprite> picture,
-                                 const std::string& label) {
+                                 engine::Message label) {
   engine::Button& button = buttonElement(entries, name, std::move(picture), {kEntrySize, kEntrySize});
   placedAt(SettingsEntryChild::Mark, element(button.object(), "Mark", {kEntrySize, kEntrySize}));
   auto& text = textElement(button.object(), "Label", label, {kEntrySize + kEntrySpacing - 8, 44}, 30,
@@ -112,7 +112,7 @@ SettingsCardParts buildSettingsCard(engine::Engine& e, SceneObject& canvas) {
   auto& board = imageElement(panel, "Board", sprite("SettingsBoard", "panel", {1, 1}, rgb(30, 40, 90, 240), rgb(120, 160, 255)),
                              kBoardSize, at(0, kBoardY)).object();
   board.addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, kPortraitBoardY}, kPortraitScale);
-  textElement(board, "Title", "Ayarlar", {800, 60}, 44, at(0, 305, kBoardY), rgb(255, 240, 160))
+  textElement(board, "Title", N_("Ayarlar"), {800, 60}, 44, at(0, 305, kBoardY), rgb(255, 240, 160))
       .setAlignment(engine::TextAlignment::MiddleCenter);
   auto& close = buttonElement(board, "SettingsClose", spriteNamed(e, "ButtonClose"), {kCloseSize, kCloseSize},
                               at(kCloseAt.x, kCloseAt.y, kBoardY));
@@ -121,12 +121,14 @@ SettingsCardParts buildSettingsCard(engine::Engine& e, SceneObject& canvas) {
   auto& entries = element(board, "SettingsEntries", {kBoardSize.x - 40, kEntrySize}, at(0, kRowY, kBoardY));
   auto& row = entries.addComponent<engine::LayoutGroup>(engine::LayoutDirection::Horizontal, kEntrySpacing);
   row.setCentred(true);
-  wire(languageEntry(e, entries, "LanguageTurkish", "FlagTurkish", "Türkçe"), card, &SettingsCard::chooseTurkish);
-  wire(languageEntry(e, entries, "LanguageEnglish", "FlagEnglish", "English"), card, &SettingsCard::chooseEnglish);
+  // TRANSLATORS: a language's own name, kept as it is in every language, so that its speakers find it.
+  wire(languageEntry(e, entries, "LanguageTurkish", "FlagTurkish", N_("Türkçe")), card, &SettingsCard::chooseTurkish);
+  // TRANSLATORS: a language's own name, kept as it is in every language, so that its speakers find it.
+  wire(languageEntry(e, entries, "LanguageEnglish", "FlagEnglish", N_("English")), card, &SettingsCard::chooseEnglish);
   imageElement(entries, "Divider", sprite("SettingsDivider", "bar", {1, 1}, rgb(120, 160, 255, 160)), {6, kEntrySize});
-  wire(switchEntry(e, entries, "CaptionsToggle", "ButtonCaptions", "Altyazı"), card, &SettingsCard::toggleCaptions);
-  wire(switchEntry(e, entries, "SettingsSound", "ButtonSound", "Ses"), card, &SettingsCard::toggleSound);
-  wire(switchEntry(e, entries, "SettingsMusic", "ButtonMusic", "Müzik"), card, &SettingsCard::toggleMusic);
+  wire(switchEntry(e, entries, "CaptionsToggle", "ButtonCaptions", N_("Altyazı")), card, &SettingsCard::toggleCaptions);
+  wire(switchEntry(e, entries, "SettingsSound", "ButtonSound", N_("Ses")), card, &SettingsCard::toggleSound);
+  wire(switchEntry(e, entries, "SettingsMusic", "ButtonMusic", N_("Müzik")), card, &SettingsCard::toggleMusic);
   card.turkishButton = entries.child(0);
   card.englishButton = entries.child(1);
   card.captionsButton = entries.child(3);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/translation.h"
+
 namespace engine {
 class Button;
 class Engine;
@@ -43,6 +45,6 @@ SettingsCardParts buildSettingsCard(engine::Engine& e, engine::SceneObject& canv
 /// SettingsEntryChild::Label), and an empty mark (child SettingsEntryChild::Mark) a caller may
 /// fill to show a state. The card holds it off with the others while it settles.
 engine::Button& addSettingsEntry(engine::SceneObject& entries, const std::string& name,
-                                 std::shared_ptr<engine::Sprite> picture, const std::string& label);
+                                 std::shared_ptr<engine::Sprite> picture, engine::Message label);
 
 }  // namespace content

@@ -30,7 +30,8 @@ void buildCaption(engine::Engine& e, SceneObject& parent, SoundManager* player) 
   canvasObject.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace).setSortOrder(kCaptionSortOrder);
   auto bubbleArt = sprite("SpeechBubble", "panel", {1, 1}, rgb(255, 255, 255, 245), rgb(90, 130, 220));
   auto& bubble = imageElement(canvasObject, "SpeechBubble", bubbleArt, kBubbleSize).object();
-  auto& line = textElement(bubble, "Line", "", {kBubbleSize.x - 50, kBubbleSize.y - 30}, 36, {}, rgb(30, 40, 90));
+  // Room for four lines: the longest line of either language wraps to four in the bubble.
+  auto& line = textElement(bubble, "Line", "", {kBubbleSize.x - 50, kBubbleSize.y - 16}, 36, {}, rgb(30, 40, 90));
   bubble.setActive(false);
   auto& caption = canvasObject.addComponent<NarrationCaption>();
   caption.soundManager = player;

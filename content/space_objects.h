@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/math.h"
+#include "engine/translation.h"
 #include "game/missions/space_object_table.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ struct SpaceObjectRow {
   int child = -1;               // its child index there: its place in the table
   SpaceObjectKind kind = SpaceObjectKind::Planet;
   const char* sprite = "";      // its picture (content/sprites.cpp)
-  const char* label = "";       // its name, beside it and grown on the mini-map
+  engine::Message label{""};    // its name, beside it and grown on the mini-map
   int planetID = 0;             // its zone's planetID: 1 to 8 outward from the Sun; 0 none
   ZoneLife zone = ZoneLife::None;  // what its zone brings to life while the rocket is near
   int surfaceSlots = 0;         // the slots round it that fill while the rocket is near

@@ -384,7 +384,7 @@ SceneObject& buttonRow(SceneObject& panel, float y, float spacing) {
   return row;
 }
 
-SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title) {
+SceneObject& panel(SceneObject& canvas, const std::string& name, engine::Message title) {
   engine::Engine& e = canvas.engine();
   auto& p = imageElement(canvas, name, spriteNamed(e, "Panel"), {640, 420}).object();
   p.setLocalScale({0, 0, 1});
@@ -409,7 +409,7 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   fill.setType(engine::ImageType::Filled);
   fill.setFillMethod(engine::FillMethod::Horizontal);
   fill.setFillAmount(1);
-  textElement(top, "RadioLabel", "Telsiz", {200, 40}, 26, {-3.6f, -0.38f, 0}, rgb(200, 220, 255));
+  textElement(top, "RadioLabel", N_("Telsiz"), {200, 40}, 26, {-3.6f, -0.38f, 0}, rgb(200, 220, 255));
 
   auto& distBar = imageElement(top, "DistanceBar", spriteNamed(e, "GaugeFrame"), {300, 30}, {0.2f, -0.25f, 0});
   auto& distRocket = imageElement(top, "DistanceRocket", spriteNamed(e, "RocketIcon"), {56, 40}, {0.2f, -0.25f, 0});
@@ -452,7 +452,7 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   slider(canvasObject, closeMap.object(), {5.8f, 2.9f, 0}, {7.6f, 2.9f, 0}, kTopRight);
   inactive(closeMap.object());
 
-  auto& pausePanel = panel(canvasObject, "PausePanel", "Mola");
+  auto& pausePanel = panel(canvasObject, "PausePanel", N_("Mola"));
   auto& pauseRow = buttonRow(pausePanel, -0.3f, 50);
   auto& resume = buttonElement(pauseRow, "ResumeButton", spriteNamed(e, "ButtonPlay"), {150, 150});
   auto& restart = buttonElement(pauseRow, "RestartButton", spriteNamed(e, "ButtonRestart"), {150, 150});
@@ -464,7 +464,7 @@ void buildHud(SceneObject& canvasObject, GameManager& gm, UIManager& ui, PlayerC
   const bool hasMenu = e.hasScene("Menu");
   menu.object().setActive(hasMenu);
 
-  auto& overPanel = panel(canvasObject, "GameOverPanel", "Telsiz menzili bitti!");
+  auto& overPanel = panel(canvasObject, "GameOverPanel", N_("Telsiz menzili bitti!"));
   imageElement(overPanel, "CoinIcon", spriteNamed(e, "CoinIcon"), {90, 90}, {-0.7f, 0.35f, 0});
   auto& overCoins = textElement(overPanel, "GameOverCoinText", "0", {260, 90}, 64, {0.5f, 0.35f, 0}, rgb(255, 230, 90));
   auto& overRow = buttonRow(overPanel, -1.0f, 70);

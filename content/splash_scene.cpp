@@ -56,7 +56,7 @@ void buildSplashScene(engine::Engine& e) {
   auto& name = e.createObject("GameName");
   name.setPosition({0, -2.9f, 0});
   name.addComponent<engine::RectTransform>(engine::Vec2{1160, 200});
-  auto& text = name.addComponent<engine::Text>("Space Explorers");
+  auto& text = name.addComponent<engine::Text>(N_("Space Explorers"));
   text.setFontSize(120);
   text.setAlignment(engine::TextAlignment::MiddleCenter);
   text.setColor(rgb(255, 230, 120));

@@ -136,7 +136,26 @@ void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0
 
 void Image::listFields(Fields& fields) { fields.show("fill", fillAmount_).show("color", color()); }
 
-void Text::listFields(Fields& fields) { fields.show("text", text_); }
+const std::string& Text::text() const {
+  if (!message_.empty() && translatedAt_ != translation::generation()) {
+    text_ = translation::translate(message_);
+    translatedAt_ = translation::generation();
+  }
+  return text_;
+}
+
+void Text::setText(std::string text) {
+  text_ = std::move(text);
+  message_.clear();
+}
+
+void Text::setMessage(std::string msgid) {
+  message_ = std::move(msgid);
+  translatedAt_ = 0;
+  if (message_.empty()) text_.clear();
+}
+
+void Text::listFields(Fields& fields) { fields.show("text", text()); }
 
 void Button::listFields(Fields& fields) { fields.show("interactable", interactable_); }
 

@@ -45,6 +45,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/service.h"
+#include "engine/translation.h"
 
 namespace engine {
 
@@ -250,13 +251,19 @@ enum class TextOverflow {
 class Text : public ComponentOf<Text, Graphic> {
  public:
   Text() = default;
-  /// A label showing `text` (UTF-8).
+  /// A label showing `text` (UTF-8) as it is: a number, a name from outside.
   explicit Text(std::string text) : text_(std::move(text)) {}
+  /// A label showing `message` in the current language.
+  explicit Text(Message message) { setMessage(message.id); }
 
-  /// The text shown, UTF-8.
-  const std::string& text() const { return text_; }
-  /// Sets the text shown (UTF-8, for example "Dünya'ya Dön").
-  void setText(std::string text) { text_ = std::move(text); }
+  /// The text shown, UTF-8: a message in the current language.
+  const std::string& text() const;
+  /// Shows `text` as it is (UTF-8, for example "12" or "2 / 13").
+  void setText(std::string text);
+  /// Shows the catalogues' text of `msgid` in the current language, and again whenever it changes.
+  void setMessage(std::string msgid);
+  /// The msgid shown; empty for a text shown as it is.
+  const std::string& message() const { return message_; }
   /// Shows "text".
   void listFields(Fields& fields) override;
   /// Letter height in canvas units.
@@ -277,7 +284,9 @@ class Text : public ComponentOf<Text, Graphic> {
   void setFont(std::string font) { font_ = std::move(font); }
 
  private:
-  std::string text_;
+  mutable std::string text_;
+  std::string message_;
+  mutable uint64_t translatedAt_ = 0;  // the translation generation text_ was made in
   float fontSize_ = 14;
   TextAlignment alignment_ = TextAlignment::UpperLeft;
   TextOverflow overflow_ = TextOverflow::Wrap;

@@ -9,7 +9,7 @@ SPACEGAME_PACKAGES=(
   libbox2d-dev libtweeny-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  espeak-ng festival festvox-us-slt-hts sox fonts-dejavu-core help2man
+  espeak-ng festival festvox-us-slt-hts sox fonts-dejavu-core help2man gettext
 )
 # clang with its runtime libraries (libclang-rt-14-dev holds libFuzzer) for the fuzz step;
 # jq for the kill and soak checks; libebur128 for the loudness check; the validators of the

@@ -137,6 +137,8 @@ bool holdsProgress(const std::filesystem::path& dir, const engine::PreferenceSto
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything sets LANGUAGE: the catalogues show the game's language through it.
+  const Language systemLanguage = languageOfSystem([](const char* name) -> const char* { return std::getenv(name); });
   std::string error;
   const auto options = spacegame::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
@@ -189,7 +191,7 @@ int main(int argc, char** argv) {
   const Language language = chooseStartLanguage(
       game, {.commandLine = run.language,
              .folderHasProgress = holdsProgress(dataDir, game.prefs()),
-             .environment = [](const char* name) -> const char* { return std::getenv(name); }});
+             .system = systemLanguage});
   engine::log::info("spacegame: language " + std::string(languageCode(language)));
 
   engine::InputScriptPlayer* player = nullptr;

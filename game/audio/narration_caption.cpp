@@ -60,7 +60,7 @@ void NarrationCaption::onFrame() {
     hide();
     return;
   }
-  if (engine::Text* label = text.get(); label && label->text() != line->second) label->setText(line->second);
+  if (engine::Text* label = text.get(); label && label->message() != line->second) label->setMessage(line->second);
   place(guideOut ? player->speakingGuide() : nullptr);
   if (engine::SceneObject* b = bubble.get(); b && !b->activeSelf()) b->setActive(true);
 }

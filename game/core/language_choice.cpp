@@ -4,13 +4,17 @@
 
 #include "engine/engine.h"
 #include "engine/preferences.h"
+#include "engine/translation.h"
 #include "game/core/run_context.h"
 #include "save/preference_keys.h"
 
 namespace {
 
-// The run's language without keeping it as the device's choice.
-void useLanguage(engine::Engine& engine, Language language) { RunContext::of(engine).language = language; }
+// The run's language without keeping it as the device's choice: labels show it from the next frame.
+void useLanguage(engine::Engine& engine, Language language) {
+  RunContext::of(engine).language = language;
+  engine::translation::setLanguage(languageCode(language));
+}
 
 }  // namespace
 
@@ -48,7 +52,7 @@ Language chooseStartLanguage(engine::Engine& engine, const LanguageSources& sour
     useLanguage(engine, *saved);
     return *saved;
   }
-  const Language language = sources.folderHasProgress ? Language::Turkish : languageOfSystem(sources.environment);
+  const Language language = sources.folderHasProgress ? Language::Turkish : sources.system;
   setLanguage(engine, language);
   return language;
 }

@@ -22,7 +22,8 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 
 /// The system's language from `LANGUAGE` (its first entry), `LC_ALL`, `LC_MESSAGES` and `LANG`, the
 /// first that is set and not empty: Turkish for "tr..." and English for anything else, also "C".
-/// Read as text, so it does not matter which locales the system has made.
+/// Read as text, so it does not matter which locales the system has made. Read it before the
+/// catalogues open: the game then sets LANGUAGE to the language it shows.
 Language languageOfSystem(const EnvironmentLookup& environment);
 
 /// The choice kept in `prefs`; none when there is none or it names no language the game speaks.
@@ -32,7 +33,7 @@ std::optional<Language> savedLanguage(const engine::PreferenceStore& prefs);
 struct LanguageSources {
   std::optional<Language> commandLine;  // --language: wins, for this run only
   bool folderHasProgress = false;       // the data folder holds a game played before languages came
-  EnvironmentLookup environment;
+  Language system = Language::English;  // languageOfSystem(), read before the game sets LANGUAGE itself
 };
 
 /// Picks the run's language and sets it: the command line, else the saved choice, else Turkish for

@@ -39,7 +39,7 @@ void BadgeCanvasAnimation::BadgeUnlocked(int32_t index) {
   if ((*status)[static_cast<size_t>(index)]) return;
   (*status)[static_cast<size_t>(index)] = true;
   if (engine::Image* main = mainBadgeImage.get()) main->setSprite(picture->sprite());
-  if (engine::Text* label = badgeText.get()) label->setText(badgesInfo[static_cast<size_t>(index)]);
+  if (engine::Text* label = badgeText.get()) label->setMessage(badgesInfo[static_cast<size_t>(index)]);
   object().setActive(true);
   if (OtherSounds* effects = audio_players::other(engine())) effects->PlaySound(sound_id::other::kFanfare);
 }

@@ -29,8 +29,8 @@ namespace {
 
 constexpr const char* kSpaceshipTag = "Spaceship";
 constexpr const char* kFirstHullPrefab = "Spaceships/Spaceship1";
-constexpr const char* kSpaceCenterLabel = "Kivanta Üssüne Dön";
-constexpr const char* kEarthLabel = "Dünya'ya Dön";
+constexpr engine::Message kSpaceCenterLabel = N_("Kivanta Üssüne Dön");
+constexpr engine::Message kEarthLabel = N_("Dünya'ya Dön");
 
 engine::SceneObject* childOf(engine::SceneObject* parent, int index) { return parent ? parent->child(index) : nullptr; }
 
@@ -169,7 +169,7 @@ void SceneObjects::onFirstActive() {
   RunContext::of(engine()).checkpoint = earth;
   if (earth) rocket->setPosition(earth->position());
   rocket->setActive(true);
-  if (auto* label = text.get()) label->setText(kEarthLabel);
+  if (auto* label = text.get()) label->setMessage(kEarthLabel.id);
 }
 
 void SceneObjects::StartAtSpaceCenter(engine::SceneObject& centre, engine::SceneObject& rocket, float x, float y) {
@@ -180,7 +180,7 @@ void SceneObjects::StartAtSpaceCenter(engine::SceneObject& centre, engine::Scene
   }
   rocket.setPosition({x, y, 0});
   rocket.setActive(true);
-  if (auto* label = text.get()) label->setText(kSpaceCenterLabel);
+  if (auto* label = text.get()) label->setMessage(kSpaceCenterLabel.id);
 }
 
 void SceneObjects::onDestroyed() {

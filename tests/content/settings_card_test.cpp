@@ -34,7 +34,7 @@ class MenuRun {
     content::registerGameContent(*game);
     // As the game starts: on a system that speaks Turkish, unless a choice was saved.
     LanguageSources sources;
-    sources.environment = [](const char* name) { return std::string_view(name) == "LANG" ? "tr_TR.UTF-8" : nullptr; };
+    sources.system = Language::Turkish;
     chooseStartLanguage(*game, sources);
     EXPECT_TRUE(game->startWithScene("Menu"));
   }

@@ -115,7 +115,7 @@ TEST_F(SpaceSceneTest, EverySpaceObjectIsBuiltFromItsRow) {
     SCOPED_TRACE(row.name);
     const engine::SceneObject& body = *solar.child(row.child);
     EXPECT_EQ(body.name(), row.name);
-    EXPECT_EQ(body.child(BodyChild::Label)->getComponent<engine::Text>()->text(), row.label);
+    EXPECT_EQ(body.child(BodyChild::Label)->getComponent<engine::Text>()->message(), row.label.id);
     EXPECT_EQ(body.child(BodyChild::PlanetZone)->getComponent<PlanetManager>()->planetID, row.planetID);
     const auto* narration = body.child(BodyChild::ArrivalTrigger)->getComponent<SeslendirmeOynatici>();
     if (row.kind == content::SpaceObjectKind::Planet && !row.home) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, moves the tree elsewhere, and plays the installed
-# game headless from another folder: every clip must be found there.
+# game headless from another folder: every clip and catalogue must be found there.
 #   install_check.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -42,4 +42,13 @@ if ! grep -q "sound: $want clips found in $root/usr/share/spacegame/clips" <<<"$
   grep "sound:" <<<"$out" >&2 || echo "$out" | head -20 >&2
   fail=1
 fi
+# The catalogues, and the installed game showing the system's language with them.
+for code in tr en; do
+  [ -s "$share/locale/$code/LC_MESSAGES/spacegame.mo" ] || { echo "install: the $code catalogue is missing" >&2; fail=1; }
+done
+(cd / && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u SPACEGAME_LOCALE_DIR LANG=en_US.UTF-8 \
+  "$root/usr/bin/spacegame" --headless --scene Menu --seconds 1 --data-dir "$work/english" \
+  --dump "$work/english.json" >/dev/null 2>&1) || { echo "install: the game did not play in English" >&2; fail=1; }
+grep -q '"My Badges"' "$work/english.json" 2>/dev/null || {
+  echo "install: with LANG=en_US.UTF-8 the installed game does not show English" >&2; fail=1; }
 exit "$fail"

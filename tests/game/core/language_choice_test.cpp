@@ -27,7 +27,9 @@ EnvironmentLookup lookupIn(Vars vars) {
 }
 
 LanguageSources from(Vars vars, bool folderHasProgress, std::optional<Language> commandLine) {
-  return {.commandLine = commandLine, .folderHasProgress = folderHasProgress, .environment = lookupIn(std::move(vars))};
+  return {.commandLine = commandLine,
+          .folderHasProgress = folderHasProgress,
+          .system = languageOfSystem(lookupIn(std::move(vars)))};
 }
 
 struct SystemCase {

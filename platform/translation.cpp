@@ -1,0 +1,70 @@
+#include "engine/translation.h"
+
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
+
+// glibc's own: raising it makes gettext look its catalogues up again (after LANGUAGE changed).
+extern "C" int _nl_msg_cat_cntr;
+
+namespace engine::translation {
+
+namespace {
+
+struct State {
+  std::string domain;  // empty: nothing translates
+  std::string language;
+  uint64_t generation = 1;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void changed() {
+  ++_nl_msg_cat_cntr;
+  ++state().generation;
+}
+
+}  // namespace
+
+bool open(const std::string& domain, const std::filesystem::path& directory, std::string* why) {
+  // gettext translates nothing while the messages' locale is "C", and a system may have made no
+  // other locale but C.UTF-8 (which glibc's libc-bin always brings): the language itself is then
+  // set through LANGUAGE, which gettext reads before any locale.
+  if (!std::setlocale(LC_MESSAGES, "C.UTF-8") && !std::setlocale(LC_MESSAGES, "C.utf8")) {
+    if (why) *why = "the C.UTF-8 locale is missing (glibc's libc-bin brings it)";
+    return false;
+  }
+  if (!bindtextdomain(domain.c_str(), directory.c_str()) || !bind_textdomain_codeset(domain.c_str(), "UTF-8")) {
+    if (why) *why = "gettext cannot bind the domain " + domain;
+    return false;
+  }
+  // The system's own messages (strerror in the log) stay untranslated, as they were before.
+  bindtextdomain("libc", directory.c_str());
+  state().domain = domain;
+  changed();
+  return true;
+}
+
+void setLanguage(std::string_view code) {
+  State& s = state();
+  if (s.language == code) return;
+  s.language = code;
+  setenv("LANGUAGE", s.language.c_str(), 1);
+  changed();
+}
+
+const std::string& language() { return state().language; }
+
+std::string translate(const std::string& msgid) {
+  const State& s = state();
+  if (s.domain.empty() || msgid.empty()) return msgid;  // "" would be the catalogue's header
+  return dgettext(s.domain.c_str(), msgid.c_str());
+}
+
+uint64_t generation() { return state().generation; }
+
+}  // namespace engine::translation
