@@ -179,6 +179,17 @@ TEST_P(Catalogue, TheLongestLineOfEachChangingWidgetFits) {
   }
 }
 
+// The caption shows what the guide says: each catalogue's line is the one its voice speaks.
+TEST_P(Catalogue, TheCaptionOfEachLineIsWhatTheVoiceSays) {
+  SceneAt at("Splash", GetParam());
+  for (const content::SoundRow& row : content::soundTable()) {
+    const std::string_view spoken = content::lineIn(row, GetParam());
+    if (!*row.line || spoken.empty()) continue;
+    EXPECT_EQ(engine::translation::translate(row.line), spoken)
+        << row.clip << ": po/" << languageCode(GetParam()) << ".po and clips.cmake say different things";
+  }
+}
+
 TEST_P(Catalogue, TheFontHasEveryLetterOfEveryText) {
   TTF_Font* font = TTF_OpenFont(SPACEGAME_FONT_FILE, 24);
   ASSERT_NE(font, nullptr) << TTF_GetError();
