@@ -10,7 +10,6 @@
 #include "content/sprites.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "game/core/run_context.h"
 #include "game/core/scene_names.h"
 #include "game/scenes/profile_manager.h"
 #include "game/scenes/profile_picker.h"
@@ -82,8 +81,7 @@ void buildProfilesScene(engine::Engine& e) {
 
   const auto& all = profiles::Profiles::of(e).all();
   const int count = static_cast<int>(all.size());
-  const bool english = RunContext::of(e).language == Language::English;
-  auto& title = textElement(canvasObject, "Title", english ? "Who is playing?" : "Kim oynuyor?", {1000, 110}, 72, {},
+  auto& title = textElement(canvasObject, "Title", N_("Kim oynuyor?"), {1000, 110}, 72, {},
                             rgb(255, 230, 120));
   std::vector<engine::Ref<engine::SceneObject>> buttons;
   for (int i = 0; i < count; ++i) {
