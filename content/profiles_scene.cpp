@@ -125,7 +125,7 @@ namespace {
 
 // A round button of the panel with its name under it.
 engine::Button& labelledButton(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const char* picture,
-                               const std::string& label, Vec3 at, float size = 120) {
+                               engine::Message label, Vec3 at, float size = 120) {
   auto& button = buttonElement(parent, name, spriteNamed(e, picture), {size, size}, at);
   textElement(button.object(), "Label", label, {240, 44}, 30, {0, -(size / 2 + 30) / 100, 0}, rgb(255, 240, 170))
       .setAlignment(engine::TextAlignment::MiddleCenter);
@@ -142,17 +142,16 @@ void wireTo(engine::Button& button, engine::Ref<ProfileManager> manager, Method 
 }  // namespace
 
 void buildProfileManagement(engine::Engine& e, engine::SceneObject& canvas, engine::SceneObject& entries) {
-  const bool english = RunContext::of(e).language == Language::English;
   auto& panel = backdrop(canvas, "ProfilesPanel");
   auto& manager = panel.addComponent<ProfileManager>();
   const engine::Ref<ProfileManager> ref(manager);
   manager.pictureOf = [&e](int avatar) { return spriteNamed(e, avatarSprite(avatar)); };
   manager.avatarCount = kAvatarCount;
-  manager.firstQuestion = english ? "Remove this child? Their files are kept aside." : "Bu çocuk silinsin mi? Dosyaları saklanır.";
-  manager.secondQuestion = english ? "Sure? Tap yes once more." : "Emin misiniz? Bir kez daha evet deyin.";
+  manager.firstQuestion = N_("Bu çocuk silinsin mi? Dosyaları saklanır.").id;
+  manager.secondQuestion = N_("Emin misiniz? Bir kez daha evet deyin.").id;
 
   auto& board = imageElement(panel, "Board", spriteNamed(e, "Panel"), {1180, 640}, {0, 0, 0}).object();
-  textElement(board, "Title", english ? "Children" : "Çocuklar", {800, 60}, 44, {0, 2.75f, 0}, rgb(255, 240, 160))
+  textElement(board, "Title", N_("Çocuklar"), {800, 60}, 44, {0, 2.75f, 0}, rgb(255, 240, 160))
       .setAlignment(engine::TextAlignment::MiddleCenter);
   wireTo(buttonElement(board, "ProfilesClose", spriteNamed(e, "ButtonClose"), {90, 90}, {5.35f, 2.75f, 0}), ref, &ProfileManager::close);
 
@@ -165,12 +164,12 @@ void buildProfileManagement(engine::Engine& e, engine::SceneObject& canvas, engi
     });
     manager.slots.emplace_back(slot.object());
   }
-  auto& add = labelledButton(e, board, "ProfileAdd", "BuyButton", english ? "Add a child" : "Çocuk ekle", {-3, -1.0f, 0});
+  auto& add = labelledButton(e, board, "ProfileAdd", "BuyButton", N_("Çocuk ekle"), {-3, -1.0f, 0});
   textElement(add.object(), "Plus", "+", {120, 120}, 96).setAlignment(engine::TextAlignment::MiddleCenter);
   wireTo(add, ref, &ProfileManager::startAdding);
-  auto& picture = labelledButton(e, board, "ProfilePicture", avatarSprite(5).c_str(), english ? "Another picture" : "Başka resim", {0, -1.0f, 0});
+  auto& picture = labelledButton(e, board, "ProfilePicture", avatarSprite(5).c_str(), N_("Başka resim"), {0, -1.0f, 0});
   wireTo(picture, ref, &ProfileManager::startChangingPicture);
-  auto& remove = labelledButton(e, board, "ProfileRemove", "ButtonClose", english ? "Remove" : "Sil", {3, -1.0f, 0});
+  auto& remove = labelledButton(e, board, "ProfileRemove", "ButtonClose", N_("Sil"), {3, -1.0f, 0});
   wireTo(remove, ref, &ProfileManager::askToRemove);
   manager.addButton = &add.object();
   manager.pictureButton = &picture.object();
@@ -194,9 +193,9 @@ void buildProfileManagement(engine::Engine& e, engine::SceneObject& canvas, engi
   question.addComponent<engine::Button>();
   auto& text = textElement(question, "Question", "", {840, 100}, 38, {0, 0.85f, 0}, rgb(255, 240, 170));
   text.setAlignment(engine::TextAlignment::MiddleCenter);
-  wireTo(labelledButton(e, question, "ProfileRemoveYes", "ButtonPlay", english ? "Yes" : "Evet", {-1.6f, -0.45f, 0}, 110), ref,
+  wireTo(labelledButton(e, question, "ProfileRemoveYes", "ButtonPlay", N_("Evet"), {-1.6f, -0.45f, 0}, 110), ref,
          &ProfileManager::answerYes);
-  wireTo(labelledButton(e, question, "ProfileRemoveNo", "ButtonClose", english ? "No" : "Hayır", {1.6f, -0.45f, 0}, 110), ref,
+  wireTo(labelledButton(e, question, "ProfileRemoveNo", "ButtonClose", N_("Hayır"), {1.6f, -0.45f, 0}, 110), ref,
          &ProfileManager::answerNo);
   manager.question = &question;
   manager.questionText = &text.object();
@@ -204,7 +203,7 @@ void buildProfileManagement(engine::Engine& e, engine::SceneObject& canvas, engi
   panel.setActive(false);
 
   auto& open = addSettingsEntry(entries, "ProfilesManage", spriteNamed(e, avatarSprite(profiles::Profiles::of(e).current().avatar)),
-                                english ? "Children" : "Çocuklar");
+                                N_("Çocuklar"));
   wireTo(open, ref, &ProfileManager::open);
 }
 

@@ -75,13 +75,13 @@ void ProfileManager::askToRemove() {
   if (!removable()) return;
   questionsAnswered_ = 0;
   if (engine::SceneObject* q = question.get()) q->setActive(true);
-  if (auto* text = questionText ? questionText->getComponent<engine::Text>() : nullptr) text->setText(firstQuestion);
+  if (auto* text = questionText ? questionText->getComponent<engine::Text>() : nullptr) text->setMessage(firstQuestion);
 }
 
 void ProfileManager::answerYes() {
   if (!removable()) return answerNo();
   if (++questionsAnswered_ < 2) {
-    if (auto* text = questionText ? questionText->getComponent<engine::Text>() : nullptr) text->setText(secondQuestion);
+    if (auto* text = questionText ? questionText->getComponent<engine::Text>() : nullptr) text->setMessage(secondQuestion);
     return;
   }
   profiles::Profiles& children = profiles::Profiles::of(engine());

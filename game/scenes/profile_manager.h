@@ -25,7 +25,7 @@ class ProfileManager : public engine::ComponentOf<ProfileManager> {
   std::function<std::shared_ptr<engine::Sprite>(int avatar)> pictureOf;  // scene data
   int avatarCount = 1;                                                  // scene data
   /// The two questions before a removal.
-  const char* firstQuestion = "";
+  const char* firstQuestion = "";  // msgids of the catalogues, shown in the run's language
   const char* secondQuestion = "";
 
   /// Opens the panel on the child playing now.
