@@ -120,7 +120,7 @@ void BM_DrawFlightFrameBackdrop(benchmark::State& state) {
     state.SkipWithError("no software renderer");
     return;
   }
-  if (SceneObject* sky = flight.game.find("Backdrop")) sky->setActive(state.range(0) != 0);
+  if (SceneObject* sky = flight.game.find("StarryBackdrop")) sky->setActive(state.range(0) != 0);
   const bool stepping = state.range(1) != 0;
   flight.game.runFrame(1.0 / 60.0);
   flight.renderer->draw(flight.game);

@@ -77,7 +77,7 @@ void stars(engine::Engine& e, engine::Vec2 centre, engine::Vec2 halfSize, int co
 }
 
 engine::SceneObject& backdrop(engine::SceneObject& cameraObject, float viewHalfHeight, uint32_t seed) {
-  auto& sky = child(cameraObject, "Backdrop", {0, 0, -cameraObject.localPosition().z + 1});
+  auto& sky = child(cameraObject, "StarryBackdrop", {0, 0, -cameraObject.localPosition().z + 1});
   sky.setTag(kSceneryTag);
   auto& scatter = sky.addComponent<engine::SpriteScatter>(spriteNamed(cameraObject.engine(), "Star"));
   scatter.setSortingOrder(-30);  // behind the field's stars and every space object

@@ -18,7 +18,7 @@ engine::SceneObject& camera(engine::Engine& engine, engine::Vec2 centre, float h
 /// Objects with this tag are the look of a scene, not its state: the state dump leaves them out.
 inline constexpr const char* kSceneryTag = "Scenery";
 
-/// The flight's starry backdrop "Backdrop" riding on `cameraObject`: a few hundred stars in three
+/// The flight's starry backdrop "StarryBackdrop" riding on `cameraObject`: a few hundred stars in three
 /// depths, full at any speed and zoom, sized for a view `viewHalfHeight` world units high each way.
 engine::SceneObject& backdrop(engine::SceneObject& cameraObject, float viewHalfHeight, uint32_t seed);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -125,6 +126,29 @@ TEST_F(Cli, ScriptedFlightDumpsTheStateAndTheCoins) {
     }
   EXPECT_TRUE(rocketSeen);
   EXPECT_TRUE(doc["preferences"].is_object());
+}
+
+TEST_F(Cli, AHeadlessScreenshotIsDrawnAtTheWindowSizeAndTheDumpLeavesTheSceneryOut) {
+  const auto shot = dir.path() / "flight.png", dump = dir.path() / "state.json";
+  const Outcome r = run(flight() + "--seconds 2 --window-size 640x360 --screenshot '" + shot.string() + "' --dump '" +
+                        dump.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream png(shot, std::ios::binary);
+  std::string head(24, '\0');
+  ASSERT_TRUE(png.read(head.data(), 24)) << "no picture";
+  // A PNG's width and height are the big-endian words at bytes 16 and 20.
+  auto word = [&](int at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(head[static_cast<size_t>(at + i)]);
+    return v;
+  };
+  EXPECT_EQ(head.substr(1, 3), "PNG");
+  EXPECT_EQ(word(16), 640u);
+  EXPECT_EQ(word(20), 360u);
+  std::ifstream in(dump);
+  const auto doc = nlohmann::json::parse(in);
+  for (const auto& o : doc["objects"])
+    EXPECT_EQ(o["path"].get<std::string>().find("StarryBackdrop"), std::string::npos) << "the starry backdrop is scenery";
 }
 
 TEST_F(Cli, InputMistakesNameTheirLine) {
