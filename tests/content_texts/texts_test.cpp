@@ -110,6 +110,26 @@ TEST(Texts, EveryTextShownToTheChildIsInTheTemplate) {
     EXPECT_TRUE(known.count(mission.badge.id)) << "the badge line \"" << mission.badge.id << "\"";
 }
 
+// A grown-up's switch on the settings card shows at once, on hidden panels too, and back again.
+TEST(Texts, SwitchingTheLanguageRedrawsEveryText) {
+  SceneAt at("Menu", Language::Turkish);
+  engine::Text* badges = nullptr;
+  for (engine::Text* text : at.texts())
+    if (text->message() == "Rozetlerim") badges = text;
+  ASSERT_NE(badges, nullptr);
+  EXPECT_EQ(badges->text(), "Rozetlerim");
+  setLanguage(at.game, Language::English);
+  at.game.runFrame(testing_support::kFrame);
+  EXPECT_EQ(badges->text(), "My Badges");
+  const std::set<std::string> sameInBoth = {"Space Explorers", "Türkçe", "English", "Mars"};
+  for (engine::Text* text : at.texts()) {
+    if (text->message().empty() || sameInBoth.count(text->message())) continue;
+    EXPECT_NE(text->text(), text->message()) << pathOf(text->object()) << " stayed in Turkish";
+  }
+  setLanguage(at.game, Language::Turkish);
+  EXPECT_EQ(badges->text(), "Rozetlerim");
+}
+
 // Each language's texts, and each one drawn with DejaVu: every letter there, and room for it.
 class Catalogue : public testing::TestWithParam<Language> {
  protected:
