@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/media.h"
 #include "engine/scene_object.h"
 
