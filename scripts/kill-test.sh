@@ -110,7 +110,9 @@ for ((i = 1; i <= runs; i++)); do
   for n in "${!last_place[@]}"; do
     place="$(folder_of "$n")"
     if ! printf '%s\n' "${now_listed[@]}" | grep -qx "$n"; then
-      place="$(find "$data/profiles/removed" -maxdepth 1 -regex ".*/$n\(-[0-9]+\)?" 2>/dev/null | sort | tail -1)"
+      place="$(find "$data/profiles/removed" -maxdepth 1 -regex ".*/$n\(-[0-9]+\)?" 2>/dev/null | sort | tail -1 || true)"
+      # Killed after the list let the child go and before its folder was moved: the next start moves it.
+      [ -n "$place" ] || [ ! -d "$data/profiles/$n" ] || place="$data/profiles/$n"
       [ -n "$place" ] || fail "profile $n is neither listed nor kept in profiles/removed/"
     fi
     if [ ! -d "$place" ]; then
@@ -149,4 +151,4 @@ for ((i = 1; i <= runs; i++)); do
 done
 echo "kill-test: $runs runs ($kills killed, $exits ended by themselves): every file whole;" \
   "the first child: coins ${last_coins[1]}, spent ${last_spent[1]}, mission ${last_mission[1]};" \
-  "$(listed | wc -l) children listed, $(find "$data/profiles/removed" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) removed and kept"
+  "$(listed | wc -l) children listed, $( (find "$data/profiles/removed" -mindepth 1 -maxdepth 1 2>/dev/null || true) | wc -l) removed and kept"
