@@ -7,6 +7,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/events.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -327,8 +328,14 @@ void Engine::runPhysics() {
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onBeforePhysicsStep();
     runHook(physicsStepHooks_, &Component::onPhysicsStep);
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onPhysicsStep(time_.fixedDeltaTime_);
+    // What the step's contacts announced takes effect before the next step.
+    deliverEvents(EventQueue::Point::AfterPhysicsStep);
     time_.inPhysicsStep_ = false;
   }
+}
+
+void Engine::deliverEvents(EventPoint point) {
+  if (EventQueue* events = findService<EventQueue>()) events->deliver(point);
 }
 
 void Engine::runFrameHooks() { runHook(frameHooks_, &Component::onFrame); }
@@ -613,6 +620,8 @@ void Engine::switchToScene(size_t index) {
   if (active_) {
     tearDown(*active_);
     active_.reset();
+    // What the old scene announced, even while going, is not handed to the next one.
+    if (EventQueue* events = findService<EventQueue>()) events->clear();
   }
   const SceneEntry& entry = sceneEntries_[index];
   active_ = std::make_unique<Scene>(entry.name, static_cast<int>(index));
@@ -702,7 +711,9 @@ void Engine::runFrame(double realSeconds) {
   runFrameHooks();
   runRoutines();
   runInvocations();
+  deliverEvents(EventQueue::Point::AfterUpdate);
   for (size_t i = 0; i < services_.size(); ++i) services_[i].second->onAfterFrame();
+  deliverEvents(EventQueue::Point::AfterFrame);
   endOfFrame();
 }
 

@@ -2,10 +2,11 @@
 // The engine: owns scenes, objects, time, input, storage and the services, and runs frames.
 //
 // One frame: input → first-active hooks → physics steps for the scaled time that has
-// passed (each: physics-step hooks, then the services' step, which delivers contacts)
-// → first-active hooks of components added meanwhile → frame hooks → routines and
-// invocations that are due → services' after-frame work (tweens) → end of frame:
-// destruction, a pending scene change, the preference flush.
+// passed (each: physics-step hooks, then the services' step, which delivers contacts, then
+// the queued events) → first-active hooks of components added meanwhile → frame hooks →
+// routines and invocations that are due → queued events → services' after-frame work
+// (tweens) → queued events → end of frame: destruction, a pending scene change, the
+// preference flush.
 
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +33,8 @@
 #include "engine/time.h"
 
 namespace engine {
+
+enum class EventPoint : uint8_t;
 
 /// A loaded scene: the owner of its top-level objects.
 class Scene {
@@ -262,6 +265,8 @@ class Engine {
   void runPendingFirstActive();
   void runPhysics();
   void runFrameHooks();
+  /// Hands out the queued events (engine/events.h) at one of the frame's delivery points.
+  void deliverEvents(EventPoint point);
   void runRoutines();
   void runInvocations();
   void endOfFrame();
