@@ -2,20 +2,18 @@
 
 #include <algorithm>
 
+#include "game/core/events.h"
 #include "game/core/flight_context.h"
-#include "game/core/run_context.h"
-#include "game/audio/seslendirme_oynatici.h"
 #include "game/flight/hud.h"
 #include "game/flight/player_controller.h"
 #include "game/missions/registries.h"
 #include "game/missions/badge_canvas_animation.h"
 #include "game/missions/mini_map_manager.h"
-#include "game/missions/mission_manager.h"
 #include "game/missions/planet_manager.h"
 #include "game/flight/child_layout.h"
+#include "engine/events.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
-#include "save/data_manager.h"
 #include "game/world/random_object_generater.h"
 
 void MissionChecker::onTriggerEnter(engine::Collider& other) {
@@ -27,32 +25,13 @@ void MissionChecker::onTriggerEnter(engine::Collider& other) {
   engine::SceneObject* zone = planet ? planet->child(BodyChild::PlanetZone) : nullptr;
   // Only a space object with a planet zone takes part in the missions.
   if (!zone || !zone->getComponent<PlanetManager>()) return;
-  MissionManager* missions = Managers::MissionManager().get();
-  const bool counts = missions && missions->ArrivalCounts(*planet);
-
-  if (checkPoint && counts) {
-    engine::SceneObject* centre = s1 ? SpaceObjects::SpaceCenterOne().get() : SpaceObjects::SpaceCenterTwo().get();
-    RunContext::of(engine()).checkpoint = centre;
-    if (::DataManager* data = Managers::DataManager().get(); data && centre) {
-      data->gamePrefs.x = centre->position().x;
-      data->gamePrefs.y = centre->position().y;
-    }
-  }
   if (engine::SceneObject* a = arrow.get()) a->setActive(false);
   if (engine::SceneObject* t = text.get()) t->setActive(false);
   FlightContext::of(engine()).spawnRandomObject = false;
   if (area) area->setEnabled(false);
   if (::UIManager* ui = Managers::UIManager().get()) ui->SetInGameUI(false);
-
-  if (missions) missions->UpdateMission(*planet, checkPoint);
-  if (PinchZoom* zoom = Managers::PinchZoom().get()) zoom->setEnabled(true);
-
-  if (auto* narration = getComponent<SeslendirmeOynatici>())
-    if (zone->getComponent<PlanetManager>()->planetUnlocked && !checkPoint) narration->PlaySeslendirme();
-  if (::MiniMapManager* map = Managers::MiniMapManager().get()) {
-    map->activatePlanetTrigger = true;
-    map->missionChecker = this;
-  }
+  // The progression answers once the step's contacts are all in (MissionManager::Arrive).
+  engine().service<engine::EventQueue>().enqueue(Arrived{planet, &object()});
 }
 
 void MissionChecker::StartCor() {

@@ -1,6 +1,6 @@
 #pragma once
 // The arrival trigger of a planet or a space centre: recognises the rocket's arrival and
-// hands it to the mission progression; on a space centre the centre becomes the base.
+// announces it (Arrived) to the mission progression, which makes a space centre the base.
 
 #include <cstdint>
 

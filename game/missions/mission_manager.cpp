@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/events.h"
 #include "game/core/flight_context.h"
 #include "game/core/run_context.h"
 #include "game/audio/audio_players.h"
+#include "game/audio/seslendirme_oynatici.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_ids.h"
 #include "game/flight/camera.h"
@@ -14,10 +16,12 @@
 #include "game/missions/registries.h"
 #include "game/missions/earth_landing_manager.h"
 #include "game/missions/look_at.h"
+#include "game/missions/mission_checker.h"
 #include "game/missions/mini_map_manager.h"
 #include "game/missions/planet_manager.h"
 #include "game/flight/child_layout.h"
 #include "engine/engine.h"
+#include "engine/events.h"
 #include "engine/log.h"
 #include "engine/media.h"
 #include "engine/tween.h"
@@ -45,7 +49,37 @@ void setActive(engine::SceneObject* o, bool on) {
 
 }  // namespace
 
+void MissionManager::onCreated() {
+  engine().service<engine::EventQueue>().sink<Arrived>().connect(*this, [this](const Arrived& a) { Arrive(a); });
+}
+
 void MissionManager::onFirstActive() { ActivateMissions(); }
+
+void MissionManager::Arrive(const Arrived& arrival) {
+  engine::SceneObject* planet = arrival.planet.get();
+  engine::SceneObject* trigger = arrival.trigger.get();
+  MissionChecker* checker = trigger ? trigger->getComponent<MissionChecker>() : nullptr;
+  PlanetManager* zone = planet ? zoneOf(*planet) : nullptr;
+  if (!checker || !zone) return;
+  const bool checkPoint = checker->checkPoint;
+  if (checkPoint && ArrivalCounts(*planet)) {
+    engine::SceneObject* centre = checker->s1 ? SpaceObjects::SpaceCenterOne().get() : SpaceObjects::SpaceCenterTwo().get();
+    RunContext::of(engine()).checkpoint = centre;
+    if (::DataManager* data = Managers::DataManager().get(); data && centre) {
+      data->gamePrefs.x = centre->position().x;
+      data->gamePrefs.y = centre->position().y;
+    }
+  }
+  UpdateMission(*planet, checkPoint);
+  if (PinchZoom* zoom = Managers::PinchZoom().get()) zoom->setEnabled(true);
+
+  if (auto* narration = checker->getComponent<SeslendirmeOynatici>())
+    if (zone->planetUnlocked && !checkPoint) narration->PlaySeslendirme();
+  if (::MiniMapManager* map = Managers::MiniMapManager().get()) {
+    map->activatePlanetTrigger = true;
+    map->missionChecker = checker;
+  }
+}
 
 engine::SceneObject* MissionManager::SpaceObjectOf(int32_t mission) {
   if (!missions || mission < 0 || mission >= static_cast<int32_t>(missions->size())) return nullptr;

@@ -16,6 +16,7 @@
 #include "save/records.h"
 
 class PlanetManager;
+struct Arrived;
 
 class MissionManager : public engine::ComponentOf<MissionManager>, public MissionProgress {
  public:
@@ -29,8 +30,13 @@ class MissionManager : public engine::ComponentOf<MissionManager>, public Missio
   engine::Ref<engine::SceneObject> uyariFinalPos;        // where the panel rests between showings
   engine::Ref<engine::SceneObject> uyariStartPos;        // where the panel rests while shown
 
+  /// Listens for arrivals.
+  void onCreated() override;
   /// Flight start: ActivateMissions.
   void onFirstActive() override;
+  /// The rocket arrived at a space object's trigger: a base becomes the checkpoint when the
+  /// arrival counts, then UpdateMission, the zoom, the planet's narration and the map's cue.
+  void Arrive(const Arrived& arrival);
   /// Completes the mission of `planet` (a space object) or handles a revisit; called on arrival.
   void UpdateMission(engine::SceneObject& planet, bool checkPoint);
   /// Closes the celebration and opens the mini-map; bound to the celebration's close control.

@@ -187,6 +187,28 @@ TEST_F(MissionsTest, ArrivingCompletesTheMissionAndPointsBackToTheBase) {
   EXPECT_EQ(narrated(content::arrivalNarrationId(kTargets[1])), 1) << "the planet's own narration, after it";
 }
 
+// Each physics step, before its contacts: whether the target's trigger has closed (the
+// arrival was seen) and the mission the progress record is at.
+struct StepWatch : engine::ComponentOf<StepWatch> {
+  engine::Ref<engine::CircleCollider> area;
+  std::vector<std::pair<bool, int32_t>> seen;
+  void onPhysicsStep() override { seen.emplace_back(!area->enabled(), Managers::DataManager()->gamePrefs.missionIndex); }
+};
+
+TEST_F(MissionsTest, AnArrivalCompletesTheMissionBeforeThePhysicsStepAfterItsContact) {
+  start(1, 2);
+  auto& watch = game.createObject("watch").addComponent<StepWatch>();
+  watch.area = trigger(kTargets[1]).getComponent<engine::CircleCollider>();
+  // Long frames, several steps each: the step after the contact may be in the same frame.
+  rocket().setPosition(body(kTargets[1]).position());
+  for (int i = 0; i < 3; ++i) game.runFrame(0.1);
+  const auto first = std::find_if(watch.seen.begin(), watch.seen.end(), [](const auto& s) { return s.first; });
+  ASSERT_NE(first, watch.seen.end()) << "the rocket never arrived";
+  ASSERT_NE(first, watch.seen.begin());
+  EXPECT_EQ(std::prev(first)->second, 1) << "the step of the contact began before the arrival";
+  EXPECT_EQ(first->second, 2) << "the next step already sees the mission done";
+}
+
 TEST_F(MissionsTest, ACompletedMissionIsOnDiskAtTheArrival) {
   start(1, 2);
   arriveAt(kTargets[1]);
