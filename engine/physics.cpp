@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,31 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   std::vector<Event> events;        // contacts in the order they happened, delivered after the step
   bool refilter = false;            // the layer matrix changed
   uint64_t bodyGeneration = 1;      // moves on whenever a body is made or removed
+  // Colliders without a Rigidbody that have not moved stand as fixtures of one static body at the
+  // origin per parent (Box2D walks every body each step, however still, and a body's contacts
+  // each time it meets a new pair, so neither one body each nor one for all).
+  std::unordered_map<int32_t, b2Body*> shared;
+  bool touches(const Collider& c) const {
+    const int32_t id = c.instanceId();
+    return std::any_of(touching.begin(), touching.end(),
+                       [id](const auto& pair) { return pair.first.first == id || pair.first.second == id; });
+  }
+  b2Body& sharedBody(int32_t group) {
+    b2Body*& body = shared[group];
+    if (!body) {
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      body = world.CreateBody(&def);
+    }
+    return *body;
+  }
+  // A shared body with no fixtures left goes.
+  void release(int32_t group) {
+    auto it = shared.find(group);
+    if (it == shared.end() || it->second->GetFixtureList()) return;
+    world.DestroyBody(it->second);
+    shared.erase(it);
+  }
   uint64_t pruned = 0;              // the engine's count of freed components when the lists were pruned
 };
 
@@ -399,6 +425,7 @@ PhysicsWorld::~PhysicsWorld() {
       c->fixtures_.fill(nullptr);
       c->fixtureCount_ = 0;
       c->body_ = nullptr;
+      c->onShared_ = false;
       c->registered_ = false;
     }
   for (auto& r : impl_->bodies)
@@ -513,6 +540,8 @@ void PhysicsWorld::destroyFixtures(Collider& c) {
     for (int i = 0; i < c.fixtureCount_; ++i) c.body_->DestroyFixture(c.fixtures_[static_cast<size_t>(i)]);
     if (c.ownsBody_) {
       impl_->world.DestroyBody(c.body_);
+    } else if (c.onShared_) {
+      impl_->release(c.sharedGroup_);
     } else if (Rigidbody* rb = c.rigidbody_.get(); rb && rb->body_ == c.body_) {
       rb->applyMass();
     }
@@ -521,6 +550,7 @@ void PhysicsWorld::destroyFixtures(Collider& c) {
   c.fixtureCount_ = 0;
   c.body_ = nullptr;
   c.ownsBody_ = false;
+  c.onShared_ = false;
   c.rigidbody_.reset();
 }
 
@@ -555,12 +585,20 @@ void PhysicsWorld::syncCollider(Collider& c) {
   const int n = c.parts({scale.x, scale.y}, ps);
   const Vec2 pos = o.position().xy();
   const float angle = o.eulerAngles().z * kDegToRad;
+  // A collider without a body that moves after it was made gets a static body of its own; one
+  // that touches something meanwhile moves on the shared body, since leaving it would end its contacts.
+  if (!rb && c.onShared_ && c.fixtureCount_ > 0 && c.builtPlacement_ != o.transformVersion() && !impl_->touches(c))
+    c.hasMoved_ = true;
+  const bool shared = !rb && !c.hasMoved_;
   Frame frame;  // the collider object's placement in the body's frame
   if (rb) {
     const SceneObject& bo = rb->object();
     const float bodyAngle = bo.eulerAngles().z * kDegToRad;
     frame.origin = rotated(pos - bo.position().xy(), -bodyAngle * kRadToDeg);
     frame.angle = angle - bodyAngle;
+  } else if (shared) {
+    frame.origin = pos;
+    frame.angle = angle;
   }
   std::array<float, 16> shape{};
   shape[0] = static_cast<float>(n);
@@ -587,15 +625,21 @@ void PhysicsWorld::syncCollider(Collider& c) {
     }
   };
 
-  const bool wrongBody = c.fixtureCount_ == 0 || (rb ? (c.ownsBody_ || c.body_ != rb->body_) : !c.ownsBody_);
+  const bool wrongBody = c.fixtureCount_ == 0 || (rb ? (c.ownsBody_ || c.onShared_ || c.body_ != rb->body_)
+                                                     : shared ? !c.onShared_ : !c.ownsBody_);
   if (wrongBody || c.builtTrigger_ != c.trigger_ || c.fixtureCount_ != n) {
     if (c.fixtureCount_ > 0) destroyFixtures(c);
     c.builtLayer_ = clampLayer(o.layer());
     c.builtTrigger_ = c.trigger_;
+    c.builtPlacement_ = o.transformVersion();
     if (rb) {
       c.body_ = rb->body_;
       c.rigidbody_ = Ref<Rigidbody>(rb);
       c.ownsBody_ = false;
+    } else if (shared) {
+      c.sharedGroup_ = o.parent() ? o.parent()->instanceId() : 0;
+      c.body_ = &impl_->sharedBody(c.sharedGroup_);
+      c.onShared_ = true;
     } else {
       b2BodyDef def;
       def.type = b2_staticBody;

@@ -2,7 +2,9 @@
 // 2D physics on Box2D: bodies, colliders, the layer matrix and contact callbacks.
 //
 // A collider belongs to the nearest enabled Rigidbody on its object or a parent; a collider
-// without one gets a static body of its own that follows its object. Before each step moved
+// without one stands on a static body shared with its siblings until it moves, and then gets a
+// static body of its own that follows its object (one that touches something meanwhile moves
+// on the shared body, so that its contacts do not end). Before each step moved
 // transforms are pushed into the bodies; after it bodies write their placement back to their
 // objects, and the contacts found during the step are delivered to the components of each
 // collider's own object (onTriggerEnter / onTriggerExit / onCollisionEnter).
@@ -234,6 +236,10 @@ class Collider : public Component {
   int fixtureCount_ = 0;
   b2Body* body_ = nullptr;     // the body the fixtures are on
   bool ownsBody_ = false;      // true for the static body of a collider without a Rigidbody
+  bool onShared_ = false;      // the fixtures stand on a static body shared with its siblings
+  int32_t sharedGroup_ = 0;    // which: its parent's instance id (0 at the root)
+  bool hasMoved_ = false;      // moved once without a Rigidbody: it keeps a static body of its own
+  uint64_t builtPlacement_ = 0;  // the object's transform version when the fixtures were made
   Ref<Rigidbody> rigidbody_;   // the Rigidbody whose body_ this is, when not owned
   bool builtTrigger_ = false;  // the trigger flag the fixtures were made with
   int builtLayer_ = 0;

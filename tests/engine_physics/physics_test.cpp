@@ -439,6 +439,29 @@ TEST_F(PhysicsTest, StandingColliderIsReshapedWhenAParentMovesOrASettingChanges)
   EXPECT_EQ(probe(ship).log.back(), "exit:rock");
 }
 
+TEST_F(PhysicsTest, StandingColliderMovedWhileTouchingKeepsItsContactAndMeetsAgainOnceMoved) {
+  // Standing colliders share one static body; one that moves gets a body of its own, and must
+  // neither drop its contacts on the way nor lose the ability to meet.
+  SceneObject& ship = mover("ship", {0, 0}, {0, 0});
+  ship.getComponent<Rigidbody>()->setSleepingAllowed(false);
+  SceneObject& zone = box("zone", {0.2f, 0}, true);
+  SceneObject& other = box("other", {0, 3}, true);
+  steps(1);
+  ASSERT_EQ(probe(ship).log, std::vector<std::string>{"enter:zone"});
+  zone.setPosition({0.3f, 0.1f, 0});  // nudged, still overlapping
+  steps(2);
+  EXPECT_EQ(probe(ship).log, std::vector<std::string>{"enter:zone"});
+  zone.setPosition({5, 0, 0});
+  steps(1);
+  EXPECT_EQ(probe(ship).log, (std::vector<std::string>{"enter:zone", "exit:zone"}));
+  zone.setPosition({0, 0, 0});
+  steps(1);
+  other.setPosition({0, 0.4f, 0});  // moved while touching nothing
+  steps(1);
+  EXPECT_EQ(probe(ship).log, (std::vector<std::string>{"enter:zone", "exit:zone", "enter:zone", "enter:other"}));
+  EXPECT_EQ(probe(zone).log, (std::vector<std::string>{"enter:ship", "exit:ship", "enter:ship"}));
+}
+
 TEST_F(PhysicsTest, ColliderBoundsFollowOffsetScaleAndRotation) {
   struct Case {
     const char* name;
