@@ -1,26 +1,21 @@
 #include "engine/camera.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/engine.h"
 
 namespace engine {
 
 Camera* Camera::main(Engine& engine) {
-  Camera* marked = nullptr;
-  Camera* first = nullptr;
-  engine.forEachObject([&](SceneObject& o) {
-    if (marked || !o.activeInHierarchy()) return;
-    for (Camera* c : o.getComponents<Camera>()) {
-      if (!c->isActiveAndEnabled()) continue;
-      if (!first) first = c;
-      if (c->isMainCamera()) {
-        marked = c;
-        return;
-      }
-    }
-  });
-  return marked ? marked : first;
+  // From the engine's list of cameras, not a walk over every object (a touch asks, and every
+  // world-space canvas): the first marked main in hierarchy order, else the first one on.
+  std::vector<Camera*> cameras = engine.findComponents<Camera>(true);
+  std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+  if (cameras.size() > 1) engine.sortInHierarchyOrder(cameras);
+  for (Camera* c : cameras)
+    if (c->isMainCamera()) return c;
+  return cameras.empty() ? nullptr : cameras.front();
 }
 
 float Camera::aspect() const {
