@@ -1,9 +1,9 @@
 // Encode and decode of the save graphs (the progress file, a 4,000-part list, the market list and a
 // spaceship choice) against a plain copy of the same bytes timed in the same run: each prints the
 // codec's time, the copy's and their ratio; for the first two also merely building the records a
-// decode gives (the floor of any decoder of them). And the hostile files, each loaded and saved as
-// the game would (decode, then encode and the check that it reads back), held to a ceiling of time
-// and of peak memory.
+// decode gives (the floor of any decoder of them), and the decode against that floor directly.
+// And the hostile files, each loaded and saved as the game would (decode, then encode and the
+// check that it reads back), held to a ceiling of time and of peak memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "save/object_stream.h"
@@ -112,9 +113,25 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The codec against the floor of any codec: a plain copy of the same bytes into a buffer of its
-// own. Batches of the two alternate (which goes first alternates too), so both see the same
-// machine; the figures are the medians over the rounds.
+// The codec against an anchor timed in the same run. Batches of the two alternate (which goes
+// first alternates too), so both see the same machine; the figures are the medians over the
+// rounds, as nanoseconds per call of each.
+template <class Codec, class Anchor>
+std::pair<double, double> interleaved(benchmark::State& state, Codec& codec, Anchor& anchor) {
+  constexpr int kRounds = 31;
+  std::vector<double> codecNs, anchorNs;
+  for (auto _ : state) {
+    const int codecCalls = batchFor(codec), anchorCalls = batchFor(anchor);
+    for (int r = 0; r < kRounds; ++r) {
+      if (r % 2) anchorNs.push_back(perCall(anchor, anchorCalls));
+      codecNs.push_back(perCall(codec, codecCalls));
+      if (r % 2 == 0) anchorNs.push_back(perCall(anchor, anchorCalls));
+    }
+  }
+  return {median(codecNs), median(anchorNs)};
+}
+
+// The codec against the floor of any codec: a plain copy of the same bytes into a buffer of its own.
 template <class Codec>
 void anchored(benchmark::State& state, Codec codec, std::span<const uint8_t> bytes) {
   auto copy = [&] {
@@ -123,17 +140,7 @@ void anchored(benchmark::State& state, Codec codec, std::span<const uint8_t> byt
     benchmark::DoNotOptimize(buffer.get());
     benchmark::ClobberMemory();
   };
-  constexpr int kRounds = 31;
-  std::vector<double> codecNs, copyNs;
-  for (auto _ : state) {
-    const int codecCalls = batchFor(codec), copyCalls = batchFor(copy);
-    for (int r = 0; r < kRounds; ++r) {
-      if (r % 2) copyNs.push_back(perCall(copy, copyCalls));
-      codecNs.push_back(perCall(codec, codecCalls));
-      if (r % 2 == 0) copyNs.push_back(perCall(copy, copyCalls));
-    }
-  }
-  const double ours = median(codecNs), floor = median(copyNs);
+  const auto [ours, floor] = interleaved(state, codec, copy);
   state.counters["bytes"] = static_cast<double>(bytes.size());
   state.counters["codec_ns"] = ours;
   state.counters["memcpy_ns"] = floor;
@@ -168,6 +175,21 @@ template <class Graph>
 void recordsVsCopy(benchmark::State& state, const Graph& graph) {
   const auto bytes = object_stream::encode(graph);
   anchored(state, [&] { benchmark::DoNotOptimize(deepCopy(graph)); }, bytes);
+}
+
+// The decoder against that floor directly, in the same run: how many times building the records
+// alone its decode takes (the target for the long list is at most 2).
+template <class Graph>
+void decodeVsRecords(benchmark::State& state, const Graph& graph) {
+  const auto bytes = object_stream::encode(graph);
+  if (!object_stream::decode(bytes).ok()) return state.SkipWithError("the graph does not decode");
+  auto decode = [&] { benchmark::DoNotOptimize(object_stream::decode(bytes)); };
+  auto records = [&] { benchmark::DoNotOptimize(deepCopy(graph)); };
+  const auto [ours, floor] = interleaved(state, decode, records);
+  state.counters["codec_ns"] = ours;
+  state.counters["records_ns"] = floor;
+  state.counters["times_floor"] = ours / floor;
+  state.SetLabel(std::to_string(ours / floor).substr(0, 4) + "x the records alone");
 }
 
 // Loading and saving a hostile file of up to 1 MB may cost at most this much, whatever it claims
@@ -223,6 +245,8 @@ BENCHMARK_CAPTURE(decodeVsCopy, List4000, kLongList)->Iterations(1);
 BENCHMARK_CAPTURE(encodeVsCopy, List4000, kLongList)->Iterations(1);
 BENCHMARK_CAPTURE(recordsVsCopy, Progress, kProgress)->Iterations(1);
 BENCHMARK_CAPTURE(recordsVsCopy, List4000, kLongList)->Iterations(1);
+BENCHMARK_CAPTURE(decodeVsRecords, Progress, kProgress)->Iterations(1);
+BENCHMARK_CAPTURE(decodeVsRecords, List4000, kLongList)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, Market, kMarket)->Iterations(1);
 BENCHMARK_CAPTURE(encodeVsCopy, Market, kMarket)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, Spaceship, kSpaceship)->Iterations(1);
