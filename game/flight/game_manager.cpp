@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "game/core/events.h"
 #include "game/core/flight_context.h"
 #include "game/audio/audio_players.h"
 #include "game/audio/other_sounds.h"
@@ -16,6 +17,7 @@
 #include "game/flight/player_controller.h"
 #include "game/core/flight_views.h"
 #include "engine/engine.h"
+#include "engine/events.h"
 #include "engine/math.h"
 #include "engine/media.h"
 #include "engine/tween.h"
@@ -55,6 +57,7 @@ void colourTurboButton(engine::Button& button, engine::Rgba colour) {
 void GameManager::onCreated() {
   engine().time().setTargetFrameRate(60);
   mult = 1;
+  engine().service<engine::EventQueue>().sink<MissionCompleted>().connect(*this, [this](const MissionCompleted&) { ReFuel(); });
 }
 
 void GameManager::onFirstActive() {

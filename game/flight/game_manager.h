@@ -56,7 +56,7 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void RestartGame();
   /// Back to the menu.
   void ReloadGame();
-  /// A completed mission: the radio-range gauge is full again and stops pulsing.
+  /// A completed mission (MissionCompleted): the radio-range gauge is full again and stops pulsing.
   void ReFuel();
 
   /// Its reference fields: remapped in a copy, looked at by the wiring check.

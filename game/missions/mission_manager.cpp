@@ -11,7 +11,6 @@
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_ids.h"
 #include "game/flight/camera.h"
-#include "game/flight/game_manager.h"
 #include "game/flight/player_controller.h"
 #include "game/missions/registries.h"
 #include "game/missions/earth_landing_manager.h"
@@ -271,12 +270,13 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   engine::SceneObject* base = RunContext::of(engine()).checkpoint.get();
   const bool knownBase = base && (base == SpaceObjects::Earth().get() || base == SpaceObjects::SpaceCenterOne().get() ||
                                   base == SpaceObjects::SpaceCenterTwo().get());
-  if (checkPoint || !knownBase) {
+  const bool atBase = checkPoint || !knownBase;
+  if (atBase) {
     if (map) map->checkPoint = true;
   } else if (SoundManager* narration = Managers::SoundManager().get()) {
     narration->missionCompleted = true;
   }
-  if (GameManager* gm = Managers::GameManager().get()) gm->ReFuel();
+  e.service<engine::EventQueue>().enqueue(MissionCompleted{completed, atBase});
 }
 
 void MissionManager::CloseMissionCompletedEffectShowMiniMap() {

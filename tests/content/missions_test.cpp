@@ -15,6 +15,7 @@
 #include "content/space_objects.h"
 #include "content/game_content.h"
 #include "game/flight/child_layout.h"
+#include "game/flight/game_manager.h"
 #include "game/flight/player_controller.h"
 #include "game/missions/registries.h"
 #include "game/missions/badge_canvas_animation.h"
@@ -169,7 +170,9 @@ TEST_F(MissionsTest, WarningShowsForAboutFourSecondsAndHidesForElevenForTheWhole
 
 TEST_F(MissionsTest, ArrivingCompletesTheMissionAndPointsBackToTheBase) {
   start(1, 2);
+  Managers::GameManager()->radioDistanceFillImage->setFillAmount(0.3f);
   arriveAt(kTargets[1]);
+  EXPECT_GT(Managers::GameManager()->radioDistanceFillImage->fillAmount(), 0.99f) << "the completion refuels";
   EXPECT_EQ(Managers::DataManager()->gamePrefs.missionIndex, 2);
   EXPECT_TRUE((*missions().missions)[1].completed);
   EXPECT_TRUE(zone(kTargets[1]).planetUnlocked);
