@@ -77,13 +77,6 @@ std::vector<std::pair<std::string, std::string>> spokenLines() {
   return lines;
 }
 
-const std::vector<std::string>& clipNames() {
-  static const std::vector<std::string> names = {
-#include "clip_names.inc"
-  };
-  return names;
-}
-
 std::filesystem::path clipsDirectory() {
   if (const char* env = std::getenv("SPACEGAME_CLIPS_DIR"); env && *env) return env;
   const std::filesystem::path share = engine::findShareDirectory("spacegame", "clips");

@@ -75,9 +75,6 @@ std::vector<std::pair<std::string, std::string>> spokenLines();
 /// missing file of another language registers nothing, so the first language's line is spoken.
 void registerClips(engine::Engine& engine);
 
-/// Names of the clips made by the build, in recipe order.
-const std::vector<std::string>& clipNames();
-
 /// The folder clips are read from: $SPACEGAME_CLIPS_DIR when set and not empty, else
 /// share/spacegame/clips of the tree the program stands in (installed or its build); empty when none.
 std::filesystem::path clipsDirectory();
