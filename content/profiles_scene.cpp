@@ -159,18 +159,30 @@ void buildProfileManagement(engine::Engine& e, engine::SceneObject& canvas, engi
     const float x = (static_cast<float>(place) - 3.5f) * 1.75f;
     auto& slot = buttonElement(board, "ManageProfile" + std::to_string(place), spriteNamed(e, avatarSprite(0)), {140, 140}, {x, 1.2f, 0});
     placedAt(0, imageElement(slot.object(), "Chosen", spriteNamed(e, "ChosenRing"), {190, 190}).object());
+    textElement(slot.object(), "Name", "", {200, 40}, 28, {0, -0.95f, 0}, rgb(255, 240, 170))
+        .setAlignment(engine::TextAlignment::MiddleCenter);
     slot.onClick.addListener([ref, place] {
       if (ProfileManager* m = ref.get()) m->select(place);
     });
     manager.slots.emplace_back(slot.object());
   }
-  auto& add = labelledButton(e, board, "ProfileAdd", "BuyButton", N_("Çocuk ekle"), {-3, -1.0f, 0});
+  auto& add = labelledButton(e, board, "ProfileAdd", "BuyButton", N_("Çocuk ekle"), {-3, -1.65f, 0});
   textElement(add.object(), "Plus", "+", {120, 120}, 96).setAlignment(engine::TextAlignment::MiddleCenter);
   wireTo(add, ref, &ProfileManager::startAdding);
-  auto& picture = labelledButton(e, board, "ProfilePicture", avatarSprite(5).c_str(), N_("Başka resim"), {0, -1.0f, 0});
+  auto& picture = labelledButton(e, board, "ProfilePicture", avatarSprite(5).c_str(), N_("Başka resim"), {0, -1.65f, 0});
   wireTo(picture, ref, &ProfileManager::startChangingPicture);
-  auto& remove = labelledButton(e, board, "ProfileRemove", "ButtonClose", N_("Sil"), {3, -1.0f, 0});
+  auto& remove = labelledButton(e, board, "ProfileRemove", "ButtonClose", N_("Sil"), {3, -1.65f, 0});
   wireTo(remove, ref, &ProfileManager::askToRemove);
+  // The chosen child's name: tapped, it takes what the keyboard types.
+  auto& field = buttonElement(board, "ProfileName", spriteNamed(e, "Panel"), {600, 80}, {-0.3f, -0.3f, 0});
+  auto& typed = textElement(field.object(), "Text", "", {560, 64}, 36, {}, rgb(255, 255, 255));
+  typed.setAlignment(engine::TextAlignment::MiddleCenter);
+  wireTo(field, ref, &ProfileManager::startNaming);
+  auto& done = buttonElement(board, "ProfileNameDone", spriteNamed(e, "ButtonPlay"), {90, 90}, {3.3f, -0.3f, 0});
+  wireTo(done, ref, &ProfileManager::finishNaming);
+  manager.nameField = &field.object();
+  manager.nameText = &typed.object();
+  manager.nameDone = &done.object();
   manager.addButton = &add.object();
   manager.pictureButton = &picture.object();
   manager.removeButton = &remove.object();

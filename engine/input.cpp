@@ -32,6 +32,8 @@ void Input::releaseAll() {
 void Input::beginFrame() {
   pressed_.fill(false);
   released_.fill(false);
+  typed_.clear();
+  erased_ = 0;
   // Touches that ended last frame are gone; the rest stand still until told otherwise.
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -71,6 +73,12 @@ void Input::beginFrame() {
           t->position = e.position;
           t->phase = TouchPhase::Ended;
         }
+        break;
+      case Event::Text:
+        if (typing_) typed_ += e.text;
+        break;
+      case Event::Erase:
+        if (typing_) ++erased_;
         break;
     }
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,13 +43,26 @@ class Input {
   const std::vector<Touch>& touches() const { return touches_; }
   /// Number of touches this frame.
   int touchCount() const { return static_cast<int>(touches_.size()); }
+  /// Text typed this frame (UTF-8, as the keyboard gave it); always empty while typing is off.
+  const std::string& typed() const { return typed_; }
+  /// Characters to erase before the caret this frame (Backspace, repeats included).
+  int erased() const { return erased_; }
+  /// True while a text field asked for typing: keys then type rather than steer or choose.
+  bool typing() const { return typing_; }
+
+  // ---- typing ----
+  /// A field asks for text (the platform then opens its keyboard) or lets it go.
+  void startTyping() { typing_ = true; }
+  void stopTyping() { typing_ = false; }
 
   // ---- feeding (takes effect at the next frame) ----
-  void keyDown(Key k) { queue_.push_back({Event::KeyDown, k, 0, {}}); }
-  void keyUp(Key k) { queue_.push_back({Event::KeyUp, k, 0, {}}); }
-  void touchDown(int finger, Vec2 position) { queue_.push_back({Event::TouchDown, Key::Count, finger, position}); }
-  void touchMove(int finger, Vec2 position) { queue_.push_back({Event::TouchMove, Key::Count, finger, position}); }
-  void touchUp(int finger, Vec2 position) { queue_.push_back({Event::TouchUp, Key::Count, finger, position}); }
+  void keyDown(Key k) { queue_.push_back({Event::KeyDown, k, 0, {}, {}}); }
+  void keyUp(Key k) { queue_.push_back({Event::KeyUp, k, 0, {}, {}}); }
+  void touchDown(int finger, Vec2 position) { queue_.push_back({Event::TouchDown, Key::Count, finger, position, {}}); }
+  void touchMove(int finger, Vec2 position) { queue_.push_back({Event::TouchMove, Key::Count, finger, position, {}}); }
+  void touchUp(int finger, Vec2 position) { queue_.push_back({Event::TouchUp, Key::Count, finger, position, {}}); }
+  void text(std::string utf8) { queue_.push_back({Event::Text, Key::Count, 0, {}, std::move(utf8)}); }
+  void eraseBack() { queue_.push_back({Event::Erase, Key::Count, 0, {}, {}}); }
   /// Drops every held key and touch (the window lost focus).
   void releaseAll();
 
@@ -57,10 +71,11 @@ class Input {
 
  private:
   struct Event {
-    enum Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp } kind;
+    enum Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Text, Erase } kind;
     Key key;
     int finger;
     Vec2 position;
+    std::string text;
   };
   static size_t index(Key k) { return static_cast<size_t>(k); }
   Touch* findTouch(int finger);
@@ -69,6 +84,9 @@ class Input {
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};
   std::vector<Touch> touches_;
   std::vector<Event> queue_;
+  std::string typed_;
+  int erased_ = 0;
+  bool typing_ = false;
 };
 
 }  // namespace engine

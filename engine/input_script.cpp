@@ -28,6 +28,21 @@ std::string trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
+// The text between double quotes, with \" and \\ inside; none unless `s` is exactly that.
+std::optional<std::string> betweenQuotes(const std::string& s) {
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return std::nullopt;
+  std::string out;
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == '"') return std::nullopt;
+    if (s[i] == '\\') {
+      if (i + 2 >= s.size() || (s[i + 1] != '"' && s[i + 1] != '\\')) return std::nullopt;
+      ++i;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& text, std::string& error) {
@@ -82,6 +97,14 @@ std::optional<std::vector<ScriptedInput>> parseInputScript(const std::string& te
       if (!toInt(ids, in.finger) || in.finger < 0 || !toDouble(xs, x) || !toDouble(ys, y) || !extra.empty())
         return fail(command + " needs ID X Y: a finger number (0 or more) and screen pixels");
       in.point = {static_cast<float>(x), static_cast<float>(y)};
+    } else if (command == "text") {
+      in.kind = ScriptedInput::Kind::Text;
+      const auto typed = betweenQuotes(rest);
+      if (!typed) return fail("text needs its words in double quotes (\\\" and \\\\ inside)");
+      in.name = *typed;
+    } else if (command == "backspace") {
+      in.kind = ScriptedInput::Kind::Erase;
+      if (!rest.empty()) return fail("backspace takes nothing after it");
     } else {
       return fail(command.empty() ? "a command is missing" : "unknown command \"" + command + "\"");
     }
@@ -131,6 +154,8 @@ void InputScriptPlayer::feedUntil(double time) {
       case ScriptedInput::Kind::FingerDown: input.touchDown(c.finger, c.point); break;
       case ScriptedInput::Kind::FingerMove: input.touchMove(c.finger, c.point); break;
       case ScriptedInput::Kind::FingerUp: input.touchUp(c.finger, c.point); break;
+      case ScriptedInput::Kind::Text: input.text(c.name); break;
+      case ScriptedInput::Kind::Erase: input.eraseBack(); break;
       default: pendingPointer_.push_back(c); break;
     }
   }

@@ -5,9 +5,12 @@
 //
 //   0.5 key-down left      1.2 key-up left      3 tap PauseButton      4 touch 640 360
 //   5 finger-down 1 200 150    5.5 finger-move 1 260 150    6 finger-up 1 260 150
+//   7 text "Ayşe"          7.5 backspace
 //
 // Screen points are pixels of the window counted from its bottom-left corner. Each finger of
-// finger-down/-move/-up has its own ID (0 or more) and stays down until its finger-up.
+// finger-down/-move/-up has its own ID (0 or more) and stays down until its finger-up. `text`
+// types UTF-8 into the field that asked for typing (\" and \\ inside the quotes); `backspace`
+// erases the character before the caret.
 
 #include <functional>
 #include <optional>
@@ -20,12 +23,12 @@
 namespace engine {
 
 struct ScriptedInput {
-  enum class Kind { KeyDown, KeyUp, Press, Release, Tap, Touch, FingerDown, FingerMove, FingerUp };
+  enum class Kind { KeyDown, KeyUp, Press, Release, Tap, Touch, FingerDown, FingerMove, FingerUp, Text, Erase };
   int line = 0;        // line number in the file, for messages
   double time = 0;     // seconds since the start of the run
   Kind kind = Kind::KeyDown;
   Key key = Key::Count;  // KeyDown, KeyUp
-  std::string name;      // Press, Release, Tap: the on-screen object's name
+  std::string name;      // Press, Release, Tap: the on-screen object's name; Text: what is typed
   Vec2 point;            // Touch and fingers: screen pixels from the bottom-left
   int finger = 0;        // FingerDown, FingerMove, FingerUp
 };

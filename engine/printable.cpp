@@ -4,11 +4,7 @@
 
 namespace engine {
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `s` and its code point; 0 when
-// it is not one (stray continuation bytes, overlong forms, surrogates, past U+10FFFF, cut short).
-size_t decodeOne(std::string_view s, char32_t& cp) {
+size_t decodeUtf8(std::string_view s, char32_t& cp) {
   const auto b0 = static_cast<unsigned char>(s[0]);
   if (b0 < 0x80) {
     cp = b0;
@@ -30,20 +26,17 @@ size_t decodeOne(std::string_view s, char32_t& cp) {
   return length;
 }
 
-// Characters a log reader could take for a line break, or that reorder what follows them.
 bool breaksOrDisguises(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
          (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
-
-}  // namespace
 
 std::string printable(std::string_view text, size_t maximum) {
   std::string out;
   size_t at = 0;
   while (at < text.size()) {
     char32_t cp = 0;
-    const size_t length = decodeOne(text.substr(at), cp);
+    const size_t length = decodeUtf8(text.substr(at), cp);
     const size_t taken = length == 0 ? 1 : length;
     if (at + taken > maximum) break;
     if (length == 0 || breaksOrDisguises(cp)) out += '?';

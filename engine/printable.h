@@ -14,4 +14,11 @@ namespace engine {
 /// not UTF-8.
 std::string printable(std::string_view text, size_t maximum = 200);
 
+/// The length of the well-formed UTF-8 sequence at the start of `s` and its code point; 0 when
+/// it is not one (stray continuation bytes, overlong forms, surrogates, past U+10FFFF, cut short).
+size_t decodeUtf8(std::string_view s, char32_t& cp);
+
+/// Characters a reader could take for a line break, or that reorder what follows them.
+bool breaksOrDisguises(char32_t cp);
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/printable.h"
 #include "save/preference_keys.h"
 
 namespace profiles {
@@ -16,13 +17,16 @@ using nlohmann::json;
 
 namespace {
 
-// A name cut to kLongestName bytes, never inside a character.
-std::string trimmedName(std::string name) {
-  if (name.size() <= kLongestName) return name;
-  size_t end = kLongestName;
-  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-  name.resize(end);
-  return name;
+// `text` with every byte that is not part of well-formed UTF-8 left out.
+std::string wellFormed(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    char32_t cp = 0;
+    const size_t length = engine::decodeUtf8(text.substr(at), cp);
+    if (length > 0) out.append(text.substr(at, length));
+    at += std::max<size_t>(length, 1);
+  }
+  return out;
 }
 
 // The folder number a name under profiles/ stands for ("7", or "7-2" for a second removed 7).
@@ -52,7 +56,7 @@ void mend(Roster& roster) {
   Profile first;
   for (Profile& p : roster.profiles) {
     p.avatar = std::max(p.avatar, 0);
-    p.name = trimmedName(std::move(p.name));
+    p.name = cleanName(p.name);
     if (p.folder == kFirstFolder) {
       if (seen.insert(p.folder).second) first = p;
     } else if (p.folder > kFirstFolder && seen.insert(p.folder).second) {
@@ -93,6 +97,34 @@ void finishHalfDone(const fs::path& dataDirectory, Roster& roster) {
 
 }  // namespace
 
+std::string typeable(std::string_view text) {
+  std::string out;
+  size_t characters = 0;
+  for (size_t at = 0; at < text.size() && characters < kLongestName;) {
+    char32_t cp = 0;
+    const size_t length = engine::decodeUtf8(text.substr(at), cp);
+    if (length > 0 && !engine::breaksOrDisguises(cp)) {
+      out.append(text.substr(at, length));
+      ++characters;
+    }
+    at += std::max<size_t>(length, 1);
+  }
+  return out;
+}
+
+std::string cleanName(std::string_view text) {
+  std::string name = typeable(text);
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+void eraseLastCharacter(std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
+  text.resize(end > 0 ? end - 1 : 0);
+}
+
 std::string format(const Roster& roster) {
   json list = json::array();
   for (const Profile& p : roster.profiles) list.push_back({{"folder", p.folder}, {"avatar", p.avatar}, {"name", p.name}});
@@ -101,7 +133,11 @@ std::string format(const Roster& roster) {
 }
 
 std::optional<Roster> parse(std::string_view text, std::string* error) {
-  const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  // A list edited by hand may hold a name that is not UTF-8: that name loses its stray bytes, and
+  // the children keep their pictures and folders.
+  const std::string mended = wellFormed(text);
+  if (mended.size() != text.size()) engine::log::warning("profiles: the list holds bytes that are not UTF-8; they are left out");
+  const json doc = json::parse(mended.begin(), mended.end(), nullptr, /*allow_exceptions=*/false);
   const auto refuse = [&](const char* why) {
     if (error) *error = why;
     return std::nullopt;
@@ -227,7 +263,7 @@ std::optional<int> Profiles::add(int avatar, std::string name) {
   if (full()) return std::nullopt;
   Roster changed = roster_;
   const int folder = changed.nextFolder++;
-  changed.profiles.push_back({folder, std::max(avatar, 0), trimmedName(std::move(name))});
+  changed.profiles.push_back({folder, std::max(avatar, 0), cleanName(name)});
   if (!save(changed)) return std::nullopt;
   // The list holds it now; a kill before the folder is made leaves that to the next start.
   std::string error;
@@ -253,7 +289,7 @@ bool Profiles::rename(int folder, std::string name) {
   Roster changed = roster_;
   for (Profile& p : changed.profiles)
     if (p.folder == folder) {
-      p.name = trimmedName(std::move(name));
+      p.name = cleanName(name);
       return save(changed);
     }
   return false;

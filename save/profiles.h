@@ -26,7 +26,7 @@ inline constexpr int kFirstFolder = 1;                     // the data directory
 inline constexpr const char* kListFile = "profiles.json";  // in the data directory
 inline constexpr const char* kFolders = "profiles";        // profiles/<n>/ beside it
 inline constexpr const char* kRemoved = "removed";         // profiles/removed/<n>/: what was removed
-inline constexpr size_t kLongestName = 40;                 // bytes of a typed name kept
+inline constexpr size_t kLongestName = 20;                 // characters of a typed name kept
 
 struct Profile {
   int folder = kFirstFolder;  // its number: 1 the data directory, n profiles/<n>/
@@ -46,6 +46,14 @@ struct Roster {
 // kMostProfiles, names cut to kLongestName, and `nextFolder` beyond every folder.
 std::string format(const Roster& roster);
 std::optional<Roster> parse(std::string_view text, std::string* error = nullptr);
+
+// A name as it may be kept: well-formed UTF-8 only, no control or line-breaking characters, at
+// most kLongestName characters. typeable() keeps the spaces at its ends (the grown-up may still be
+// typing); cleanName() trims them, and "" means no name.
+std::string typeable(std::string_view text);
+std::string cleanName(std::string_view text);
+// `text` without its last character.
+void eraseLastCharacter(std::string& text);
 
 // The folder of profile `folder` in `dataDirectory`.
 std::filesystem::path folderOf(const std::filesystem::path& dataDirectory, int folder);

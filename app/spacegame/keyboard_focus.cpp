@@ -114,6 +114,7 @@ void KeyboardFocus::afterFrame(engine::Engine& game) {
   const engine::Input& input = game.input();
   using engine::Key;
   auto& ui = game.service<engine::UiEvents>();
+  if (input.typing()) return;  // Enter, Escape and Space belong to the field being typed in
   if (input.keyPressed(Key::Escape)) {
     for (const char* name : content::kBackButtons)
       if (engine::SceneObject* back = game.find(name); accepts(back)) {

@@ -213,6 +213,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       game.runFrame(dt);
       focus.afterFrame(game);
       keyboard.afterFrame(game);
+      engine::sdl::followTyping(game.input());
       elapsed += dt;
       if (player && player->failure()) {
         status = 1;

@@ -31,6 +31,7 @@ void ProfileManager::open() {
 }
 
 void ProfileManager::close() {
+  finishNaming();
   picking_ = Picking::None;
   questionsAnswered_ = 0;
   object().setActive(false);
@@ -38,6 +39,7 @@ void ProfileManager::close() {
 
 void ProfileManager::select(int place) {
   if (!profiles::Profiles::of(engine()).at(place)) return;
+  finishNaming();
   selected_ = place;
   questionsAnswered_ = 0;
   refresh();
@@ -45,11 +47,13 @@ void ProfileManager::select(int place) {
 
 void ProfileManager::startAdding() {
   if (profiles::Profiles::of(engine()).full()) return;
+  finishNaming();
   picking_ = Picking::NewChild;
   refresh();
 }
 
 void ProfileManager::startChangingPicture() {
+  finishNaming();
   picking_ = Picking::ChosenChild;
   refresh();
 }
@@ -73,6 +77,7 @@ bool ProfileManager::removable() const {
 
 void ProfileManager::askToRemove() {
   if (!removable()) return;
+  finishNaming();
   questionsAnswered_ = 0;
   if (engine::SceneObject* q = question.get()) q->setActive(true);
   if (auto* text = questionText ? questionText->getComponent<engine::Text>() : nullptr) text->setMessage(firstQuestion);
@@ -96,6 +101,52 @@ void ProfileManager::answerNo() {
   refresh();
 }
 
+void ProfileManager::startNaming() {
+  const profiles::Profile* child = profiles::Profiles::of(engine()).at(selected_);
+  if (!child || naming_) return;
+  picking_ = Picking::None;
+  naming_ = true;
+  typed_ = child->name;
+  engine().input().startTyping();
+  refresh();
+}
+
+void ProfileManager::finishNaming() {
+  if (!naming_) return;
+  profiles::Profiles& children = profiles::Profiles::of(engine());
+  if (const profiles::Profile* child = children.at(selected_); child && profiles::cleanName(typed_) != child->name)
+    if (!children.rename(child->folder, typed_)) engine::log::warning("profiles: the name could not be kept");
+  cancelNaming();
+}
+
+void ProfileManager::cancelNaming() {
+  if (!naming_) return;
+  naming_ = false;
+  typed_.clear();
+  engine().input().stopTyping();
+  refresh();
+}
+
+void ProfileManager::onDisabled() {
+  // A panel closed by a scene change still gives the keys back to the game.
+  if (naming_) {
+    naming_ = false;
+    engine().input().stopTyping();
+  }
+}
+
+void ProfileManager::onFrame() {
+  if (!naming_) return;
+  const engine::Input& input = engine().input();
+  if (input.keyPressed(engine::Key::Escape)) return cancelNaming();
+  const std::string before = typed_;
+  for (int i = 0; i < input.erased(); ++i) profiles::eraseLastCharacter(typed_);
+  // Control characters and broken bytes are refused; letters past the longest name are not taken.
+  typed_ = profiles::typeable(typed_ + input.typed());
+  if (input.keyPressed(engine::Key::Enter)) return finishNaming();
+  if (typed_ != before) refresh();
+}
+
 void ProfileManager::refresh() {
   const profiles::Profiles& children = profiles::Profiles::of(engine());
   for (size_t i = 0; i < slots.size(); ++i) {
@@ -106,7 +157,17 @@ void ProfileManager::refresh() {
     if (!child) continue;
     if (auto* image = slot->getComponent<engine::Image>(); image && pictureOf) image->setSprite(pictureOf(child->avatar));
     if (engine::SceneObject* ring = slot->child(0)) ring->setActive(static_cast<int>(i) + 1 == selected_);
+    if (engine::SceneObject* name = slot->childCount() > 1 ? slot->child(1) : nullptr)
+      if (auto* text = name->getComponent<engine::Text>()) text->setText(child->name);
   }
+  const profiles::Profile* chosen = children.at(selected_);
+  if (auto* text = nameText ? nameText->getComponent<engine::Text>() : nullptr) {
+    if (naming_) text->setText(typed_ + "|");  // the caret
+    else if (chosen && !chosen->name.empty()) text->setText(chosen->name);
+    else text->setMessage(noName);
+  }
+  usable(nameField.get(), chosen != nullptr);
+  if (engine::SceneObject* done = nameDone.get()) done->setActive(naming_);
   usable(addButton.get(), !children.full());
   usable(removeButton.get(), removable());
   usable(pictureButton.get(), children.at(selected_) != nullptr);

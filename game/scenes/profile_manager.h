@@ -1,11 +1,12 @@
 #pragma once
 // The grown-ups' panel of the children on the device, opened from the settings card: add a child
 // with a picture, give one another picture, and remove one (asked twice; the folder is kept in
-// profiles/removed/). The first child's files are the data directory's own, and the child playing
+// profiles/removed/), and type a child's name. The first child's files are the data directory's own, and the child playing
 // now is in the middle of a game: neither can be removed, and their remove button dims.
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/art.h"
@@ -19,6 +20,9 @@ class ProfileManager : public engine::ComponentOf<ProfileManager> {
   engine::Ref<engine::SceneObject> addButton;           // "ProfileAdd"
   engine::Ref<engine::SceneObject> pictureButton;       // "ProfilePicture"
   engine::Ref<engine::SceneObject> removeButton;        // "ProfileRemove"
+  engine::Ref<engine::SceneObject> nameField;           // "ProfileName": the chosen child's name, tap to type it
+  engine::Ref<engine::SceneObject> nameText;            // the words the field shows
+  engine::Ref<engine::SceneObject> nameDone;            // "ProfileNameDone": keeps what was typed
   engine::Ref<engine::SceneObject> pictures;            // the pictures to choose from, "PickAvatar1" ...
   engine::Ref<engine::SceneObject> question;            // the removal's question, "ProfileRemoveYes" / "ProfileRemoveNo"
   engine::Ref<engine::SceneObject> questionText;        // what it asks
@@ -27,6 +31,7 @@ class ProfileManager : public engine::ComponentOf<ProfileManager> {
   /// The two questions before a removal.
   const char* firstQuestion = "";  // msgids of the catalogues, shown in the run's language
   const char* secondQuestion = "";
+  const char* noName = "";  // what the field shows for a child without a name
 
   /// Opens the panel on the child playing now.
   void open();
@@ -43,6 +48,14 @@ class ProfileManager : public engine::ComponentOf<ProfileManager> {
   void askToRemove();
   void answerYes();
   void answerNo();
+  /// Typing the chosen child's name: Enter or "ProfileNameDone" keeps it, Escape leaves it as it was.
+  void startNaming();
+  void finishNaming();
+  void cancelNaming();
+  bool naming() const { return naming_; }
+  void onFrame() override;
+  void onDisabled() override;
+
   /// Shows the children, the chosen one ringed, and which buttons can be used.
   void refresh();
 
@@ -55,4 +68,6 @@ class ProfileManager : public engine::ComponentOf<ProfileManager> {
   int selected_ = 1;
   Picking picking_ = Picking::None;
   int questionsAnswered_ = 0;
+  bool naming_ = false;
+  std::string typed_;
 };

@@ -52,6 +52,15 @@ int InputMapper::fingerId(SDL_TouchID touch, SDL_FingerID finger, bool create) {
   return id;
 }
 
+void followTyping(const Input& input) {
+  if (input.typing() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (input.typing())
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+}
+
 WindowRequest InputMapper::feed(const SDL_Event& e, Input& input, const ViewGeometry& view) {
   switch (e.type) {
     case SDL_QUIT:
@@ -68,6 +77,8 @@ WindowRequest InputMapper::feed(const SDL_Event& e, Input& input, const ViewGeom
       return WindowRequest::None;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // Held down, Backspace goes on erasing as a text field expects.
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) input.eraseBack();
       if (e.key.repeat) return WindowRequest::None;
       const auto key = keyFromSdl(e.key.keysym.sym);
       if (!key) return WindowRequest::None;
@@ -80,6 +91,9 @@ WindowRequest InputMapper::feed(const SDL_Event& e, Input& input, const ViewGeom
       if (*key == Key::F12) return WindowRequest::Screenshot;
       return WindowRequest::None;
     }
+    case SDL_TEXTINPUT:
+      input.text(e.text.text);
+      return WindowRequest::None;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // Touches arrive as finger events; SDL's mouse copies of them would count twice.

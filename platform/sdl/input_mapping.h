@@ -26,6 +26,9 @@ enum class WindowRequest { None, Quit, ToggleFullscreen, Screenshot, Resized };
 /// The engine key for an SDL key, if the game uses it.
 std::optional<Key> keyFromSdl(SDL_Keycode key);
 
+/// Opens or closes SDL's text input (and a tablet's on-screen keyboard) as the engine's input asks.
+void followTyping(const Input& input);
+
 /// Feeds SDL events into an engine Input, keeping track of which touch finger is which.
 class InputMapper {
  public:

@@ -227,4 +227,20 @@ TEST_F(Cli, ASecondGameOnTheSameDataFolderDoesNotStart) {
   EXPECT_NE(r.output.find("after 0"), std::string::npos) << "the lock went with the killed game: " << r.output;
 }
 
+TEST_F(Cli, AScriptTypesAChildsNameThatTheNextStartStillShows) {
+  // Through the grown-ups' gate to the panel; the name is typed with a slip, mended and kept by Enter.
+  const std::string input = write("name.txt",
+                                  "1 press SettingsButton\n3 release SettingsButton\n4.5 tap SettingsAnswer3\n"
+                                  "6 tap ProfilesManage\n6.5 tap ProfileName\n7 text \"  Ayşe Nuk\"\n7.2 backspace\n"
+                                  "7.4 text \"r\"\n7.6 key-down enter\n7.7 key-up enter\n8 tap ProfilesClose\n");
+  const std::string data = "--headless --seed 5 --data-dir '" + dir.path().string() + "' ";
+  const Outcome typed = run(data + "--scene Menu --seconds 9 --input " + input);
+  ASSERT_EQ(typed.status, 0) << typed.output;
+  const Outcome again = run(data + "--scene Menu --seconds 1");
+  ASSERT_EQ(again.status, 0) << again.output;
+  std::ifstream in(dir.path() / "profiles.json");
+  const std::string list{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(list.find("\"name\": \"Ayşe Nur\""), std::string::npos) << list;
+}
+
 }  // namespace

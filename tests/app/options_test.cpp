@@ -127,6 +127,14 @@ TEST(InputScript, ParsesCommandsInTimeOrder) {
   EXPECT_EQ((*s)[5].kind, engine::ScriptedInput::Kind::FingerMove);
   EXPECT_EQ((*s)[6].finger, 2);
   EXPECT_EQ((*s)[6].point, (engine::Vec2{30.5f, 40}));
+
+  auto typed = engine::parseInputScript("1 text \"Ayşe \\\"Nur\\\\\"\n2 backspace\n3 text \"\"\n", error);
+  ASSERT_TRUE(typed) << error;
+  ASSERT_EQ(typed->size(), 3u);
+  EXPECT_EQ((*typed)[0].kind, engine::ScriptedInput::Kind::Text);
+  EXPECT_EQ((*typed)[0].name, "Ayşe \"Nur\\");
+  EXPECT_EQ((*typed)[1].kind, engine::ScriptedInput::Kind::Erase);
+  EXPECT_EQ((*typed)[2].name, "");
 }
 
 TEST(InputScript, NamesTheLineOfAMistake) {
@@ -137,7 +145,9 @@ TEST(InputScript, NamesTheLineOfAMistake) {
       {"1 finger-down 1 5", "line 1: finger-down needs ID X Y"},
       {"1 finger-down -1 5 5", "line 1: finger-down needs ID X Y"},
       {"1 finger-down 1 5 5\n2 finger-down 1 6 6", "line 2: finger 1 is already down"},
-      {"2 finger-up 4 5 5\n1 finger-down 4 5 5\n3 finger-move 4 1 1", "line 3: finger 4 is not down"}};
+      {"2 finger-up 4 5 5\n1 finger-down 4 5 5\n3 finger-move 4 1 1", "line 3: finger 4 is not down"},
+      {"1 text Ayse", "line 1: text needs"},       {"1 text \"Ay\"se\"", "line 1: text needs"},
+      {"1 text \"Ayse\\\"", "line 1: text needs"}, {"1 backspace 2", "line 1: backspace takes"}};
   for (const auto& [text, message] : bad) {
     std::string error;
     EXPECT_FALSE(engine::parseInputScript(text, error)) << text;

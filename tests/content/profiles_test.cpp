@@ -243,4 +243,65 @@ TEST(ProfilesContentTest, AGrownUpAddsAChildGivesAnotherPictureAndRemovesOneOnly
   EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
+TEST(ProfilesContentTest, AGrownUpTypesAChildsNameThatThePickerShowsAfterARestart) {
+  testing_support::LogCapture log;
+  testing_support::TempDir dir;
+  {
+    GameRun run(dir.path());
+    ASSERT_TRUE(run.game.startWithScene(scenes::kMenu));
+    run.game.runFrame(kFrame);
+    ProfileManager& manager = *run.game.findComponents<ProfileManager>(/*includeInactive=*/true).front();
+    manager.open();
+    run.game.runFrame(kFrame);
+    ASSERT_TRUE(run.tap("ProfileAdd"));
+    ASSERT_TRUE(run.tap("PickAvatar3"));
+    engine::Input& input = run.game.input();
+    const auto shownName = [&] { return run.game.find("ProfileName")->child(0)->getComponent<engine::Text>()->text(); };
+    const auto type = [&](const std::string& text, int erase = 0) {
+      input.text(text);
+      for (int i = 0; i < erase; ++i) input.eraseBack();
+      run.game.runFrame(kFrame);
+    };
+
+    // Escape leaves the name as it was, and gives the keys back to the game.
+    ASSERT_TRUE(run.tap("ProfileName"));
+    EXPECT_TRUE(input.typing());
+    type("Deniz");
+    EXPECT_EQ(shownName(), "Deniz|");
+    input.keyDown(engine::Key::Escape);
+    run.game.runFrame(kFrame);
+    input.keyUp(engine::Key::Escape);
+    EXPECT_FALSE(input.typing());
+    EXPECT_TRUE(profiles::Profiles::of(run.game).at(2)->name.empty());
+    EXPECT_TRUE(run.game.find("ProfilesPanel")->activeSelf()) << "Escape stopped the typing, not the panel";
+
+    // Too long a name stops at twenty letters; a control character is refused; Backspace erases one letter.
+    ASSERT_TRUE(run.tap("ProfileName"));
+    type("Zeynep\x07 Gül Yıldız Karadeniz");
+    EXPECT_EQ(shownName(), "Zeynep Gül Yıldız Ka|");
+    type("", 10);
+    type("ş");
+    ASSERT_TRUE(run.tap("ProfileNameDone"));
+    EXPECT_FALSE(input.typing());
+    EXPECT_EQ(profiles::Profiles::of(run.game).at(2)->name, "Zeynep Gülş");
+    EXPECT_EQ(run.game.find("ManageProfile2")->child(1)->getComponent<engine::Text>()->text(), "Zeynep Gülş");
+
+    // Spaces alone are no name.
+    ASSERT_TRUE(run.tap("ManageProfile1"));
+    ASSERT_TRUE(run.tap("ProfileName"));
+    type("   ");
+    input.keyDown(engine::Key::Enter);
+    run.game.runFrame(kFrame);
+    EXPECT_EQ(profiles::Profiles::of(run.game).at(1)->name, "");
+  }
+  GameRun again(dir.path());
+  ASSERT_TRUE(again.game.startWithScene(scenes::kProfiles));
+  again.game.runFrame(kFrame);
+  const engine::SceneObject* picture = again.game.find("Profile2");
+  ASSERT_TRUE(picture && picture->childCount() > 0);
+  EXPECT_EQ(picture->child(0)->getComponent<engine::Text>()->text(), "Zeynep Gülş");
+  EXPECT_EQ(again.game.find("Profile1")->childCount(), 0u) << "no name, no label";
+  EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
 }  // namespace

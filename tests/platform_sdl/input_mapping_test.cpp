@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/sdl/input_mapping.h"
 
 namespace {
@@ -137,6 +139,28 @@ TEST_F(InputMapping, KeysWithoutRepeatsAndTheWindowsOwnKeys) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   EXPECT_EQ(feed(quit), WindowRequest::Quit);
+}
+
+TEST_F(InputMapping, TypedTextAndBackspaceReachAFieldOnlyWhileItAsksForThem) {
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "ş");
+  feed(text);
+  feed(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+  input.beginFrame();
+  EXPECT_EQ(input.typed(), "") << "no field asked for typing";
+  EXPECT_EQ(input.erased(), 0);
+  input.startTyping();
+  feed(text);
+  feed(text);
+  feed(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+  feed(key(SDL_KEYDOWN, SDLK_BACKSPACE, true));  // held down, it goes on erasing
+  input.beginFrame();
+  EXPECT_EQ(input.typed(), "şş");
+  EXPECT_EQ(input.erased(), 2);
+  input.beginFrame();
+  EXPECT_EQ(input.typed(), "");
+  EXPECT_EQ(input.erased(), 0);
 }
 
 TEST_F(InputMapping, LosingFocusLetsGoOfEverything) {

@@ -62,6 +62,44 @@ TEST(ProfileListTest, ReadsWhatItWritesAndMendsAListThatBreaksItsRules) {
   EXPECT_EQ(named->profiles[0].name.size(), profiles::kLongestName);
 }
 
+TEST(ProfileListTest, ANameIsTrimmedCutToTwentyLettersAndKeepsNoControlsOrBrokenBytes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"  Ayşe  ", "Ayşe"},
+      {"   ", ""},
+      {"", ""},
+      {"Çağrı İğdeli Şükrüoğlu Öz", "Çağrı İğdeli Şükrüoğ"},  // twenty letters, not forty bytes
+      {"Ali\nCan\t\x1b\x7f", "AliCan"},
+      {"Ay\xff\xc3se", "Ayse"},
+      {"A\xe2\x80\xae" "B", "AB"},  // a right-to-left override would turn the name around
+      {"\xf0\x9f\x9a\x80 Roket", "\xf0\x9f\x9a\x80 Roket"},
+  };
+  for (const auto& [typed, kept] : cases) EXPECT_EQ(profiles::cleanName(typed), kept) << typed;
+  EXPECT_EQ(profiles::typeable("Ali "), "Ali ") << "a space may come before the next word";
+  std::string name = "Ayşe";
+  profiles::eraseLastCharacter(name);
+  EXPECT_EQ(name, "Ayş");
+  profiles::eraseLastCharacter(name);
+  EXPECT_EQ(name, "Ay");
+  name.clear();
+  profiles::eraseLastCharacter(name);
+  EXPECT_EQ(name, "");
+}
+
+TEST(ProfileListTest, AHandEditedListWithBrokenBytesOrControlsInANameKeepsItsChildren) {
+  testing_support::LogCapture log;
+  testing_support::TempDir dir;
+  writeText(dir.path() / profiles::kListFile,
+            "{\"nextFolder\": 3, \"profiles\": [{\"folder\": 1, \"avatar\": 4, \"name\": \"Ay\xfe\xffse\"},"
+            " {\"folder\": 2, \"avatar\": 7, \"name\": \"Can\\u0007\\n\"}]}");
+  fs::create_directories(dir.path() / "profiles" / "2");
+  const Roster roster = profiles::load(dir.path());
+  ASSERT_EQ(roster.profiles.size(), 2u);
+  EXPECT_EQ(roster.profiles[0], (Profile{1, 4, "Ayse"}));
+  EXPECT_EQ(roster.profiles[1], (Profile{2, 7, "Can"}));
+  EXPECT_EQ(profiles::store(dir.path(), roster), "");
+  EXPECT_EQ(profiles::load(dir.path()), roster);
+}
+
 TEST(ProfileListTest, AnEarlierVersionsFolderIsTheFirstProfileAndIsLeftAsItIs) {
   testing_support::TempDir dir;
   writeText(dir.path() / "GamePrefs.dat", "progress");
