@@ -159,6 +159,12 @@ void Text::listFields(Fields& fields) { fields.show("text", text()); }
 
 void Button::listFields(Fields& fields) { fields.show("interactable", interactable_); }
 
+void setPanelButtonsInteractable(SceneObject& panel, bool interactable) {
+  const Button* backdrop = panel.getComponent<Button>();
+  for (Button* b : panel.getComponentsInChildren<Button>(true))
+    if (b != backdrop) b->setInteractable(interactable);
+}
+
 // ---- buttons ----
 
 void UiEvent::invoke() const {

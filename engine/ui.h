@@ -352,6 +352,10 @@ class Button : public ComponentOf<Button> {
 };
 
 // ---------------------------------------------------------------------------------------
+/// Lets every button under `panel` take taps, or holds them all off, except the panel's own
+/// button: a panel's backdrop goes on taking taps so that nothing behind it reacts.
+void setPanelButtonsInteractable(SceneObject& panel, bool interactable);
+
 // Layout
 
 enum class LayoutDirection { Vertical, Horizontal };

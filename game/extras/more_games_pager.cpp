@@ -76,10 +76,7 @@ void MoreGamesPager::mark(engine::SceneObject* tile) {
 
 void MoreGamesPager::holdTaps(bool held) {
   tapsHeld_ = held;
-  // Every button of the panel but its backdrop, which goes on taking taps so nothing behind reacts.
-  const engine::Button* backdrop = object().getComponent<engine::Button>();
-  for (engine::Button* b : object().getComponentsInChildren<engine::Button>(true))
-    if (b != backdrop) b->setInteractable(!held);
+  engine::setPanelButtonsInteractable(object(), !held);
 }
 
 void MoreGamesPager::onEnabled() {

@@ -80,10 +80,7 @@ void SettingsCard::refresh() {
 
 void SettingsCard::holdTaps(bool held) {
   tapsHeld_ = held;
-  // Every button of the card but its backdrop, which goes on taking taps so nothing behind reacts.
-  const engine::Button* backdrop = object().getComponent<engine::Button>();
-  for (engine::Button* b : object().getComponentsInChildren<engine::Button>(true))
-    if (b != backdrop) b->setInteractable(!held);
+  engine::setPanelButtonsInteractable(object(), !held);
 }
 
 void SettingsCard::onEnabled() {
