@@ -165,6 +165,19 @@ void setPanelButtonsInteractable(SceneObject& panel, bool interactable) {
     if (b != backdrop) b->setInteractable(interactable);
 }
 
+void PanelSettle::open(SceneObject& panel, double now, double seconds) {
+  openedAt_ = now;
+  seconds_ = seconds;
+  held_ = true;
+  apply(panel);
+}
+
+void PanelSettle::update(SceneObject& panel, double now) {
+  if (!held_ || !settled(now)) return;
+  held_ = false;
+  apply(panel);
+}
+
 // ---- buttons ----
 
 void UiEvent::invoke() const {

@@ -356,6 +356,26 @@ class Button : public ComponentOf<Button> {
 /// button: a panel's backdrop goes on taking taps so that nothing behind it reacts.
 void setPanelButtonsInteractable(SceneObject& panel, bool interactable);
 
+/// A panel's first moments after it opens: for a while it takes no tap but its backdrop's, so
+/// that fingers still coming down from what opened it change nothing.
+class PanelSettle {
+ public:
+  /// A panel that settles for `seconds` after it opens (and counts as opened at time 0).
+  explicit PanelSettle(double seconds = 0) : seconds_(seconds) {}
+  /// The panel opens at `now`: its buttons hold their taps off for `seconds`.
+  void open(SceneObject& panel, double now, double seconds);
+  /// True once the panel has been open for its seconds.
+  bool settled(double now) const { return now - openedAt_ >= seconds_; }
+  /// Gives the taps back once settled.
+  void update(SceneObject& panel, double now);
+  /// Holds off buttons made under the panel since it opened, while it settles.
+  void apply(SceneObject& panel) const { setPanelButtonsInteractable(panel, !held_); }
+
+ private:
+  double openedAt_ = 0, seconds_ = 0;
+  bool held_ = false;
+};
+
 // Layout
 
 enum class LayoutDirection { Vertical, Horizontal };

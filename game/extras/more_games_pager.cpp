@@ -23,7 +23,7 @@ void lift(engine::SceneObject* tile, float scale) {
 void MoreGamesPager::setTiles(std::vector<engine::Ref<engine::SceneObject>> tiles) {
   tiles_ = std::move(tiles);
   showPage(0);
-  holdTaps(tapsHeld_);  // tiles made while the panel settles wait with the rest
+  settle_.apply(object());  // tiles made while the panel settles wait with the rest
 }
 
 int MoreGamesPager::pageCount() const {
@@ -53,7 +53,7 @@ void MoreGamesPager::previousPage() {
   if (settled()) showPage(page_ - 1);
 }
 
-bool MoreGamesPager::settled() const { return engine().time().unscaledTime() - openedAt_ >= kSettle; }
+bool MoreGamesPager::settled() const { return settle_.settled(engine().time().unscaledTime()); }
 
 bool MoreGamesPager::confirmTap(engine::SceneObject& tile) {
   if (!settled()) return false;
@@ -74,11 +74,6 @@ void MoreGamesPager::mark(engine::SceneObject* tile) {
   if (engine::Text* h = hint.get()) h->object().setActive(tile != nullptr);
 }
 
-void MoreGamesPager::holdTaps(bool held) {
-  tapsHeld_ = held;
-  engine::setPanelButtonsInteractable(object(), !held);
-}
-
 void MoreGamesPager::onEnabled() {
   const engine::Ref<MoreGamesPager> self(this);
   auto wire = [&self](engine::Button* arrow, void (MoreGamesPager::*turn)()) {
@@ -90,14 +85,13 @@ void MoreGamesPager::onEnabled() {
   };
   wire(previousButton.get(), &MoreGamesPager::previousPage);
   wire(nextButton.get(), &MoreGamesPager::nextPage);
-  openedAt_ = engine().time().unscaledTime();
+  settle_.open(object(), engine().time().unscaledTime(), kSettle);
   fingerStarts_.clear();
-  holdTaps(true);
   mark(nullptr);
 }
 
 void MoreGamesPager::onFrame() {
-  if (tapsHeld_ && settled()) holdTaps(false);
+  settle_.update(object(), engine().time().unscaledTime());
   if (marked_ && engine().time().unscaledTime() - markedAt_ > kConfirm) mark(nullptr);
   swipes();
   const engine::Input& input = engine().input();

@@ -59,14 +59,12 @@ class MoreGamesPager : public engine::ComponentOf<MoreGamesPager> {
   void listFields(engine::Fields& fields) override;
 
  private:
-  void holdTaps(bool held);
   void mark(engine::SceneObject* tile);
   void swipes();
 
   engine::Fresh<std::vector<engine::Ref<engine::SceneObject>>> tiles_;
   engine::Fresh<int> page_;
-  engine::Fresh<double> openedAt_;
-  engine::Fresh<bool> tapsHeld_;
+  engine::Fresh<engine::PanelSettle> settle_{engine::PanelSettle(kSettle)};
   engine::Fresh<engine::Ref<engine::SceneObject>> marked_;  // the tile waiting for its second tap
   engine::Fresh<double> markedAt_;
   engine::Fresh<std::map<int, engine::Vec2>> fingerStarts_;  // where each finger went down, in pixels

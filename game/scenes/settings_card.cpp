@@ -28,7 +28,7 @@ void show(const engine::Ref<engine::SceneObject>& button, bool on, bool markShow
 
 }  // namespace
 
-bool SettingsCard::settled() const { return engine().time().unscaledTime() - openedAt_ >= kSettle; }
+bool SettingsCard::settled() const { return settle_.settled(engine().time().unscaledTime()); }
 
 void SettingsCard::choose(Language language) {
   if (!settled()) return;
@@ -78,19 +78,13 @@ void SettingsCard::refresh() {
   }
 }
 
-void SettingsCard::holdTaps(bool held) {
-  tapsHeld_ = held;
-  engine::setPanelButtonsInteractable(object(), !held);
-}
-
 void SettingsCard::onEnabled() {
-  openedAt_ = engine().time().unscaledTime();
-  holdTaps(true);
+  settle_.open(object(), engine().time().unscaledTime(), kSettle);
   refresh();
 }
 
 void SettingsCard::onFrame() {
-  if (tapsHeld_ && settled()) holdTaps(false);
+  settle_.update(object(), engine().time().unscaledTime());
 }
 
 void SettingsCard::listFields(engine::Fields& fields) {

@@ -51,8 +51,5 @@ class SettingsCard : public engine::ComponentOf<SettingsCard> {
   void listFields(engine::Fields& fields) override;
 
  private:
-  void holdTaps(bool held);
-
-  engine::Fresh<double> openedAt_;
-  engine::Fresh<bool> tapsHeld_;
+  engine::Fresh<engine::PanelSettle> settle_{engine::PanelSettle(kSettle)};
 };
