@@ -193,6 +193,16 @@ std::vector<int> Engine::hierarchyPlace(const SceneObject& o) const {
   return place;
 }
 
+void Engine::sortObjectsInHierarchyOrder(std::vector<SceneObject*>& objects) const {
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+  std::vector<std::pair<std::vector<int>, SceneObject*>> placed;
+  placed.reserve(objects.size());
+  for (SceneObject* o : objects) placed.emplace_back(hierarchyPlace(*o), o);
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < placed.size(); ++i) objects[i] = placed[i].second;
+}
+
 bool Engine::comesBefore(const SceneObject& a, const SceneObject& b) const {
   const bool aActive = a.scene_ == active_.get(), bActive = b.scene_ == active_.get();
   if (aActive != bActive) return aActive;  // the loaded scene, then the objects kept across loads

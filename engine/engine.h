@@ -169,6 +169,10 @@ class Engine {
   /// keep their order).
   template <class T>
   void sortInHierarchyOrder(std::vector<T*>& components) const;
+  /// Every active object of a loaded scene with a live component of one of the types Ts, each
+  /// once, in the order forEachObject visits them: a walk over only the objects that matter.
+  template <class... Ts>
+  std::vector<SceneObject*> objectsWith() const;
   /// Calls `fn` for every object of every loaded scene, parents before children.
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;
 
@@ -255,6 +259,8 @@ class Engine {
   static bool findable(const Component& c) { return c.object().activeInHierarchy() && !c.destroyPending_; }
   /// The object's place in forEachObject's order: its scene first, then sibling indices from the top.
   std::vector<int> hierarchyPlace(const SceneObject& o) const;
+  /// Sorts objects into forEachObject's order and drops repeats.
+  void sortObjectsInHierarchyOrder(std::vector<SceneObject*>& objects) const;
   static uint32_t serviceIdOf(const std::type_info& type);
   template <class S>
   static uint32_t serviceId() {
@@ -399,6 +405,18 @@ void Engine::sortInHierarchyOrder(std::vector<T*>& components) const {
   for (T* c : components) placed.emplace_back(hierarchyPlace(c->object()), c);
   std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < placed.size(); ++i) components[i] = placed[i].second;
+}
+
+template <class... Ts>
+std::vector<SceneObject*> Engine::objectsWith() const {
+  std::vector<SceneObject*> objects;
+  (
+      [&] {
+        for (Ts* c : findComponents<Ts>()) objects.push_back(&c->object());
+      }(),
+      ...);
+  sortObjectsInHierarchyOrder(objects);
+  return objects;
 }
 
 }  // namespace engine

@@ -125,8 +125,11 @@ float overlap(const NarrationCaption::Box& a, const NarrationCaption::Box& b) {
 std::vector<std::pair<NarrationCaption::Box, float>> NarrationCaption::keepOut(const engine::Canvas& canvas) const {
   std::vector<std::pair<Box, float>> out;
   const engine::SceneObject* own = bubble.get();
-  engine().forEachObject([&](engine::SceneObject& o) {
-    if (!o.activeInHierarchy() || (own && (&o == own || o.isChildOf(*own)))) return;
+  // Only objects with a subject, a button or a label can count, in the scene's order (the costs
+  // add up in that order).
+  for (engine::SceneObject* object : engine().objectsWith<CaptionSubject, engine::Button, engine::Text>()) {
+    engine::SceneObject& o = *object;
+    if (!o.activeInHierarchy() || (own && (&o == own || o.isChildOf(*own)))) continue;
     float weight = 0;
     if (talksAbout(o)) {
       // What the line names is kept clear as a button is.
@@ -135,22 +138,22 @@ std::vector<std::pair<NarrationCaption::Box, float>> NarrationCaption::keepOut(c
         box->max = box->max + engine::Vec2{kClearance, kClearance};
         out.emplace_back(*box, kButtonWeight);
       }
-      return;
+      continue;
     }
     if (const auto* button = o.getComponent<engine::Button>(); button && button->acceptsPointer())
       weight = kButtonWeight;
     else if (const auto* label = o.getComponent<engine::Text>(); label && label->isActiveAndEnabled() &&
                                                                   !label->text().empty())
       weight = 1;  // names, prices, the badge's title: what a line may talk about
-    if (weight == 0) return;
+    if (weight == 0) continue;
     const auto* rect = o.getComponent<engine::RectTransform>();
-    if (!rect) return;
+    if (!rect) continue;
     if (auto box = boxOn(canvas, *rect)) {
       box->min = box->min - engine::Vec2{kClearance, kClearance};
       box->max = box->max + engine::Vec2{kClearance, kClearance};
       out.emplace_back(*box, weight);
     }
-  });
+  }
   return out;
 }
 
