@@ -87,27 +87,57 @@ class SpriteScatter : public ComponentOf<SpriteScatter> {
     float size = 1;        // width and height in the object's own units
     Rgba tint{1, 1, 1, 1};  // multiplied with the sprite's own colours
   };
+  /// Computes the points of a scatter from what `source` keeps (see fillOnRead).
+  using Filler = void (*)(Component& source, std::vector<Point>& points);
 
   SpriteScatter() = default;
   /// A scatter of `sprite`, with no points yet.
   explicit SpriteScatter(std::shared_ptr<Sprite> sprite) : sprite_(std::move(sprite)) {}
+  /// A copy has the points as they read now, and nothing left to fill.
+  SpriteScatter(const SpriteScatter& other)
+      : ComponentOf(other), sprite_(other.sprite_), points_(other.points()), sortingOrder_(other.sortingOrder_) {}
+  SpriteScatter& operator=(const SpriteScatter&) = delete;
 
   /// The sprite drawn at every point (may be null: nothing is drawn).
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   /// The points, drawn in order (later on top).
-  const std::vector<Point>& points() const { return points_; }
+  const std::vector<Point>& points() const {
+    settle();
+    return points_;
+  }
   /// The points, to move, resize or retint.
-  std::vector<Point>& points() { return points_; }
+  std::vector<Point>& points() {
+    settle();
+    return points_;
+  }
+  /// Lets `fill` compute the points from `source` when they are next read, not now: points only
+  /// a drawn frame reads then cost nothing in a frame nobody draws. The source must keep what the
+  /// fill reads unchanged until then, or read the points itself first; gone, it fills nothing.
+  void fillOnRead(Component& source, Filler fill) {
+    source_ = Ref<Component>(source);
+    fill_ = fill;
+  }
   /// Draw order among sprites: higher is drawn later (on top).
   int sortingOrder() const { return sortingOrder_; }
   /// Sets the draw order.
   void setSortingOrder(int order) { sortingOrder_ = order; }
   /// True when the renderer would draw this frame: active, enabled, with a sprite and points.
-  bool shown() const { return isActiveAndEnabled() && sprite_ != nullptr && !points_.empty(); }
+  bool shown() const { return isActiveAndEnabled() && sprite_ != nullptr && !points().empty(); }
 
  private:
+  void settle() const {
+    if (!fill_) return;
+    const Filler fill = fill_;
+    fill_ = nullptr;
+    if (Component* source = source_.get()) fill(*source, points_);
+    source_ = {};
+  }
+
   std::shared_ptr<Sprite> sprite_;
-  std::vector<Point> points_;
+  // Filled on read, so reading is logically const.
+  mutable std::vector<Point> points_;
+  mutable Ref<Component> source_;
+  mutable Filler fill_ = nullptr;
   int sortingOrder_ = 0;
 };
 

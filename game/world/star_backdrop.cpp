@@ -43,24 +43,37 @@ void StarBackdrop::onFrame() {
   }
 
   // Twinkles follow real time, so the sky still breathes while a panel pauses the game.
-  const float now = static_cast<float>(std::fmod(engine().time().unscaledTime(), 3600.0));
-  const float viewHeight = 2 * halfHeight, grow = halfHeight / referenceHalfHeight;
-  auto& points = scatter->points();
+  now_ = static_cast<float>(std::fmod(engine().time().unscaledTime(), 3600.0));
+  tile_ = {tileW, tileH};
+  viewHeight_ = 2 * halfHeight;
+  grow_ = halfHeight / referenceHalfHeight;
+  // The points are placed only when read (a drawn frame): headless, nothing reads them.
+  scatter->fillOnRead(*this, [](engine::Component& self, std::vector<engine::SpriteScatter::Point>& points) {
+    static_cast<StarBackdrop&>(self).fill(points);
+  });
+}
+
+void StarBackdrop::onDisabled() {
+  // What the points were to show is settled before anything here can change.
+  if (auto* scatter = object().getComponent<engine::SpriteScatter>()) scatter->points();
+}
+
+void StarBackdrop::fill(std::vector<engine::SpriteScatter::Point>& points) const {
   points.resize(stars.size());
   for (size_t i = 0; i < stars.size(); ++i) {
     const BackdropStar& s = stars[i];
     const engine::Vec2 o = s.depth >= 0 && static_cast<size_t>(s.depth) < offsets_.size()
                                ? offsets_[static_cast<size_t>(s.depth)]
                                : engine::Vec2{0, 0};
-    const float x = (wrapped(s.at.x - o.x) - 0.5f) * tileW, y = (wrapped(s.at.y - o.y) - 0.5f) * tileH;
+    const float x = (wrapped(s.at.x - o.x) - 0.5f) * tile_.x, y = (wrapped(s.at.y - o.y) - 0.5f) * tile_.y;
     float shine = 1;
     if (s.twinkle > 0) {
-      const float wave = 0.5f + 0.5f * std::sin(now * s.twinkleRate + s.phase);
+      const float wave = 0.5f + 0.5f * std::sin(now_ * s.twinkleRate + s.phase);
       shine = 1 - std::clamp(s.twinkle, 0.0f, 1.0f) * std::round(wave * kBrightnessSteps) / kBrightnessSteps;
     }
     auto& p = points[i];
-    p.position = {x * viewHeight, y * viewHeight};
-    p.size = s.size * grow;
+    p.position = {x * viewHeight_, y * viewHeight_};
+    p.size = s.size * grow_;
     p.tint = {s.tint.r, s.tint.g, s.tint.b, s.tint.a * shine};
   }
 }

@@ -8,10 +8,10 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/media.h"
 
 namespace engine {
 class Camera;
-class SpriteScatter;
 }  // namespace engine
 
 class StarBackdrop : public engine::ComponentOf<StarBackdrop> {
@@ -33,16 +33,24 @@ class StarBackdrop : public engine::ComponentOf<StarBackdrop> {
   float tileAspect = 2.4f;
   float margin = 0.15f;
 
-  /// Places every star for the camera this object rides on (its parent's, else the main one).
+  /// Moves the layers for the camera this object rides on (its parent's, else the main one); the
+  /// scatter's points follow when they are read.
   void onFrame() override;
+  void onDisabled() override;
 
   /// Brightness steps: a twinkle moves in these, so the renderer's tinted copies are reused.
   static constexpr int kBrightnessSteps = 8;
 
  private:
   engine::Camera* viewingCamera();
+  void fill(std::vector<engine::SpriteScatter::Point>& points) const;
 
   std::vector<engine::Vec2> offsets_;  // per depth: how far the layer has drifted, in view heights
   engine::Vec2 lastCamera_;
   bool started_ = false;
+  // This frame's view, kept for placing the points when they are read.
+  float now_ = 0;          // seconds of real time, within the hour
+  engine::Vec2 tile_;      // the sky's tile in view heights
+  float viewHeight_ = 0;   // world units
+  float grow_ = 1;         // star size over its size at the reference view
 };

@@ -127,6 +127,36 @@ TEST_F(StarBackdropTest, FarLayersDriftLessThanNearOnesAsTheCameraMoves) {
   EXPECT_GT(checked, 290);
 }
 
+void expectSamePoints(const std::vector<engine::SpriteScatter::Point>& seen,
+                      const std::vector<engine::SpriteScatter::Point>& expected, const char* what) {
+  ASSERT_EQ(seen.size(), expected.size()) << what;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    ASSERT_EQ(seen[i].position.x, expected[i].position.x) << what << ", star " << i;
+    ASSERT_EQ(seen[i].position.y, expected[i].position.y) << what << ", star " << i;
+    ASSERT_EQ(seen[i].size, expected[i].size) << what << ", star " << i;
+    ASSERT_EQ(seen[i].tint.a, expected[i].tint.a) << what << ", star " << i;
+  }
+}
+
+TEST_F(StarBackdropTest, PointsReadAfterUnreadFramesAreThoseOfTheLastFrame) {
+  // A twin sky read every frame; this one is left unread (as headless) until the end.
+  auto& twin = engine.instantiate(backdrop->object(), cameraObject);
+  auto* twinScatter = twin.getComponent<engine::SpriteScatter>();
+  for (int i = 0; i < 90; ++i) {
+    cameraObject->setPosition(cameraObject->position() + Vec3{0.7f, -0.3f, 0});
+    frame();
+    ASSERT_FALSE(twinScatter->points().empty());
+  }
+  backdrop->setEnabled(false);
+  const std::vector<engine::SpriteScatter::Point> last = twinScatter->points();
+  expectSamePoints(scatter->points(), last, "read at the end");
+  // Taken off, it goes on showing what it showed last, as does a copy made then.
+  for (int i = 0; i < 30; ++i) frame();
+  expectSamePoints(scatter->points(), last, "switched off");
+  expectSamePoints(engine.instantiate(backdrop->object()).getComponent<engine::SpriteScatter>()->points(), last,
+                   "copied");
+}
+
 TEST_F(StarBackdropTest, StarsTwinkleInStepsAndGoOnWhileTheGameIsPaused) {
   engine.time().setTimeScale(0);
   std::vector<float> seen;
