@@ -71,7 +71,6 @@ namespace content {
 namespace {
 
 using engine::capsule;
-using engine::circle;
 using engine::Distance;
 using engine::ellipse;
 using engine::intersect;
@@ -145,8 +144,8 @@ void face(PixelCanvas& cv, const Frame& f, float size, Rgba cheeks) {
   const float e = 0.11f * size;
   for (float side : {-1.0f, 1.0f}) {
     cv.fill(ellipse(f.at(0.3f * size * side, 0.12f * size), f.len(e), f.len(e * 1.25f)), kInk);
-    cv.fill(circle(f.at(0.3f * size * side + 0.035f * size, 0.17f * size), f.len(e * 0.38f)), kWhite);
-    cv.fill(circle(f.at(0.5f * size * side, -0.14f * size), f.len(0.1f * size)), withAlpha(cheeks, 0.55f),
+    cv.fill(engine::circle(f.at(0.3f * size * side + 0.035f * size, 0.17f * size), f.len(e * 0.38f)), kWhite);
+    cv.fill(engine::circle(f.at(0.5f * size * side, -0.14f * size), f.len(0.1f * size)), withAlpha(cheeks, 0.55f),
             f.len(0.05f * size));
   }
   std::vector<Vec2> mouth;
@@ -171,15 +170,15 @@ void paintPlanet(PixelCanvas& cv, const Sprite& s) {
     return subtract(ellipse(c, rx, ry), ellipse(c, rx * 0.74f, ry * 0.62f));
   };
   // Soft atmosphere so planets glow a little against the dark sky.
-  cv.fill(circle(c, body * 1.04f), withAlpha(shadeOf(s.color, 0.4f), 0.35f), body * 0.08f);
+  cv.fill(engine::circle(c, body * 1.04f), withAlpha(shadeOf(s.color, 0.4f), 0.35f), body * 0.08f);
   if (rings)  // back half of the ring, hidden behind the body further down
     cv.fill(intersect(ringBand(), [c](Vec2 p) { return p.y - c.y; }), shadeOf(ringColour, -0.2f));
-  cv.fill(circle(c, body), litSphere(c, body, s.color));
+  cv.fill(engine::circle(c, body), litSphere(c, body, s.color));
   if (bands > 0) {
     const float step = 2.0f * body / static_cast<float>(bands * 2 + 1);
     for (int i = 0; i < bands; ++i) {
       const float y = c.y - body + step * (static_cast<float>(i) * 2.0f + 1.5f);
-      cv.fill(intersect(circle(c, body * 0.985f), roundRect({c.x, y}, {body, step * 0.45f}, step * 0.45f)),
+      cv.fill(intersect(engine::circle(c, body * 0.985f), roundRect({c.x, y}, {body, step * 0.45f}, step * 0.45f)),
               withAlpha(s.accent, 0.6f), 2.0f);
     }
   } else if (param(s, "land", 0) >= 0.5f) {
@@ -190,23 +189,23 @@ void paintPlanet(PixelCanvas& cv, const Sprite& s) {
                                                                    {0.3f, 0.45f, 0.18f, 0.12f},
                                                                    {-0.3f, -0.45f, 0.22f, 0.14f}}};
     for (const auto& k : kLand)
-      cv.fill(intersect(circle(c, body * 0.97f), ellipse({c.x + k[0] * body, c.y - k[1] * body}, k[2] * body,
+      cv.fill(intersect(engine::circle(c, body * 0.97f), ellipse({c.x + k[0] * body, c.y - k[1] * body}, k[2] * body,
                                                          k[3] * body)),
               litSphere(c, body, s.accent), 2.0f);
     for (float side : {-1.0f, 1.0f})
-      cv.fill(intersect(circle(c, body * 0.99f), ellipse({c.x, c.y - side * body}, body * 0.55f, body * 0.16f)),
+      cv.fill(intersect(engine::circle(c, body * 0.99f), ellipse({c.x, c.y - side * body}, body * 0.55f, body * 0.16f)),
               withAlpha(kWhite, 0.9f), 2.0f);
   } else {
     static constexpr std::array<std::array<float, 3>, 4> kCraters = {
         {{-0.35f, 0.25f, 0.2f}, {0.3f, -0.3f, 0.15f}, {0.35f, 0.4f, 0.1f}, {-0.2f, -0.45f, 0.12f}}};
     for (const auto& k : kCraters) {
       const Vec2 at{c.x + k[0] * body, c.y - k[1] * body};
-      cv.fill(circle(at, k[2] * body), withAlpha(shadeOf(s.accent, -0.1f), 0.55f), 1.5f);
-      cv.fill(circle(at + Vec2{-0.02f * body, -0.02f * body}, k[2] * body * 0.7f), withAlpha(s.accent, 0.45f));
+      cv.fill(engine::circle(at, k[2] * body), withAlpha(shadeOf(s.accent, -0.1f), 0.55f), 1.5f);
+      cv.fill(engine::circle(at + Vec2{-0.02f * body, -0.02f * body}, k[2] * body * 0.7f), withAlpha(s.accent, 0.45f));
     }
   }
   // Night side: a gentle shadow on the lower right keeps the ball round.
-  cv.fill(subtract(circle(c, body), circle(c + Vec2{-0.22f * body, -0.22f * body}, body * 1.08f)),
+  cv.fill(subtract(engine::circle(c, body), engine::circle(c + Vec2{-0.22f * body, -0.22f * body}, body * 1.08f)),
           Rgba{0.05f, 0.03f, 0.15f, 0.28f}, body * 0.1f);
   shine(cv, c, body);
   if (rings) {  // front half of the ring crosses over the body
@@ -219,7 +218,7 @@ void paintPlanet(PixelCanvas& cv, const Sprite& s) {
 
 void paintSun(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
-  cv.fill(circle(f.c, f.len(0.8f)), withAlpha(s.accent, 0.45f), f.len(0.3f));  // halo, faded out before the edge
+  cv.fill(engine::circle(f.c, f.len(0.8f)), withAlpha(s.accent, 0.45f), f.len(0.3f));  // halo, faded out before the edge
   for (int i = 0; i < 12; ++i) {
     const float a = static_cast<float>(i) * 30.0f * kDegToRad;
     const float b = a + 0.13f, d = a - 0.13f;
@@ -228,7 +227,7 @@ void paintSun(PixelCanvas& cv, const Sprite& s) {
             shadeOf(s.accent, 0.2f), 2.0f);
   }
   const float body = f.len(0.64f);
-  cv.fill(circle(f.c, body), [&](Vec2 p) {
+  cv.fill(engine::circle(f.c, body), [&](Vec2 p) {
     const float t = (p - f.c).length() / body;
     return mix(shadeOf(s.color, 0.45f), s.accent, t * t);
   });
@@ -250,17 +249,17 @@ void paintSpaceCentre(PixelCanvas& cv, const Sprite& s) {
             shadeOf(s.accent, 0.45f));
   }
   cv.fill(ring(f.c, f.len(0.36f), f.len(0.1f)), shadeOf(s.color, -0.15f));
-  cv.fill(circle(f.c, f.len(0.3f)), outlineOf(s.color));
-  cv.fill(circle(f.c, f.len(0.27f)), litSphere(f.c, f.len(0.27f), s.color));
-  cv.fill(circle(f.c, f.len(0.12f)), Rgba{0.55f, 0.85f, 1, 1});
+  cv.fill(engine::circle(f.c, f.len(0.3f)), outlineOf(s.color));
+  cv.fill(engine::circle(f.c, f.len(0.27f)), litSphere(f.c, f.len(0.27f), s.color));
+  cv.fill(engine::circle(f.c, f.len(0.12f)), Rgba{0.55f, 0.85f, 1, 1});
   shine(cv, f.c, f.len(0.27f));
   for (int i = 0; i < 6; ++i) {
     const float a = (static_cast<float>(i) * 60.0f + 30.0f) * kDegToRad;
-    cv.fill(circle(f.at(0.36f * std::cos(a), 0.36f * std::sin(a)), f.len(0.035f)),
+    cv.fill(engine::circle(f.at(0.36f * std::cos(a), 0.36f * std::sin(a)), f.len(0.035f)),
             i % 2 == 0 ? Rgba{1, 0.85f, 0.2f, 1} : Rgba{0.4f, 1, 0.5f, 1});
   }
   cv.fill(capsule(f.at(0, 0.3f), f.at(0, 0.55f), f.len(0.02f)), shadeOf(s.color, -0.3f));
-  cv.fill(circle(f.at(0, 0.58f), f.len(0.05f)), Rgba{1, 0.35f, 0.4f, 1});
+  cv.fill(engine::circle(f.at(0, 0.58f), f.len(0.05f)), Rgba{1, 0.35f, 0.4f, 1});
 }
 
 // A rocket pointing up that fills the canvas; shared by hulls, boosters and flying rockets.
@@ -303,8 +302,8 @@ void paintRocketBody(PixelCanvas& cv, Rgba body, Rgba trim, int variant, int win
   for (int i = 0; i < windows; ++i) {
     const Vec2 wc = at(0, noseBase - 0.2f - 0.34f * static_cast<float>(i));
     const float r = std::min(w * 0.5f * bw * 0.62f, h * 0.11f);
-    cv.fill(circle(wc, r), shadeOf(Rgba{0.8f, 0.85f, 0.95f, 1}, -0.2f));
-    cv.fill(circle(wc, r * 0.78f), Rgba{0.45f, 0.8f, 1, 1});
+    cv.fill(engine::circle(wc, r), shadeOf(Rgba{0.8f, 0.85f, 0.95f, 1}, -0.2f));
+    cv.fill(engine::circle(wc, r * 0.78f), Rgba{0.45f, 0.8f, 1, 1});
     cv.fill(ellipse(wc + Vec2{-r * 0.25f, -r * 0.25f}, r * 0.3f, r * 0.2f), withAlpha(kWhite, 0.8f));
   }
 }
@@ -312,7 +311,7 @@ void paintRocketBody(PixelCanvas& cv, Rgba body, Rgba trim, int variant, int win
 void paintExhaust(PixelCanvas& cv, const Sprite& s) {
   const float w = static_cast<float>(cv.width()), h = static_cast<float>(cv.height());
   auto flame = [&](float scale) {
-    return unite(circle({w * 0.5f, h * 0.3f}, w * 0.42f * scale),
+    return unite(engine::circle({w * 0.5f, h * 0.3f}, w * 0.42f * scale),
                  polygon({{w * 0.5f - w * 0.42f * scale, h * 0.3f}, {w * 0.5f, h * (0.3f + 0.68f * scale)},
                           {w * 0.5f + w * 0.42f * scale, h * 0.3f}}));
   };
@@ -336,15 +335,15 @@ void paintTank(PixelCanvas& cv, const Sprite& s) {
             s.accent, 1);
   }
   if (variant > 3)  // the bigger tanks show a little gauge
-    cv.fill(circle(c, std::min(w, h) * 0.14f), withAlpha(kWhite, 0.85f));
+    cv.fill(engine::circle(c, std::min(w, h) * 0.14f), withAlpha(kWhite, 0.85f));
   cv.fill(roundRect({c.x - half.x * 0.45f, c.y}, {w * 0.06f, half.y * 0.7f}, w * 0.06f), withAlpha(kWhite, 0.35f));
 }
 
 void paintCoin(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
-  cv.fill(circle(f.c, f.len(0.97f)), outlineOf(s.accent));
-  cv.fill(circle(f.c, f.len(0.9f)), s.accent);
-  cv.fill(circle(f.c, f.len(0.74f)), litSphere(f.c, f.len(0.74f), s.color));
+  cv.fill(engine::circle(f.c, f.len(0.97f)), outlineOf(s.accent));
+  cv.fill(engine::circle(f.c, f.len(0.9f)), s.accent);
+  cv.fill(engine::circle(f.c, f.len(0.74f)), litSphere(f.c, f.len(0.74f), s.color));
   cv.fill(polygon(starPoints(f.c, f.len(0.5f), f.len(0.22f), 5)), shadeOf(s.accent, 0.1f), 1.5f);
   cv.fill(polygon(starPoints(f.c + Vec2{-f.len(0.03f), -f.len(0.03f)}, f.len(0.42f), f.len(0.18f), 5)),
           shadeOf(s.color, 0.35f), 1.5f);
@@ -360,7 +359,7 @@ void paintFuel(PixelCanvas& cv, const Sprite& s) {
           litSphere(f.at(0, -0.08f), f.len(0.8f), s.color));
   // A water-drop: a circle with a point on top.
   const Vec2 d = f.at(0, -0.2f);
-  cv.fill(unite(circle(d, f.len(0.3f)), polygon({d + Vec2{-f.len(0.26f), -f.len(0.15f)}, f.at(0, 0.48f),
+  cv.fill(unite(engine::circle(d, f.len(0.3f)), polygon({d + Vec2{-f.len(0.26f), -f.len(0.15f)}, f.at(0, 0.48f),
                                                  d + Vec2{f.len(0.26f), -f.len(0.15f)}})),
           s.accent, 1.5f);
   cv.fill(ellipse(d + Vec2{-f.len(0.1f), -f.len(0.02f)}, f.len(0.06f), f.len(0.1f)), withAlpha(kWhite, 0.7f));
@@ -392,17 +391,17 @@ void paintRock(PixelCanvas& cv, const Sprite& s) {
   static constexpr std::array<std::array<float, 3>, 3> kCraters = {
       {{-0.3f, 0.2f, 0.2f}, {0.3f, -0.15f, 0.16f}, {0.05f, -0.5f, 0.1f}}};
   for (const auto& k : kCraters) {
-    cv.fill(circle(f.at(k[0], k[1]), f.len(k[2])), shadeOf(s.accent, -0.2f), 1.5f);
-    cv.fill(circle(f.at(k[0] + 0.03f, k[1] - 0.03f), f.len(k[2] * 0.8f)), s.accent, 1.5f);
+    cv.fill(engine::circle(f.at(k[0], k[1]), f.len(k[2])), shadeOf(s.accent, -0.2f), 1.5f);
+    cv.fill(engine::circle(f.at(k[0] + 0.03f, k[1] - 0.03f), f.len(k[2] * 0.8f)), s.accent, 1.5f);
   }
   shine(cv, f.c, f.len(0.75f));
 }
 
 void paintStar(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
-  cv.fill(circle(f.c, f.len(0.55f)), withAlpha(s.color, 0.35f), f.len(0.4f));
+  cv.fill(engine::circle(f.c, f.len(0.55f)), withAlpha(s.color, 0.35f), f.len(0.4f));
   cv.fill(polygon(starPoints(f.c, f.len(0.95f), f.len(0.4f), 5)), s.color, std::max(1.0f, f.len(0.08f)));
-  cv.fill(circle(f.c, f.len(0.22f)), shadeOf(s.color, 0.6f), std::max(1.0f, f.len(0.1f)));
+  cv.fill(engine::circle(f.c, f.len(0.22f)), shadeOf(s.color, 0.6f), std::max(1.0f, f.len(0.1f)));
 }
 
 void paintGaugeFrame(PixelCanvas& cv, const Sprite& s) {
@@ -452,8 +451,8 @@ void paintBadge(PixelCanvas& cv, const Sprite& s) {
     cv.fill(polygon({f.at(0.1f * side, -0.1f), f.at(0.55f * side, -0.98f), f.at(0.3f * side, -0.85f),
                      f.at(0.15f * side, -0.98f), f.at(-0.15f * side, -0.2f)}),
             side < 0 ? shadeOf(s.accent, -0.15f) : s.accent, 1.5f);
-  cv.fill(circle(f.at(0, 0.22f), f.len(0.72f)), outlineOf(s.color));
-  cv.fill(circle(f.at(0, 0.22f), f.len(0.64f)), litSphere(f.at(0, 0.22f), f.len(0.64f), s.color));
+  cv.fill(engine::circle(f.at(0, 0.22f), f.len(0.72f)), outlineOf(s.color));
+  cv.fill(engine::circle(f.at(0, 0.22f), f.len(0.64f)), litSphere(f.at(0, 0.22f), f.len(0.64f), s.color));
   cv.fill(polygon(starPoints(f.at(0, 0.22f), f.len(0.45f), f.len(0.2f), 5)), s.accent, 1.5f);
   shine(cv, f.at(0, 0.22f), f.len(0.64f));
 }
@@ -461,17 +460,17 @@ void paintBadge(PixelCanvas& cv, const Sprite& s) {
 void paintGuide(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
   cv.fill(capsule(f.at(0, 0.6f), f.at(0.12f, 0.88f), f.len(0.035f)), outlineOf(s.color));
-  cv.fill(circle(f.at(0.12f, 0.9f), f.len(0.09f)), s.accent);
-  cv.fill(circle(f.at(0, -0.05f), f.len(0.8f)), outlineOf(s.color));
-  cv.fill(circle(f.at(0, -0.05f), f.len(0.74f)), litSphere(f.at(0, -0.05f), f.len(0.74f), s.color));
+  cv.fill(engine::circle(f.at(0.12f, 0.9f), f.len(0.09f)), s.accent);
+  cv.fill(engine::circle(f.at(0, -0.05f), f.len(0.8f)), outlineOf(s.color));
+  cv.fill(engine::circle(f.at(0, -0.05f), f.len(0.74f)), litSphere(f.at(0, -0.05f), f.len(0.74f), s.color));
   shine(cv, f.at(0, -0.05f), f.len(0.74f));
   const Frame faceFrame{f.at(0, -0.1f), f.r};
   // Bigger, rounder eyes than the sun's: the guide is the one who looks at the child.
   for (float side : {-1.0f, 1.0f}) {
-    cv.fill(circle(faceFrame.at(0.27f * side, 0.1f), f.len(0.17f)), kWhite);
-    cv.fill(circle(faceFrame.at(0.27f * side + 0.03f, 0.07f), f.len(0.1f)), kInk);
-    cv.fill(circle(faceFrame.at(0.27f * side + 0.06f, 0.12f), f.len(0.035f)), kWhite);
-    cv.fill(circle(faceFrame.at(0.47f * side, -0.2f), f.len(0.09f)), withAlpha(s.accent, 0.6f), f.len(0.04f));
+    cv.fill(engine::circle(faceFrame.at(0.27f * side, 0.1f), f.len(0.17f)), kWhite);
+    cv.fill(engine::circle(faceFrame.at(0.27f * side + 0.03f, 0.07f), f.len(0.1f)), kInk);
+    cv.fill(engine::circle(faceFrame.at(0.27f * side + 0.06f, 0.12f), f.len(0.035f)), kWhite);
+    cv.fill(engine::circle(faceFrame.at(0.47f * side, -0.2f), f.len(0.09f)), withAlpha(s.accent, 0.6f), f.len(0.04f));
   }
   std::vector<Vec2> mouth;
   for (int i = 0; i <= 12; ++i) {
@@ -486,14 +485,14 @@ void paintAvatar(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
   const int kind = intParam(s, "kind", 0, 0, 9);
   const Rgba tile = s.accent, body = s.color, edge = outlineOf(s.color);
-  cv.fill(circle(f.at(0, 0), f.len(0.98f)), outlineOf(tile));
-  cv.fill(circle(f.at(0, 0), f.len(0.92f)), litSphere(f.at(0, 0), f.len(0.92f), tile));
+  cv.fill(engine::circle(f.at(0, 0), f.len(0.98f)), outlineOf(tile));
+  cv.fill(engine::circle(f.at(0, 0), f.len(0.92f)), litSphere(f.at(0, 0), f.len(0.92f), tile));
   const Rgba pink{1.0f, 0.55f, 0.65f, 1};
   const Vec2 head = f.at(0, -0.08f);
   const float r = f.len(0.56f);
   auto roundHead = [&] {
-    cv.fill(circle(head, r + f.len(0.04f)), edge);
-    cv.fill(circle(head, r), litSphere(head, r, body));
+    cv.fill(engine::circle(head, r + f.len(0.04f)), edge);
+    cv.fill(engine::circle(head, r), litSphere(head, r, body));
   };
   const Frame faceFrame{head, r};
   switch (kind) {
@@ -510,9 +509,9 @@ void paintAvatar(PixelCanvas& cv, const Sprite& s) {
       break;
     case 2:  // bear: round ears, a light snout
       for (float side : {-1.0f, 1.0f}) {
-        cv.fill(circle(f.at(0.42f * side, 0.4f), f.len(0.2f)), edge);
-        cv.fill(circle(f.at(0.42f * side, 0.4f), f.len(0.16f)), body);
-        cv.fill(circle(f.at(0.42f * side, 0.4f), f.len(0.08f)), shadeOf(body, 0.35f));
+        cv.fill(engine::circle(f.at(0.42f * side, 0.4f), f.len(0.2f)), edge);
+        cv.fill(engine::circle(f.at(0.42f * side, 0.4f), f.len(0.16f)), body);
+        cv.fill(engine::circle(f.at(0.42f * side, 0.4f), f.len(0.08f)), shadeOf(body, 0.35f));
       }
       roundHead();
       cv.fill(ellipse(faceFrame.at(0, -0.28f), f.len(0.2f), f.len(0.14f)), shadeOf(body, 0.45f));
@@ -531,23 +530,23 @@ void paintAvatar(PixelCanvas& cv, const Sprite& s) {
       break;
     case 4:  // mouse: big round ears
       for (float side : {-1.0f, 1.0f}) {
-        cv.fill(circle(f.at(0.5f * side, 0.38f), f.len(0.3f)), edge);
-        cv.fill(circle(f.at(0.5f * side, 0.38f), f.len(0.26f)), body);
-        cv.fill(circle(f.at(0.5f * side, 0.38f), f.len(0.16f)), pink);
+        cv.fill(engine::circle(f.at(0.5f * side, 0.38f), f.len(0.3f)), edge);
+        cv.fill(engine::circle(f.at(0.5f * side, 0.38f), f.len(0.26f)), body);
+        cv.fill(engine::circle(f.at(0.5f * side, 0.38f), f.len(0.16f)), pink);
       }
       roundHead();
       face(cv, faceFrame, 1, pink);
-      cv.fill(circle(faceFrame.at(0, -0.18f), f.len(0.06f)), pink);
+      cv.fill(engine::circle(faceFrame.at(0, -0.18f), f.len(0.06f)), pink);
       break;
     case 5:  // frog: eyes on top, a wide smile
       cv.fill(ellipse(head, r * 1.1f + f.len(0.04f), r * 0.85f + f.len(0.04f)), edge);
       cv.fill(ellipse(head, r * 1.1f, r * 0.85f), litSphere(head, r, body));
       for (float side : {-1.0f, 1.0f}) {
         const Vec2 eye = f.at(0.32f * side, 0.4f);
-        cv.fill(circle(eye, f.len(0.2f)), edge);
-        cv.fill(circle(eye, f.len(0.16f)), kWhite);
-        cv.fill(circle(eye + Vec2{f.len(0.02f), f.len(0.02f)}, f.len(0.08f)), kInk);
-        cv.fill(circle(faceFrame.at(0.55f * side, -0.25f), f.len(0.07f)), withAlpha(pink, 0.6f), f.len(0.03f));
+        cv.fill(engine::circle(eye, f.len(0.2f)), edge);
+        cv.fill(engine::circle(eye, f.len(0.16f)), kWhite);
+        cv.fill(engine::circle(eye + Vec2{f.len(0.02f), f.len(0.02f)}, f.len(0.08f)), kInk);
+        cv.fill(engine::circle(faceFrame.at(0.55f * side, -0.25f), f.len(0.07f)), withAlpha(pink, 0.6f), f.len(0.03f));
       }
       {
         std::vector<Vec2> mouth;
@@ -570,9 +569,9 @@ void paintAvatar(PixelCanvas& cv, const Sprite& s) {
     case 7:  // ringed planet with a smile
       cv.fill(subtract(ellipse(head, f.len(0.85f), f.len(0.22f)), ellipse(head, f.len(0.6f), f.len(0.12f))),
               shadeOf(s.accent, -0.3f));
-      cv.fill(circle(head, r * 0.9f), litSphere(head, r, body));
+      cv.fill(engine::circle(head, r * 0.9f), litSphere(head, r, body));
       for (int i = 0; i < 2; ++i)
-        cv.fill(intersect(circle(head, r * 0.88f), roundRect(f.at(0, 0.05f - 0.3f * static_cast<float>(i)), {r, f.len(0.05f)}, f.len(0.05f))),
+        cv.fill(intersect(engine::circle(head, r * 0.88f), roundRect(f.at(0, 0.05f - 0.3f * static_cast<float>(i)), {r, f.len(0.05f)}, f.len(0.05f))),
                 withAlpha(shadeOf(body, -0.2f), 0.7f));
       face(cv, Frame{head, r * 0.8f}, 1, pink);
       cv.fill(intersect(subtract(ellipse(head, f.len(0.85f), f.len(0.22f)), ellipse(head, f.len(0.6f), f.len(0.12f))),
@@ -583,7 +582,7 @@ void paintAvatar(PixelCanvas& cv, const Sprite& s) {
       roundHead();
       for (const auto& k : {std::array<float, 4>{-0.35f, 0.3f, 0.3f, 0.2f}, std::array<float, 4>{0.4f, -0.05f, 0.22f, 0.34f},
                             std::array<float, 4>{-0.25f, -0.5f, 0.22f, 0.14f}})
-        cv.fill(intersect(circle(head, r * 0.97f), ellipse({head.x + k[0] * r, head.y - k[1] * r}, k[2] * r, k[3] * r)),
+        cv.fill(intersect(engine::circle(head, r * 0.97f), ellipse({head.x + k[0] * r, head.y - k[1] * r}, k[2] * r, k[3] * r)),
                 Rgba{0.35f, 0.8f, 0.4f, 1}, 2);
       face(cv, Frame{head, r * 0.8f}, 1, pink);
       break;
@@ -591,18 +590,18 @@ void paintAvatar(PixelCanvas& cv, const Sprite& s) {
       roundHead();
       for (const auto& k : {std::array<float, 3>{-0.5f, 0.45f, 0.14f}, std::array<float, 3>{0.55f, 0.35f, 0.1f},
                             std::array<float, 3>{0.45f, -0.55f, 0.12f}})
-        cv.fill(circle({head.x + k[0] * r, head.y - k[1] * r}, k[2] * r), withAlpha(shadeOf(body, -0.25f), 0.7f), 1.5f);
+        cv.fill(engine::circle({head.x + k[0] * r, head.y - k[1] * r}, k[2] * r), withAlpha(shadeOf(body, -0.25f), 0.7f), 1.5f);
       face(cv, faceFrame, 1, pink);
       break;
     default: {  // the guide, in the tile's colours
       cv.fill(capsule(f.at(0, 0.42f), f.at(0.1f, 0.7f), f.len(0.03f)), edge);
-      cv.fill(circle(f.at(0.1f, 0.72f), f.len(0.08f)), pink);
+      cv.fill(engine::circle(f.at(0.1f, 0.72f), f.len(0.08f)), pink);
       roundHead();
       shine(cv, head, r);
       for (float side : {-1.0f, 1.0f}) {
-        cv.fill(circle(faceFrame.at(0.3f * side, 0.1f), f.len(0.13f)), kWhite);
-        cv.fill(circle(faceFrame.at(0.3f * side + 0.03f, 0.07f), f.len(0.075f)), kInk);
-        cv.fill(circle(faceFrame.at(0.3f * side + 0.06f, 0.12f), f.len(0.027f)), kWhite);
+        cv.fill(engine::circle(faceFrame.at(0.3f * side, 0.1f), f.len(0.13f)), kWhite);
+        cv.fill(engine::circle(faceFrame.at(0.3f * side + 0.03f, 0.07f), f.len(0.075f)), kInk);
+        cv.fill(engine::circle(faceFrame.at(0.3f * side + 0.06f, 0.12f), f.len(0.027f)), kWhite);
       }
       std::vector<Vec2> mouth;
       for (int i = 0; i <= 12; ++i) {
@@ -682,10 +681,10 @@ void paintLogo(PixelCanvas& cv, const Sprite& s) {
   // The orbit behind the planet, then the planet, then the orbit's front half.
   const auto orbit = [&](Vec2 p) { return std::fabs(ellipse(planet, f.len(0.8f), f.len(0.28f))(p)) - f.len(0.035f); };
   cv.fill(orbit, withAlpha(kWhite, 0.7f), 1.5f);
-  cv.fill(circle(planet, pr + f.len(0.04f)), outlineOf(s.accent));
-  cv.fill(circle(planet, pr), litSphere(planet, pr, s.accent));
+  cv.fill(engine::circle(planet, pr + f.len(0.04f)), outlineOf(s.accent));
+  cv.fill(engine::circle(planet, pr), litSphere(planet, pr, s.accent));
   for (const auto& [u, v, r] : {std::array<float, 3>{-0.38f, -0.05f, 0.17f}, {-0.05f, -0.42f, 0.2f}, {0.02f, 0.0f, 0.09f}})
-    cv.fill(intersect(circle(planet, pr), circle(f.at(u, v), f.len(r))), Rgba{0.35f, 0.8f, 0.4f, 1}, 1.5f);
+    cv.fill(intersect(engine::circle(planet, pr), engine::circle(f.at(u, v), f.len(r))), Rgba{0.35f, 0.8f, 0.4f, 1}, 1.5f);
   shine(cv, planet, pr);
   cv.fill(intersect(orbit, [&](Vec2 p) { return planet.y - p.y; }), withAlpha(kWhite, 0.85f), 1.5f);
   // The rocket climbing past, with its flame.
@@ -713,15 +712,15 @@ void paintPadlock(PixelCanvas& cv, const Sprite& s) {
   const Vec2 body = f.at(0, -0.32f);
   cv.fill(roundRect(body, {f.len(0.74f), f.len(0.58f)}, f.len(0.18f)), outlineOf(s.color));
   cv.fill(roundRect(body, {f.len(0.66f), f.len(0.5f)}, f.len(0.14f)), litSphere(body, f.len(0.7f), s.color));
-  cv.fill(unite(circle(f.at(0, -0.22f), f.len(0.14f)), capsule(f.at(0, -0.22f), f.at(0, -0.52f), f.len(0.07f))),
+  cv.fill(unite(engine::circle(f.at(0, -0.22f), f.len(0.14f)), capsule(f.at(0, -0.22f), f.at(0, -0.52f), f.len(0.07f))),
           s.accent, 1.5f);
   shine(cv, body, f.len(0.6f));
 }
 
 void paintTurntable(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
-  cv.fill(circle(f.c, f.len(0.99f)), outlineOf(s.color));
-  cv.fill(circle(f.c, f.len(0.95f)), litSphere(f.c, f.len(0.95f), s.color));
+  cv.fill(engine::circle(f.c, f.len(0.99f)), outlineOf(s.color));
+  cv.fill(engine::circle(f.c, f.len(0.95f)), litSphere(f.c, f.len(0.95f), s.color));
   cv.fill(ring(f.c, f.len(0.8f), f.len(0.05f)), shadeOf(s.color, -0.25f));
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 45 * kDegToRad;
@@ -732,10 +731,10 @@ void paintTurntable(PixelCanvas& cv, const Sprite& s) {
   for (int i = 0; i < 24; ++i) {
     const float a = static_cast<float>(i) * 15 * kDegToRad;
     const Vec2 p = f.at(0.88f * std::cos(a), 0.88f * std::sin(a));
-    cv.fill(circle(p, f.len(0.045f)), i % 2 ? s.accent : kWhite, 1.5f);
+    cv.fill(engine::circle(p, f.len(0.045f)), i % 2 ? s.accent : kWhite, 1.5f);
   }
-  cv.fill(circle(f.c, f.len(0.2f)), outlineOf(s.accent));
-  cv.fill(circle(f.c, f.len(0.16f)), litSphere(f.c, f.len(0.16f), s.accent));
+  cv.fill(engine::circle(f.c, f.len(0.2f)), outlineOf(s.accent));
+  cv.fill(engine::circle(f.c, f.len(0.16f)), litSphere(f.c, f.len(0.16f), s.accent));
 }
 
 void paintGlowRing(PixelCanvas& cv, const Sprite& s) {
@@ -778,7 +777,7 @@ void paintIcon(PixelCanvas& cv, const Frame& f, int icon) {
       for (float x : {-0.15f, 0.15f})
         cv.fill(capsule(f.at(x, x < 0 ? 0.42f : 0.3f), f.at(x, x < 0 ? -0.3f : -0.42f), f.len(0.025f)),
                 Rgba{0.3f, 0.55f, 0.9f, 1});
-      cv.fill(circle(f.at(0.02f, 0.05f), f.len(0.08f)), Rgba{1, 0.4f, 0.4f, 1});
+      cv.fill(engine::circle(f.at(0.02f, 0.05f), f.len(0.08f)), Rgba{1, 0.4f, 0.4f, 1});
       break;
     }
     case 6:
@@ -840,13 +839,13 @@ void paintIcon(PixelCanvas& cv, const Frame& f, int icon) {
         for (float v : {-0.22f, 0.22f}) cv.fill(roundRect(f.at(u, v), {f.len(0.17f), f.len(0.17f)}, f.len(0.06f)), ink);
       break;
     case 15: {
-      Distance cog = circle(f.c, f.len(0.34f));
+      Distance cog = engine::circle(f.c, f.len(0.34f));
       for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 45 * kDegToRad;
         cog = unite(cog, capsule(f.at(0.3f * std::cos(a), 0.3f * std::sin(a)), f.at(0.46f * std::cos(a), 0.46f * std::sin(a)),
                                  f.len(0.085f)));
       }
-      cv.fill(subtract(cog, circle(f.c, f.len(0.14f))), ink, 1.5f);
+      cv.fill(subtract(cog, engine::circle(f.c, f.len(0.14f))), ink, 1.5f);
       break;
     }
     case 16:
@@ -866,10 +865,10 @@ void paintIcon(PixelCanvas& cv, const Frame& f, int icon) {
 
 void paintButton(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
-  cv.fill(circle(f.c + Vec2{0, f.len(0.04f)}, f.len(0.96f)), Rgba{0.05f, 0.03f, 0.2f, 0.35f}, f.len(0.06f));
-  cv.fill(circle(f.c, f.len(0.94f)), s.accent == Rgba{1, 1, 1, 1} ? kWhite : s.accent);
-  cv.fill(circle(f.c, f.len(0.84f)), litSphere(f.c, f.len(0.84f), s.color));
-  cv.fill(intersect(circle(f.c, f.len(0.84f)), ellipse(f.at(0, 0.42f), f.len(0.6f), f.len(0.36f))),
+  cv.fill(engine::circle(f.c + Vec2{0, f.len(0.04f)}, f.len(0.96f)), Rgba{0.05f, 0.03f, 0.2f, 0.35f}, f.len(0.06f));
+  cv.fill(engine::circle(f.c, f.len(0.94f)), s.accent == Rgba{1, 1, 1, 1} ? kWhite : s.accent);
+  cv.fill(engine::circle(f.c, f.len(0.84f)), litSphere(f.c, f.len(0.84f), s.color));
+  cv.fill(intersect(engine::circle(f.c, f.len(0.84f)), ellipse(f.at(0, 0.42f), f.len(0.6f), f.len(0.36f))),
           withAlpha(kWhite, 0.22f), f.len(0.1f));
   // The icon's soft shadow first, so white icons read on light buttons too.
   PixelCanvas icon(cv.width(), cv.height());
@@ -898,7 +897,7 @@ void paintBurst(PixelCanvas& cv, const Sprite& s) {
     cv.fill(polygon({f.c, f.at(std::cos(a) * 0.98f, std::sin(a) * 0.98f), f.at(std::cos(b) * 0.98f, std::sin(b) * 0.98f)}),
             ray, f.len(0.02f));
   }
-  cv.fill(circle(f.c, f.len(0.45f)), withAlpha(s.color, 0.5f), f.len(0.25f));
+  cv.fill(engine::circle(f.c, f.len(0.45f)), withAlpha(s.color, 0.5f), f.len(0.25f));
   for (int i = 0; i < 6; ++i) {
     const float a = (static_cast<float>(i) * 60.0f + 30.0f) * kDegToRad;
     cv.fill(polygon(starPoints(f.at(std::cos(a) * 0.72f, std::sin(a) * 0.72f), f.len(0.09f), f.len(0.04f), 5)), kWhite,
@@ -927,13 +926,13 @@ void paintHighlight(PixelCanvas& cv, const Sprite& s) {
 // A round flag in a white rim: the language it stands for, for a grown-up choosing one.
 void paintFlag(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
-  const auto disc = circle(f.c, f.len(0.84f));
+  const auto disc = engine::circle(f.c, f.len(0.84f));
   const Rgba red{0.89f, 0.04f, 0.09f, 1};
-  cv.fill(circle(f.c + Vec2{0, f.len(0.04f)}, f.len(0.96f)), Rgba{0.05f, 0.03f, 0.2f, 0.35f}, f.len(0.06f));
-  cv.fill(circle(f.c, f.len(0.94f)), kWhite);
+  cv.fill(engine::circle(f.c + Vec2{0, f.len(0.04f)}, f.len(0.96f)), Rgba{0.05f, 0.03f, 0.2f, 0.35f}, f.len(0.06f));
+  cv.fill(engine::circle(f.c, f.len(0.94f)), kWhite);
   if (intParam(s, "country", 1, 1, 2) == 1) {
     cv.fill(disc, red);
-    cv.fill(subtract(circle(f.at(-0.16f, 0), f.len(0.42f)), circle(f.at(-0.05f, 0), f.len(0.34f))), kWhite, 1.5f);
+    cv.fill(subtract(engine::circle(f.at(-0.16f, 0), f.len(0.42f)), engine::circle(f.at(-0.05f, 0), f.len(0.34f))), kWhite, 1.5f);
     cv.fill(polygon(starPoints(f.at(0.36f, 0), f.len(0.17f), f.len(0.07f), 5)), kWhite, 1.5f);
   } else {
     const Rgba blue{0.0f, 0.14f, 0.49f, 1};
@@ -955,11 +954,11 @@ void paintFlag(PixelCanvas& cv, const Sprite& s) {
 void paintSpanner(PixelCanvas& cv, const Sprite& s) {
   const Frame f = squareFrame(cv);
   const Vec2 head = f.at(0.45f, 0.45f), tail = f.at(-0.55f, -0.55f);
-  const auto shape = subtract(unite(capsule(head, tail, f.len(0.13f)), circle(head, f.len(0.34f))),
-                              unite(circle(f.at(0.62f, 0.62f), f.len(0.2f)), circle(tail, f.len(0.05f))));
+  const auto shape = subtract(unite(capsule(head, tail, f.len(0.13f)), engine::circle(head, f.len(0.34f))),
+                              unite(engine::circle(f.at(0.62f, 0.62f), f.len(0.2f)), engine::circle(tail, f.len(0.05f))));
   cv.fill([&](Vec2 p) { return shape(p) - f.len(0.04f); }, outlineOf(s.color), 1.5f);
   cv.fill(shape, litSphere(f.c, f.r, s.color), 1.5f);
-  cv.fill(circle(f.at(-0.1f, -0.1f), f.len(0.05f)), s.accent, 1.5f);
+  cv.fill(engine::circle(f.at(-0.1f, -0.1f), f.len(0.05f)), s.accent, 1.5f);
 }
 
 struct ArtEntry {

@@ -30,13 +30,13 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kViewHalfHeight = 5;
+constexpr float kMenuViewHalfHeight = 5;
 // The small buttons keep to the top corners of any screen.
-constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1};
+constexpr Vec2 kMenuTopLeft{0, 1}, kMenuTopRight{1, 1};
 
 // The guide waits out of view at "start" and walks in to "final" to greet the child: beside
 // the play button at the view's left edge, below it on an upright screen.
-void buildGuide(engine::Engine& e) {
+void buildMenuGuide(engine::Engine& e) {
   auto& guide = e.createObject("Guide");
   guide.addComponent<engine::ViewAnchor>(Vec2{0, 0.5f}).setPortrait({0, 0}, {3.55f, -1.6f}, 0.8f);
   auto& start = child(guide, "start", {-12, -2.4f, 0});
@@ -49,7 +49,7 @@ void buildGuide(engine::Engine& e) {
 // What a tap drops: a rock that tumbles down to the strip below the view.
 void buildRockDrop(engine::Engine& e) {
   auto& effect = e.createObject("MenuEffect");
-  effect.setPosition({0, -kViewHalfHeight - 2.5f, 0});
+  effect.setPosition({0, -kMenuViewHalfHeight - 2.5f, 0});
   auto& strip = effect.addComponent<engine::BoxCollider>();
   strip.setSize({60, 2});
   strip.setTrigger(true);
@@ -62,7 +62,7 @@ void buildRockDrop(engine::Engine& e) {
   rock.setActive(false);
   auto& rocks = child(effect, "Rocks");
   auto& bottom = child(effect, "bottom");
-  bottom.setPosition({0, -kViewHalfHeight + 1.6f, 0});
+  bottom.setPosition({0, -kMenuViewHalfHeight + 1.6f, 0});
   auto& drop = effect.addComponent<MenuEffectController>();
   drop.rock = &rock;
   drop.rocks = &rocks;
@@ -98,7 +98,7 @@ void buildBadgeCollection(engine::Engine& e, SceneObject& canvas, engine::Button
 
 SceneObject& switchButton(engine::Engine& e, SceneObject& canvas, const char* name, const char* art, Vec3 at) {
   auto& button = buttonElement(canvas, name, spriteNamed(e, art), {120, 120}, at).object();
-  button.addComponent<engine::ScreenAnchor>(kTopLeft);
+  button.addComponent<engine::ScreenAnchor>(kMenuTopLeft);
   placedAt(SwitchButtonChild::OffMark, imageElement(button, "Off", spriteNamed(e, "OffMark"), {120, 120}).object())
       .setActive(false);
   return button;
@@ -107,7 +107,7 @@ SceneObject& switchButton(engine::Engine& e, SceneObject& canvas, const char* na
 }  // namespace
 
 void buildMenuScene(engine::Engine& e) {
-  auto& cameraObject = sky::camera(e, {0, 0}, kViewHalfHeight);
+  auto& cameraObject = sky::camera(e, {0, 0}, kMenuViewHalfHeight);
   sky::stars(e, {0, 0}, {12, 6}, 45, 2);
   // The planet rises at the bottom-right corner of any view, the moon beside it.
   auto& planet = e.createObject("Planet");
@@ -118,7 +118,7 @@ void buildMenuScene(engine::Engine& e) {
   spriteChild(moon, "MoonSprite", spriteNamed(e, "MenuMoon"), {3.6f, -1.6f, 0}, -11);
 
   buildSoundAndMusic(e);  // the first menu of the run keeps it for every scene after
-  buildGuide(e);
+  buildMenuGuide(e);
   buildRockDrop(e);
 
   auto& canvasObject = e.createObject("MenuCanvas");
@@ -134,10 +134,10 @@ void buildMenuScene(engine::Engine& e) {
   switchButton(e, canvasObject, "MusicButton", "ButtonMusic", {-4.2f, 2.85f, 0});
   bindAudioSwitches(canvasObject);
   auto& badges = buttonElement(canvasObject, "BadgesButton", spriteNamed(e, "ButtonBadges"), {120, 120}, {5.6f, 2.85f, 0});
-  badges.object().addComponent<engine::ScreenAnchor>(kTopRight);
+  badges.object().addComponent<engine::ScreenAnchor>(kMenuTopRight);
   auto& moreGames =
       buttonElement(canvasObject, "MoreGamesButton", spriteNamed(e, "ButtonMoreGames"), {120, 120}, {4.2f, 2.85f, 0});
-  moreGames.object().addComponent<engine::ScreenAnchor>(kTopRight);
+  moreGames.object().addComponent<engine::ScreenAnchor>(kMenuTopRight);
   moreGames.object().setActive(false);  // offered only once the device is known to be online
   buildProfileCorner(e, canvasObject);
   buildBadgeCollection(e, canvasObject, badges);
@@ -151,7 +151,7 @@ void buildMenuScene(engine::Engine& e) {
     if (SceneLoader* l = loaderRef.get()) l->loadScene(scenes::kSpaceBuilder);
   });
 
-  loading::build(cameraObject, kViewHalfHeight);
+  loading::build(cameraObject, kMenuViewHalfHeight);
 }
 
 }  // namespace content

@@ -23,7 +23,7 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kViewHalfHeight = 5;
+constexpr float kProfilesViewHalfHeight = 5;
 
 // Where the pictures stand on the canvas, in canvas units: the columns and rows that make them
 // biggest on this screen, so that each is far over a fifth of the screen's height whether the
@@ -70,7 +70,7 @@ std::string avatarSprite(int avatar) {
 }
 
 void buildProfilesScene(engine::Engine& e) {
-  sky::camera(e, {0, 0}, kViewHalfHeight);
+  sky::camera(e, {0, 0}, kProfilesViewHalfHeight);
   sky::stars(e, {0, 0}, {12, 6}, 45, 3);
   buildSoundAndMusic(e);  // the guide asks, and the menu after keeps the same player
 

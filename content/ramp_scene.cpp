@@ -20,7 +20,7 @@ namespace content {
 
 namespace {
 
-constexpr float kViewHalfHeight = 7;
+constexpr float kRampViewHalfHeight = 7;
 constexpr engine::Vec2 kViewCentre{0, 1.5f};
 // One pass of the digit's pulse: grow, then shrink back; two passes show one digit.
 constexpr float kPulseSeconds = 0.5f;
@@ -38,7 +38,7 @@ constexpr engine::Vec2 kCountDownUpright{1.9f, 5.6f};
 
 void buildRampScene(engine::Engine& e) {
   buildSoundAndMusic(e);  // for a start in this scene; after the menu the menu's one stays
-  auto& cameraObject = sky::camera(e, kViewCentre, kViewHalfHeight);
+  auto& cameraObject = sky::camera(e, kViewCentre, kRampViewHalfHeight);
   // On an upright screen the view grows taller rather than cutting the tower.
   cameraObject.getComponent<engine::Camera>()->setMinimumHalfWidth(kMinimumHalfWidth);
   sky::stars(e, {0, 8}, {14, 12}, 70, 3);
@@ -98,7 +98,7 @@ void buildRampScene(engine::Engine& e) {
   follow.params.onComplete =
       engine::tween::call(loader, &SceneLoader::loadScene, std::string(scenes::kSpaceScene));
 
-  loading::build(cameraObject, kViewHalfHeight);
+  loading::build(cameraObject, kRampViewHalfHeight);
 }
 
 }  // namespace content

@@ -30,8 +30,8 @@ constexpr float kCogSize = 84;
 // The card, in canvas units from the screen's middle: a board in the top half with one row of
 // buttons, their names under them. Every button stands well above where the gate's answers
 // were, so the taps of a child who got through land on nothing.
-constexpr float kBoardY = 185;
-constexpr Vec2 kBoardSize{1180, 330};
+constexpr float kCardBoardY = 185;
+constexpr Vec2 kCardBoardSize{1180, 330};
 constexpr float kRowY = 175;
 constexpr float kEntrySize = 120;
 constexpr float kEntrySpacing = 60;
@@ -42,21 +42,21 @@ constexpr float kCloseSize = 90;
 constexpr float kPortraitScale = 0.6f;  // 1180 wide in 720
 constexpr float kPortraitBoardY = 300;
 static_assert(kRowY - kEntrySize / 2 > kGateAnswersTop + 25, "the card's buttons must stay clear of the answers");
-static_assert(kPortraitBoardY + (kRowY - kBoardY - kEntrySize / 2) * kPortraitScale > kGateAnswersTop + 25,
+static_assert(kPortraitBoardY + (kRowY - kCardBoardY - kEntrySize / 2) * kPortraitScale > kGateAnswersTop + 25,
               "upright, the card's buttons must stay clear of the answers too");
-static_assert(kBoardSize.x * kPortraitScale < 720, "upright, the board fits the screen's width");
+static_assert(kCardBoardSize.x * kPortraitScale < 720, "upright, the board fits the screen's width");
 static_assert(kCloseAt.y - kCloseSize / 2 > kRowY + kEntrySize / 2, "the close button stands above the row");
-static_assert(kBoardY - kBoardSize.y / 2 > kGateAnswersTop, "nothing of the card reaches down to the answers");
+static_assert(kCardBoardY - kCardBoardSize.y / 2 > kGateAnswersTop, "nothing of the card reaches down to the answers");
 
 // A local position in world units, from canvas units relative to a parent at `parentY`.
-Vec3 at(float x, float y, float parentY = 0) {
+Vec3 cardAt(float x, float y, float parentY = 0) {
   return {x / engine::kCanvasUnitsPerUnit, (y - parentY) / engine::kCanvasUnitsPerUnit, 0};
 }
 
 // The small cog that opens the gate once held, with the ring that fills while it is held.
 HoldButton& buildCog(engine::Engine& e, SceneObject& canvas) {
   auto& cog = buttonElement(canvas, "SettingsButton", spriteNamed(e, "ButtonSettings"), {kCogSize, kCogSize},
-                            at(kCogAt.x, kCogAt.y));
+                            cardAt(kCogAt.x, kCogAt.y));
   cog.object().addComponent<engine::ScreenAnchor>(Vec2{1, 0});
   auto& ring = imageElement(cog.object(), "HoldRing", spriteNamed(e, "HoldRing"), {kCogSize + 28, kCogSize + 28});
   ring.setType(engine::ImageType::Filled);
@@ -73,7 +73,7 @@ engine::Button& languageEntry(engine::Engine& e, SceneObject& entries, const cha
   engine::Button& button = addSettingsEntry(entries, name, spriteNamed(e, flag), label);
   SceneObject& chosen = *button.object().child(SettingsEntryChild::Mark);
   imageElement(chosen, "Ring", spriteNamed(e, "ChosenRing"), {kEntrySize + 44, kEntrySize + 44});
-  imageElement(chosen, "Tick", spriteNamed(e, "ChosenTick"), {50, 50}, at(46, 46));
+  imageElement(chosen, "Tick", spriteNamed(e, "ChosenTick"), {50, 50}, cardAt(46, 46));
   return button;
 }
 
@@ -97,7 +97,7 @@ engine::Button& addSettingsEntry(SceneObject& entries, const std::string& name, 
   engine::Button& button = buttonElement(entries, name, std::move(picture), {kEntrySize, kEntrySize});
   placedAt(SettingsEntryChild::Mark, element(button.object(), "Mark", {kEntrySize, kEntrySize}));
   auto& text = textElement(button.object(), "Label", label, {kEntrySize + kEntrySpacing - 8, 44}, 30,
-                           at(0, -kLabelDrop), rgb(255, 240, 170));
+                           cardAt(0, -kLabelDrop), rgb(255, 240, 170));
   text.setAlignment(engine::TextAlignment::MiddleCenter);
   placedAt(SettingsEntryChild::Label, text.object());
   return button;
@@ -110,15 +110,15 @@ SettingsCardParts buildSettingsCard(engine::Engine& e, SceneObject& canvas) {
   auto& card = panel.addComponent<SettingsCard>();
   card.audioSwitches = canvas.getComponent<AudioButtonController>();
   auto& board = imageElement(panel, "Board", sprite("SettingsBoard", "panel", {1, 1}, rgb(30, 40, 90, 240), rgb(120, 160, 255)),
-                             kBoardSize, at(0, kBoardY)).object();
+                             kCardBoardSize, cardAt(0, kCardBoardY)).object();
   board.addComponent<engine::ScreenAnchor>().setPortrait({0.5f, 0.5f}, {0, kPortraitBoardY}, kPortraitScale);
-  textElement(board, "Title", N_("Ayarlar"), {800, 60}, 44, at(0, 305, kBoardY), rgb(255, 240, 160))
+  textElement(board, "Title", N_("Ayarlar"), {800, 60}, 44, cardAt(0, 305, kCardBoardY), rgb(255, 240, 160))
       .setAlignment(engine::TextAlignment::MiddleCenter);
   auto& close = buttonElement(board, "SettingsClose", spriteNamed(e, "ButtonClose"), {kCloseSize, kCloseSize},
-                              at(kCloseAt.x, kCloseAt.y, kBoardY));
+                              cardAt(kCloseAt.x, kCloseAt.y, kCardBoardY));
   wire(close, card, &SettingsCard::close);
 
-  auto& entries = element(board, "SettingsEntries", {kBoardSize.x - 40, kEntrySize}, at(0, kRowY, kBoardY));
+  auto& entries = element(board, "SettingsEntries", {kCardBoardSize.x - 40, kEntrySize}, cardAt(0, kRowY, kCardBoardY));
   auto& row = entries.addComponent<engine::LayoutGroup>(engine::LayoutDirection::Horizontal, kEntrySpacing);
   row.setCentred(true);
   // TRANSLATORS: a language's own name, kept as it is in every language, so that its speakers find it.
@@ -137,7 +137,7 @@ SettingsCardParts buildSettingsCard(engine::Engine& e, SceneObject& canvas) {
   panel.setActive(false);
 
   QuestionManager& gate = buildAdditionGate(e, canvas, panel, "Settings");
-  imageElement(*gate.object().child(0)->child(0), "Emblem", spriteNamed(e, "ButtonSettings"), {80, 80}, at(-270, 170));
+  imageElement(*gate.object().child(0)->child(0), "Emblem", spriteNamed(e, "ButtonSettings"), {80, 80}, cardAt(-270, 170));
   const engine::Ref<QuestionManager> gateRef(gate);
   cog.onHeld.addListener([gateRef] {
     if (QuestionManager* g = gateRef.get()) g->openPanel();

@@ -9,8 +9,8 @@
 namespace engine {
 
 namespace {
-Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-Rgba mix(Rgba a, Rgba b, float t) {
+Vec3 mixKeys(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Rgba mixKeys(Rgba a, Rgba b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
@@ -23,7 +23,7 @@ T sample(const std::vector<AnimationKey<T>>& keys, float t) {
       const auto& a = keys[i - 1];
       const auto& b = keys[i];
       const float span = b.time - a.time;
-      return span > 0 ? mix(a.value, b.value, (t - a.time) / span) : b.value;
+      return span > 0 ? mixKeys(a.value, b.value, (t - a.time) / span) : b.value;
     }
   }
   return keys.back().value;

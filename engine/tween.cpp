@@ -78,7 +78,7 @@ Vec3 read(const SceneObject& o, TweenKind kind, bool local) {
   return {};
 }
 
-void write(SceneObject& o, TweenKind kind, bool local, Vec3 v) {
+void writeTweened(SceneObject& o, TweenKind kind, bool local, Vec3 v) {
   switch (kind) {
     case TweenKind::Move:
     case TweenKind::Shake: local ? o.setLocalPosition(v) : o.setPosition(v); break;
@@ -95,7 +95,7 @@ void writeNamed(SceneObject& o, const TweenState& s, Vec3 v) {
   Vec3 cur = read(o, s.kind, s.params.local);
   for (size_t i = 0; i < 3; ++i)
     if (s.named[i]) setComponent(cur, i, component(v, i));
-  write(o, s.kind, s.params.local, cur);
+  writeTweened(o, s.kind, s.params.local, cur);
 }
 
 // The world angle about z at which `o`'s up axis faces `point`, in the space the tween writes.
@@ -175,7 +175,7 @@ float apply(SceneObject& o, TweenState& s, float progress, bool exact) {
           }
       }
       s.written = s.base + s.offset;
-      write(o, s.kind, s.params.local, s.written);
+      writeTweened(o, s.kind, s.params.local, s.written);
       return progress;
     }
     case TweenKind::Value: {

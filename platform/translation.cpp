@@ -18,14 +18,14 @@ struct State {
   uint64_t generation = 1;
 };
 
-State& state() {
+State& translationState() {
   static State s;
   return s;
 }
 
 void changed() {
   ++_nl_msg_cat_cntr;
-  ++state().generation;
+  ++translationState().generation;
 }
 
 }  // namespace
@@ -44,27 +44,27 @@ bool open(const std::string& domain, const std::filesystem::path& directory, std
   }
   // The system's own messages (strerror in the log) stay untranslated, as they were before.
   bindtextdomain("libc", directory.c_str());
-  state().domain = domain;
+  translationState().domain = domain;
   changed();
   return true;
 }
 
 void setLanguage(std::string_view code) {
-  State& s = state();
+  State& s = translationState();
   if (s.language == code) return;
   s.language = code;
   setenv("LANGUAGE", s.language.c_str(), 1);
   changed();
 }
 
-const std::string& language() { return state().language; }
+const std::string& language() { return translationState().language; }
 
 std::string translate(const std::string& msgid) {
-  const State& s = state();
+  const State& s = translationState();
   if (s.domain.empty() || msgid.empty()) return msgid;  // "" would be the catalogue's header
   return dgettext(s.domain.c_str(), msgid.c_str());
 }
 
-uint64_t generation() { return state().generation; }
+uint64_t generation() { return translationState().generation; }
 
 }  // namespace engine::translation

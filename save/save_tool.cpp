@@ -35,7 +35,7 @@ Exit status: 0 success, 1 the file does not decode or cannot be written, 2 bad c
 )";
 
 // Reads and decodes a file, reporting to `err` on failure.
-bool load(const std::string& file, object_stream::DecodeResult& result, std::ostream& err) {
+bool loadStream(const std::string& file, object_stream::DecodeResult& result, std::ostream& err) {
   std::string error;
   const auto bytes = save_file::read(file, error);
   if (!bytes) {
@@ -52,14 +52,14 @@ bool load(const std::string& file, object_stream::DecodeResult& result, std::ost
 
 int dump(const std::string& file, std::ostream& out, std::ostream& err) {
   object_stream::DecodeResult result;
-  if (!load(file, result, err)) return 1;
+  if (!loadStream(file, result, err)) return 1;
   out << save_json::toJson(result.root).dump(2) << "\n";
   return 0;
 }
 
 int check(const std::string& file, std::ostream& out, std::ostream& err) {
   object_stream::DecodeResult result;
-  if (!load(file, result, err)) return 1;
+  if (!loadStream(file, result, err)) return 1;
   out << file << ": ok, " << object_stream::rootClassName(result.root) << "\n";
   return 0;
 }

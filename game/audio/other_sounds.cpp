@@ -9,7 +9,7 @@
 
 namespace {
 
-float volumeFor(int32_t soundId) {
+float otherVolumeFor(int32_t soundId) {
   if (soundId == sound_id::other::kSlideIn || soundId == sound_id::other::kSlideOut) return 1.0f;
   if (soundId == sound_id::other::kCountdown) return 0.8f;
   return 0.171f;
@@ -25,6 +25,6 @@ void OtherSounds::PlaySound(int32_t soundId) {
   // A cheer would talk over the guide: it belongs to its moment, so it is let go.
   if (voice_turns::speechOf(clip.get()) != engine::Speech::None && voice_turns::someoneElseSpeaking(engine(), source))
     return;
-  source->setVolume(volumeFor(soundId));
+  source->setVolume(otherVolumeFor(soundId));
   playFromStart(*source, std::move(clip));
 }

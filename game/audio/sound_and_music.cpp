@@ -5,7 +5,7 @@
 #include "game/core/flight_views.h"
 
 namespace {
-constexpr const char* kSpaceshipTag = "Spaceship";
+constexpr const char* kShipTag = "Spaceship";
 }  // namespace
 
 void SoundAndMusic::onCreated() {
@@ -22,10 +22,10 @@ void SoundAndMusic::onDestroyed() {
 void SoundAndMusic::OnSceneLoaded(const std::string& sceneName) {
   engine::Engine& e = engine();
   if (sceneName == scenes::kMenu) {
-    if (engine::SceneObject* ship = e.findWithTag(kSpaceshipTag)) e.destroy(*ship);
+    if (engine::SceneObject* ship = e.findWithTag(kShipTag)) e.destroy(*ship);
   } else if (sceneName == scenes::kSpaceBuilder) {
     // Only the launched spaceship goes; the workshop's new one stays.
-    for (engine::SceneObject* ship : e.findAllWithTag(kSpaceshipTag)) {
+    for (engine::SceneObject* ship : e.findAllWithTag(kShipTag)) {
       const auto* carried = ship->getComponent<CarriedSpaceship>();
       if (carried && carried->inUsage) {
         e.destroy(*ship);
@@ -33,7 +33,7 @@ void SoundAndMusic::OnSceneLoaded(const std::string& sceneName) {
       }
     }
   } else if (sceneName == scenes::kRamp) {
-    if (engine::SceneObject* ship = e.findWithTag(kSpaceshipTag))
+    if (engine::SceneObject* ship = e.findWithTag(kShipTag))
       if (auto* carried = ship->getComponent<CarriedSpaceship>()) carried->inUsage = true;
   }
 }

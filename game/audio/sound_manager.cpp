@@ -23,25 +23,24 @@ constexpr const char* kMenuGuide = "Start_00060";
 constexpr const char* kMenuGuideTalks = "final";
 constexpr const char* kMenuGuideWaits = "start";
 
-using namespace sound_id;
 // Only the flight's own player moves the guide, and only for the arrivals; later ids play without it.
-constexpr int32_t kLastGuideId = managers::kArriveNeptune;
+constexpr int32_t kLastGuideId = sound_id::managers::kArriveNeptune;
 constexpr int kOtherSoundsChild = 2;  // the effect player next to this one
 constexpr float kGuideLeadSeconds = 0.5f;  // the guide starts to leave this long before the clip ends
 constexpr double kLongestWaitSeconds = 8;  // a line that waited longer for another voice is let go
 
 float volumeFor(int32_t soundId) {
   // By id, whichever player asks: the flight's player shares the quiet and the loud ids of "Sound".
-  if (soundId == sound::kStrongEnough || soundId == sound::kTooWeak) return 0.1f;
-  if (soundId == sound::kGreeting) return 1.0f;
+  if (soundId == sound_id::sound::kStrongEnough || soundId == sound_id::sound::kTooWeak) return 0.1f;
+  if (soundId == sound_id::sound::kGreeting) return 1.0f;
   return 0.275f;
 }
 
 const std::shared_ptr<const engine::AnimationSet>& gestureFor(const SoundManager& m, int32_t soundId) {
   // Only the flight's player animates the guide, so these are its arrivals.
-  if (soundId == managers::kArriveMercury) return m.anim2;
-  if (soundId == managers::kArriveNeptune) return m.anim4;
-  if (soundId == managers::kArriveMars) return m.anim3;
+  if (soundId == sound_id::managers::kArriveMercury) return m.anim2;
+  if (soundId == sound_id::managers::kArriveNeptune) return m.anim4;
+  if (soundId == sound_id::managers::kArriveMars) return m.anim3;
   return m.anim1;
 }
 
@@ -66,28 +65,28 @@ OtherSounds* SoundManager::countedEffects() const {
 
 void SoundManager::PlaySound(int32_t soundId) {
   if (!isSoundActive) return;
-  if (soundId == sound::kCoin && !k) {
+  if (soundId == sound_id::sound::kCoin && !k) {
     // Every coin ticks softly, on top of whatever plays; every tenth is cheered as well.
     ++y;
     if (y % 10 == 0)
-      if (OtherSounds* effects = countedEffects()) effects->PlaySound(other::kCheerCoins);
+      if (OtherSounds* effects = countedEffects()) effects->PlaySound(sound_id::other::kCheerCoins);
     tick();
     return;
   }
-  if (soundId == sound::kObstacle && !k) {
+  if (soundId == sound_id::sound::kObstacle && !k) {
     const int32_t before = x++;
     if (x % 3 == 0)
       if (OtherSounds* effects = countedEffects())
-        effects->PlaySound(before % 2 == 0 ? other::kCheerCareful : other::kCheerGoOn);
+        effects->PlaySound(before % 2 == 0 ? sound_id::other::kCheerCareful : sound_id::other::kCheerGoOn);
   }
   speak(soundId);
 }
 
 void SoundManager::tick() {
   engine::AudioSource* source = audioSource();
-  std::shared_ptr<engine::AudioClip> clip = clipById(engine(), sounds, sound::kCoin, missingReported_, object().name());
+  std::shared_ptr<engine::AudioClip> clip = clipById(engine(), sounds, sound_id::sound::kCoin, missingReported_, object().name());
   if (!clip || !source || source->volume() <= 0) return;
-  source->playOneShot(clip, s ? 1.0f : volumeFor(sound::kCoin) / source->volume());
+  source->playOneShot(clip, s ? 1.0f : volumeFor(sound_id::sound::kCoin) / source->volume());
 }
 
 void SoundManager::speak(int32_t soundId) {
@@ -107,7 +106,7 @@ void SoundManager::speak(int32_t soundId) {
 
   const std::shared_ptr<engine::AudioClip>& current = source->clip();
   const bool withGuide = comp && orbo && soundId <= kLastGuideId;
-  const bool greeting = soundId == sound::kGreeting && engine().activeSceneName() == scenes::kMenu;
+  const bool greeting = soundId == sound_id::sound::kGreeting && engine().activeSceneName() == scenes::kMenu;
   if (!withGuide && !greeting) {
     // A new clip without its own guide: a guide still out for the old one must not stay on.
     sendGuideAway();

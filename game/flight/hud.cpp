@@ -15,12 +15,12 @@ constexpr float kPanelShrinkSeconds = 0.2f;
 constexpr float kFlashSeconds = 0.3f;
 constexpr float kCanvasUnitsPerHalfWorldUnit = 200;  // 100 canvas units per world unit, halved
 
-void setInteractable(engine::SceneObject* element, bool on) {
+void setHudInteractable(engine::SceneObject* element, bool on) {
   if (!element) return;
   if (auto* button = element->getComponent<engine::Button>()) button->setInteractable(on);
 }
 
-void setActive(engine::SceneObject* element, bool on) {
+void setHudActive(engine::SceneObject* element, bool on) {
   if (element) element->setActive(on);
 }
 
@@ -57,17 +57,17 @@ void UIManager::SetInGameUI(bool status) {
   if (status) {
     for (auto* element : {ingameMenuTopPanel.get(), ingameMenuPauseButton.get(), ingameMiniMapButton.get(),
                           ingameTurboButton.get(), left.get(), right.get()})
-      setActive(element, true);
+      setHudActive(element, true);
     Slide(ingameMenuTopPanel.get(), true, Arrival::None);
     Slide(ingameTurboButton.get(), true, Arrival::Activate);
     Slide(ingameMiniMapButton.get(), true, Arrival::Activate);
     Slide(ingameMenuPauseButton.get(), true, Arrival::Activate);
   } else {
-    setInteractable(ingameMenuPauseButton.get(), false);
-    setInteractable(ingameTurboButton.get(), false);
-    setInteractable(ingameMiniMapButton.get(), false);
-    setActive(left.get(), false);
-    setActive(right.get(), false);
+    setHudInteractable(ingameMenuPauseButton.get(), false);
+    setHudInteractable(ingameTurboButton.get(), false);
+    setHudInteractable(ingameMiniMapButton.get(), false);
+    setHudActive(left.get(), false);
+    setHudActive(right.get(), false);
     for (auto* element : {ingameMenuTopPanel.get(), ingameTurboButton.get(), ingameMiniMapButton.get(),
                           ingameMenuPauseButton.get()})
       Slide(element, false, Arrival::Disable);
@@ -77,7 +77,7 @@ void UIManager::SetInGameUI(bool status) {
 void UIManager::SetMiniMapUI(bool status) {
   engine::SceneObject* close = miniMapMenuCloseButton.get();
   if (status) {
-    setActive(close, true);
+    setHudActive(close, true);
     Slide(close, true, Arrival::Activate);
   } else {
     Slide(close, false, Arrival::Disable);
@@ -105,7 +105,7 @@ void UIManager::SetPausePanel(bool status) { GrowPanel(pausePanel.get(), status)
 
 void UIManager::SetGameOverPanel(bool status) { GrowPanel(gameOverPanel.get(), status); }
 
-void UIManager::ActivateButtonCollider(engine::SceneObject& element) { setInteractable(&element, true); }
+void UIManager::ActivateButtonCollider(engine::SceneObject& element) { setHudInteractable(&element, true); }
 
 void UIManager::DisableUIElement(engine::SceneObject& element) { element.setActive(false); }
 

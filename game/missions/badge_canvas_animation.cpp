@@ -16,7 +16,7 @@
 
 namespace {
 
-PlayerController* rocketController() {
+PlayerController* badgeRocketController() {
   engine::SceneObject* rocket = SceneObjects::Player().get();
   return rocket ? rocket->getComponent<PlayerController>() : nullptr;
 }
@@ -47,7 +47,7 @@ void BadgeCanvasAnimation::BadgeUnlocked(int32_t index) {
 void BadgeCanvasAnimation::CloseCanvas() { object().setActive(false); }
 
 void BadgeCanvasAnimation::onEnabled() {
-  if (PlayerController* rocket = rocketController()) rocket->StopMovement();
+  if (PlayerController* rocket = badgeRocketController()) rocket->StopMovement();
   if (engine::SceneObject* hud = SceneObjects::MainCanvas().get()) hud->setActive(false);
   if (engine::SceneObject* glow = imageEffect.get()) {
     const float full = glow->localScale().z;
@@ -60,7 +60,7 @@ void BadgeCanvasAnimation::onEnabled() {
 
 void BadgeCanvasAnimation::onDisabled() {
   engine().time().setTimeScale(1);
-  if (PlayerController* rocket = rocketController()) rocket->ResumeMovement();
+  if (PlayerController* rocket = badgeRocketController()) rocket->ResumeMovement();
   // The rocket flies on, and the camera goes with it whatever stopped it before.
   if (engine::SceneObject* cam = SceneObjects::Camera().get())
     if (auto* follower = cam->getComponent<CameraFollower>()) follower->setEnabled(true);

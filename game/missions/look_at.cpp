@@ -16,7 +16,7 @@
 
 namespace {
 constexpr engine::Rgba kGreen{0, 1, 0, 1};
-constexpr engine::Rgba kRed{1, 0, 0, 1};
+constexpr engine::Rgba kLookAtRed{1, 0, 0, 1};
 constexpr float kRadToDeg = 57.29578f;
 }  // namespace
 
@@ -60,7 +60,7 @@ void LookAt::onFrame() {
     if (auto* renderer = sprite->getComponent<engine::SpriteRenderer>()) {
       const float d = HeadingDifference(self.eulerAngles().z, rocket->eulerAngles().z);
       const bool offCourse = std::abs(d) >= kOnCourseDegrees;
-      renderer->setColor(offCourse ? kRed : kGreen);
+      renderer->setColor(offCourse ? kLookAtRed : kGreen);
       remindWhenLost(offCourse && sprite->activeInHierarchy());
     }
 

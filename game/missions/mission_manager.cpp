@@ -33,7 +33,7 @@ namespace {
 constexpr engine::Rgba kRevealed{1, 1, 1, 1};
 constexpr float kWarningSlideSeconds = 1.0f;
 
-PlanetManager* zoneOf(const engine::SceneObject& spaceObject) {
+PlanetManager* missionZoneOf(const engine::SceneObject& spaceObject) {
   engine::SceneObject* zone = spaceObject.child(BodyChild::PlanetZone);
   return zone ? zone->getComponent<PlanetManager>() : nullptr;
 }
@@ -42,7 +42,7 @@ void reveal(engine::SceneObject& spaceObject) {
   if (auto* sprite = spaceObject.getComponent<engine::SpriteRenderer>()) sprite->setColor(kRevealed);
 }
 
-void setActive(engine::SceneObject* o, bool on) {
+void setMissionActive(engine::SceneObject* o, bool on) {
   if (o) o->setActive(on);
 }
 
@@ -58,7 +58,7 @@ void MissionManager::Arrive(const Arrived& arrival) {
   engine::SceneObject* planet = arrival.planet.get();
   engine::SceneObject* trigger = arrival.trigger.get();
   MissionChecker* checker = trigger ? trigger->getComponent<MissionChecker>() : nullptr;
-  PlanetManager* zone = planet ? zoneOf(*planet) : nullptr;
+  PlanetManager* zone = planet ? missionZoneOf(*planet) : nullptr;
   if (!checker || !zone) return;
   const bool checkPoint = checker->checkPoint;
   if (checkPoint && ArrivalCounts(*planet)) {
@@ -87,7 +87,7 @@ engine::SceneObject* MissionManager::SpaceObjectOf(int32_t mission) {
   engine::SceneObject* spaceObject = registry ? registry->object().child(index) : nullptr;
   bool named = false;
   for (int32_t j = 0; j < mission && !named; ++j) named = (*missions)[static_cast<size_t>(j)].missionSpaceObjectsChildIndex == index;
-  const bool reachable = spaceObject && spaceObject->child(BodyChild::ArrivalTrigger) && zoneOf(*spaceObject) &&
+  const bool reachable = spaceObject && spaceObject->child(BodyChild::ArrivalTrigger) && missionZoneOf(*spaceObject) &&
                          spaceObject != SpaceObjects::Sun().get() && spaceObject != SpaceObjects::Earth().get() && !named;
   if (reachable) return spaceObject;
   if (std::find(reportedEntries_.begin(), reportedEntries_.end(), mission) == reportedEntries_.end()) {
@@ -129,7 +129,7 @@ void MissionManager::ActivateMissions() {
     if (j > missionIndex) {
       p->setActive(false);
     } else if (missionIndex != 0) {
-      if ((*missions)[static_cast<size_t>(j)].completed) zoneOf(*p)->planetUnlocked = true;
+      if ((*missions)[static_cast<size_t>(j)].completed) missionZoneOf(*p)->planetUnlocked = true;
       reveal(*p);
     }
   }
@@ -140,7 +140,7 @@ void MissionManager::ActivateMissions() {
   arrowActive = true;
   if (RunContext::of(engine()).spaceshipLevel < missionIndex + 1) {
     p->setActive(false);
-    zoneOf(*p)->planetUnlocked = false;
+    missionZoneOf(*p)->planetUnlocked = false;
     if (engine::SceneObject* panel = uyari.get()) {
       panel->setActive(true);
       MoveWarningTo(uyariStartPos);
@@ -148,11 +148,11 @@ void MissionManager::ActivateMissions() {
     }
     FlightContext::of(engine()).targetPoint = RunContext::of(engine()).checkpoint;
     if (engine::SceneObject* cam = SceneObjects::Camera().get()) {
-      setActive(cam->child(MainCameraChild::WayBackLeft), true);
-      setActive(cam->child(MainCameraChild::WayBackRight), true);
+      setMissionActive(cam->child(MainCameraChild::WayBackLeft), true);
+      setMissionActive(cam->child(MainCameraChild::WayBackRight), true);
     }
   } else {
-    setActive(zoneOf(*p)->objectTrigger.get(), true);
+    setMissionActive(missionZoneOf(*p)->objectTrigger.get(), true);
     FlightContext::of(engine()).targetPoint = p;
   }
   SetDistanceToTarget();
@@ -176,7 +176,7 @@ engine::Routine MissionManager::Wait() {
 
 engine::Routine MissionManager::Wait2() {
   co_await engine::WaitForSeconds{10};
-  setActive(uyari.get(), true);
+  setMissionActive(uyari.get(), true);
   MoveWarningTo(uyariStartPos);
   co_await engine::WaitForSeconds{kWarningSlideSeconds};
   startRoutine(Wait());
@@ -189,7 +189,7 @@ void MissionManager::SetDistanceToTarget() {
 }
 
 bool MissionManager::ArrivalCounts(const engine::SceneObject& planet) const {
-  const PlanetManager* zone = zoneOf(planet);
+  const PlanetManager* zone = missionZoneOf(planet);
   if (zone && zone->planetUnlocked) return true;
   if (!missions || missionIndex < 0 || missionIndex >= static_cast<int32_t>(missions->size())) return false;
   const ::SpaceObjects* registry = SceneObjects::SpaceObjects().get();
@@ -204,7 +204,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
     const engine::Vec3 at = planet.position();
     engine::tween::moveTo(*cam, {.x = at.x, .y = at.y}, {.time = 1.0f});
   }
-  PlanetManager* zone = zoneOf(planet);
+  PlanetManager* zone = missionZoneOf(planet);
   PlayerController* rocket = SceneObjects::Player() ? SceneObjects::Player()->getComponent<PlayerController>() : nullptr;
   engine::SceneObject* canvas = SceneObjects::MissionCompletedCanvas().get();
 
@@ -218,7 +218,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
     if (rocket) rocket->StopMovement();
     if (canvas) {
       canvas->setActive(true);
-      setActive(canvas->child(MissionCompletedCanvasChild::Panel), false);
+      setMissionActive(canvas->child(MissionCompletedCanvasChild::Panel), false);
     }
     return;
   }
@@ -247,7 +247,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   const int32_t count = static_cast<int32_t>(missions->size());
   engine::SceneObject* next = missionIndex < count ? SpaceObjectOf(missionIndex) : nullptr;
   if (next) {
-    setActive(arrow.get(), false);
+    setMissionActive(arrow.get(), false);
     reveal(*next);
     newPlanet = next->child(BodyChild::PlanetZone);
   } else {
@@ -263,7 +263,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
   SetDistanceToTarget();
   if (rocket) rocket->StopMovement();
   if (canvas) {
-    setActive(canvas->child(MissionCompletedCanvasChild::Panel), true);
+    setMissionActive(canvas->child(MissionCompletedCanvasChild::Panel), true);
     canvas->setActive(true);
   }
 
@@ -281,7 +281,7 @@ void MissionManager::UpdateMission(engine::SceneObject& planet, bool checkPoint)
 
 void MissionManager::CloseMissionCompletedEffectShowMiniMap() {
   if (PinchZoom* zoom = Managers::PinchZoom().get()) zoom->setEnabled(false);
-  setActive(SceneObjects::MissionCompletedCanvas().get(), false);
+  setMissionActive(SceneObjects::MissionCompletedCanvas().get(), false);
   if (::MiniMapManager* map = Managers::MiniMapManager().get()) map->ChangeStatusOfMiniMap();
   if (engine::SceneObject* rocket = SceneObjects::Player().get())
     if (auto* controller = rocket->getComponent<PlayerController>()) controller->ResumeMovement();

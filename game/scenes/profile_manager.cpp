@@ -8,13 +8,13 @@
 namespace {
 
 constexpr const char* kMenuPicture = "ProfileButton";  // the menu's corner shows the child playing
-constexpr engine::Rgba kDimmed{1, 1, 1, 0.35f};
-constexpr engine::Rgba kLit{1, 1, 1, 1};
+constexpr engine::Rgba kProfileDimmed{1, 1, 1, 0.35f};
+constexpr engine::Rgba kProfileLit{1, 1, 1, 1};
 
 void usable(engine::SceneObject* button, bool can) {
   if (!button) return;
   if (auto* b = button->getComponent<engine::Button>()) b->setInteractable(can);
-  if (auto* image = button->getComponent<engine::Image>()) image->setColor(can ? kLit : kDimmed);
+  if (auto* image = button->getComponent<engine::Image>()) image->setColor(can ? kProfileLit : kProfileDimmed);
 }
 
 }  // namespace

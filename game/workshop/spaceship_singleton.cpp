@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kDefaultColor = "#FF611AFF";
+constexpr const char* kSingletonDefaultColor = "#FF611AFF";
 
 }  // namespace
 
@@ -43,8 +43,8 @@ void SpaceshipSingleton::OnSceneLoaded(const std::string& scene) {
   auto colour = engine::Rgba::fromHex(text);
   if (!colour) {
     engine::log::warning("spaceship: \"" + text + "\" under colorID is not a colour; the exhaust keeps " +
-                         kDefaultColor);
-    colour = engine::Rgba::fromHex(kDefaultColor);
+                         kSingletonDefaultColor);
+    colour = engine::Rgba::fromHex(kSingletonDefaultColor);
   }
   engine::SceneObject* spaceship = engine().findWithTag("Spaceship");
   engine::SceneObject* holder = spaceship ? spaceship->child(SpaceshipChild::Exhaust) : nullptr;

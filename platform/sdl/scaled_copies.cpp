@@ -7,9 +7,9 @@ namespace engine::sdl {
 namespace {
 
 // A copy unused for this many frames (a second) goes; sizes that animate never stay.
-constexpr uint64_t kKeepFrames = 60;
+constexpr uint64_t kScaledKeepFrames = 60;
 // Prepared copies are the size they are on screen; this bounds them on any window.
-constexpr size_t kMaxBytes = 48u << 20;
+constexpr size_t kScaledMaxBytes = 48u << 20;
 constexpr int kMaxSide = 4096;
 
 }  // namespace
@@ -37,7 +37,7 @@ SDL_Texture* ScaledCopies::prepared(SDL_Texture& source, const SDL_Rect& part, i
   copy.lastFrame = frame_;
   if (copy.texture || !askedLastFrame) return copy.texture.get();
   const size_t bytes = size_t(w) * size_t(h) * 4;
-  if (bytes_ + bytes > kMaxBytes) return nullptr;
+  if (bytes_ + bytes > kScaledMaxBytes) return nullptr;
   TexturePtr made(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
   if (!made) return nullptr;
   // The same stretch and tint the copy would make, written once instead of blended each frame.
@@ -62,7 +62,7 @@ void ScaledCopies::endFrame() {
   if (frame_ % 16 != 0) return;
   std::erase_if(copies_, [this](const auto& entry) {
     const Copy& c = entry.second;
-    if (c.lastFrame + kKeepFrames >= frame_) return false;
+    if (c.lastFrame + kScaledKeepFrames >= frame_) return false;
     if (c.texture) {
       int w = 0, h = 0;
       SDL_QueryTexture(c.texture.get(), nullptr, nullptr, &w, &h);

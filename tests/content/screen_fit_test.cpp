@@ -204,7 +204,7 @@ TEST_P(ScreenFit, NothingShownIsCut) {
   EXPECT_LE(catalogues, 1) << "a catalogue waiting for its turn shows";
 }
 
-std::vector<SceneSize> cases() {
+std::vector<SceneSize> screenFitCases() {
   struct Moment {
     const char* scene;
     const char* moment;
@@ -226,7 +226,7 @@ std::vector<SceneSize> cases() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenFit, testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenFit, testing::ValuesIn(screenFitCases()),
                          [](const testing::TestParamInfo<SceneSize>& info) { return testing_support::sceneSizeName(info.param); });
 
 }  // namespace

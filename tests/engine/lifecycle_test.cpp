@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> gEvents;
 
 // Records every hook it receives, tagged with its object's name.
-class Recorder : public ComponentOf<Recorder> {
+class LifecycleRecorder : public ComponentOf<LifecycleRecorder> {
  public:
   void onCreated() override { note("created"); }
   void onEnabled() override { note("enabled"); }
@@ -48,10 +48,10 @@ class LifecycleTest : public ::testing::Test {
 TEST_F(LifecycleTest, LoadedSceneCreatesEverythingBeforeAnyFirstActive) {
   engine.registerScene("Level", [](Engine& e) {
     auto& root = e.createObject("root");
-    root.addComponent<Recorder>();
+    root.addComponent<LifecycleRecorder>();
     auto& child = e.createObject("child", &root);
-    child.addComponent<Recorder>().recordFrames = true;
-    e.createObject("other").addComponent<Recorder>();
+    child.addComponent<LifecycleRecorder>().recordFrames = true;
+    e.createObject("other").addComponent<LifecycleRecorder>();
     // Nothing runs while the scene is being built.
     EXPECT_TRUE(gEvents.empty());
   });
@@ -68,7 +68,7 @@ TEST_F(LifecycleTest, LoadedSceneCreatesEverythingBeforeAnyFirstActive) {
 TEST_F(LifecycleTest, InactiveObjectIsCreatedOnlyWhenFirstActivated) {
   auto& obj = engine.createObject("late");
   obj.setActive(false);
-  obj.addComponent<Recorder>();
+  obj.addComponent<LifecycleRecorder>();
   engine.runFrame(kFrame);
   EXPECT_TRUE(gEvents.empty());
   obj.setActive(true);
@@ -82,7 +82,7 @@ TEST_F(LifecycleTest, InactiveObjectIsCreatedOnlyWhenFirstActivated) {
 TEST_F(LifecycleTest, ParentDeactivationDisablesChildrenAndStopsTheirFrames) {
   auto& parent = engine.createObject("parent");
   auto& child = engine.createObject("child", &parent);
-  auto& rec = child.addComponent<Recorder>();
+  auto& rec = child.addComponent<LifecycleRecorder>();
   engine.runFrame(kFrame);
   gEvents.clear();
   rec.recordFrames = true;
@@ -97,7 +97,7 @@ TEST_F(LifecycleTest, DestructionWaitsForTheEndOfTheFrameAndEmptiesReferences) {
   auto& obj = engine.createObject("doomed");
   auto& child = engine.createObject("kid", &obj);
   Ref<SceneObject> objRef(obj), childRef(child);
-  Ref<Recorder> recRef(child.addComponent<Recorder>());
+  Ref<LifecycleRecorder> recRef(child.addComponent<LifecycleRecorder>());
   engine.runFrame(kFrame);
   gEvents.clear();
 
@@ -114,11 +114,11 @@ TEST_F(LifecycleTest, DestructionWaitsForTheEndOfTheFrameAndEmptiesReferences) {
 
 TEST_F(LifecycleTest, DestroyedComponentLeavesItsObject) {
   auto& obj = engine.createObject("host");
-  auto& rec = obj.addComponent<Recorder>();
-  Ref<Recorder> ref(rec);
+  auto& rec = obj.addComponent<LifecycleRecorder>();
+  Ref<LifecycleRecorder> ref(rec);
   engine.runFrame(kFrame);
   engine.destroy(rec);
-  EXPECT_EQ(obj.getComponent<Recorder>(), nullptr) << "a component on its way out is not found";
+  EXPECT_EQ(obj.getComponent<LifecycleRecorder>(), nullptr) << "a component on its way out is not found";
   engine.runFrame(kFrame);
   EXPECT_FALSE(ref);
   EXPECT_TRUE(obj.components().empty());
@@ -171,7 +171,7 @@ TEST_F(LifecycleTest, ReferenceDeclaredBeforeItsTargetTypeWorksOnceTheTypeIsComp
 }
 
 TEST_F(LifecycleTest, NoPhysicsStepsWhileTimeScaleIsZero) {
-  auto& rec = engine.createObject("body").addComponent<Recorder>();
+  auto& rec = engine.createObject("body").addComponent<LifecycleRecorder>();
   engine.runFor(1.0);
   EXPECT_EQ(rec.physicsSteps, 50) << "0.02 s steps for one second";
   engine.time().setTimeScale(0);

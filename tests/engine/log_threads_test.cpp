@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "tests/support/fixtures.h"
 
+using namespace engine;  // as in the other engine tests, which a unity batch compiles with this file
+
 TEST(LogThreads, LinesFromManyThreadsAllArriveWhileListenersComeAndGo) {
   testing_support::LogCapture capture;
   constexpr int kThreads = 4;

@@ -5,6 +5,8 @@
 
 #include "engine/printable.h"
 
+using namespace engine;  // as in the other engine tests, which a unity batch compiles with this file
+
 namespace {
 
 struct PrintableCase {

@@ -6,6 +6,8 @@
 #include "engine/preferences.h"
 #include "tests/support/fixtures.h"
 
+using namespace engine;  // as in the other engine tests, which a unity batch compiles with this file
+
 namespace {
 
 namespace fs = std::filesystem;

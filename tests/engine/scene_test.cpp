@@ -13,7 +13,7 @@ using testing_support::kFrame;
 
 namespace {
 
-std::vector<std::string> gEvents;
+std::vector<std::string> gSceneEvents;
 
 // Writes a counter file when destroyed and reads it when created, like the game's save owners.
 class FileOwner : public ComponentOf<FileOwner> {
@@ -23,11 +23,11 @@ class FileOwner : public ComponentOf<FileOwner> {
     int v = 0;
     in >> v;
     readValue = v;
-    gEvents.push_back(object().scene().name() + ":read " + std::to_string(v));
+    gSceneEvents.push_back(object().scene().name() + ":read " + std::to_string(v));
   }
   void onDestroyed() override {
     std::ofstream(path()) << readValue + 1;
-    gEvents.push_back(object().scene().name() + ":wrote " + std::to_string(readValue + 1));
+    gSceneEvents.push_back(object().scene().name() + ":wrote " + std::to_string(readValue + 1));
   }
   int readValue = 0;
 
@@ -38,7 +38,7 @@ class FileOwner : public ComponentOf<FileOwner> {
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gEvents.clear();
+    gSceneEvents.clear();
     for (const char* name : {"Menu", "Play"})
       engine.registerScene(name, [](Engine& e) { e.createObject("owner").addComponent<FileOwner>(); });
   }
@@ -55,7 +55,7 @@ TEST_F(SceneTest, OldSceneWritesItsFilesBeforeTheNewSceneReadsThem) {
   EXPECT_EQ(engine.activeSceneName(), "Play");
   engine.loadScene(0);
   engine.runFrame(kFrame);
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"Menu:read 0", "Menu:wrote 1", "Play:read 1", "Play:wrote 2",
+  EXPECT_EQ(gSceneEvents, (std::vector<std::string>{"Menu:read 0", "Menu:wrote 1", "Play:read 1", "Play:wrote 2",
                                                "Menu:read 2"}));
 }
 

@@ -14,7 +14,7 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kElementsFrame = 1.0 / 60.0;
 
 TEST(Image, FillAmountIsKeptInRange) {
   engine::Engine engine;
@@ -129,7 +129,7 @@ TEST_F(Stack, VerticalStacksFromTheTopEdgeDown) {
 TEST_F(Stack, ChildrenAddedDuringAFrameAreInPlaceBeforeItEnds) {
   panel.addComponent<engine::LayoutGroup>(engine::LayoutDirection::Horizontal, 20);  // no rectangle: starts at the pivot
   addItem("first", {100, 40});
-  engine.runFrame(kFrame);
+  engine.runFrame(kElementsFrame);
   engine::SceneObject& first = *panel.child(0);
   EXPECT_NEAR(first.localPosition().x, 0.5f, 1e-5f);
 
@@ -146,7 +146,7 @@ TEST_F(Stack, ChildrenAddedDuringAFrameAreInPlaceBeforeItEnds) {
     bool built = false;
   };
   engine.createObject("builder").addComponent<Builder>().list = panel;
-  engine.runFrame(kFrame);
+  engine.runFrame(kElementsFrame);
   ASSERT_EQ(panel.childCount(), 2);
   EXPECT_NEAR(panel.child(1)->localPosition().x, 1.0f + 0.2f + 0.6f, 1e-5f);
 }

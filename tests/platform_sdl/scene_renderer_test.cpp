@@ -8,6 +8,8 @@
 #include "platform/sdl/scene_renderer.h"
 #include "engine/ui.h"
 
+// A namespace of the file's own keeps its using-directive out of the other files of a unity batch.
+namespace scene_renderer_test {
 namespace {
 
 using namespace engine;
@@ -322,3 +324,4 @@ TEST_F(Drawing, ParticlesAreDrawnAndNothingBreaksWithoutACamera) {
 }
 
 }  // namespace
+}  // namespace scene_renderer_test

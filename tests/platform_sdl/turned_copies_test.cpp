@@ -10,11 +10,13 @@
 
 #include "platform/sdl/scaled_copies.h"
 
+// A namespace of the file's own keeps its using-directive out of the other files of a unity batch.
+namespace turned_copies_test {
 namespace {
 
 using namespace engine::sdl;
 
-constexpr int kW = 240, kH = 160;
+constexpr int kTurnW = 240, kTurnH = 160;
 
 struct Case {
   const char* name;
@@ -46,8 +48,8 @@ class TurnedCopy : public testing::TestWithParam<Case> {
     tagTexture(*art);
   }
   std::vector<Uint32> frame() {
-    std::vector<Uint32> out(kW * kH);
-    SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kW * 4);
+    std::vector<Uint32> out(kTurnW * kTurnH);
+    SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kTurnW * 4);
     return out;
   }
   void clear() {
@@ -55,7 +57,7 @@ class TurnedCopy : public testing::TestWithParam<Case> {
     SDL_RenderClear(renderer.get());
   }
 
-  SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+  SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, kTurnW, kTurnH, 32, SDL_PIXELFORMAT_ARGB8888)};
   RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
   TexturePtr art;
   const SDL_Rect part{0, 0, 64, 48};
@@ -72,7 +74,7 @@ TEST_P(TurnedCopy, LooksAsSdlsOwnTurnedCopy) {
 
   clear();
   TurnedCopies copies(*renderer);
-  const auto made = copies.copy(*art, part, c.dst, c.degrees, c.mirrored, c.tint, kW, kH);
+  const auto made = copies.copy(*art, part, c.dst, c.degrees, c.mirrored, c.tint, kTurnW, kTurnH);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->part.w, made->onScreen.w);
   EXPECT_EQ(made->part.h, made->onScreen.h);
@@ -104,19 +106,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TurnedCopy, ACopyThatStaysIsKeptAndOneThatMovesReusesItsTexture) {
   TurnedCopies copies(*renderer);
   const SDL_Color white{255, 255, 255, 255};
-  const auto first = copies.copy(*art, part, {50, 40, 128, 96}, 20, false, white, kW, kH);
+  const auto first = copies.copy(*art, part, {50, 40, 128, 96}, 20, false, white, kTurnW, kTurnH);
   ASSERT_TRUE(first);
   copies.endFrame();
-  const auto again = copies.copy(*art, part, {50, 40, 128, 96}, 20, false, white, kW, kH);
+  const auto again = copies.copy(*art, part, {50, 40, 128, 96}, 20, false, white, kTurnW, kTurnH);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->texture, first->texture);
   EXPECT_EQ(copies.size(), 1u);
   copies.endFrame();
 
   // Turned a little further, then again: the texture of the frame before serves the next.
-  const auto turned = copies.copy(*art, part, {50, 40, 128, 96}, 21, false, white, kW, kH);
+  const auto turned = copies.copy(*art, part, {50, 40, 128, 96}, 21, false, white, kTurnW, kTurnH);
   copies.endFrame();
-  const auto further = copies.copy(*art, part, {50, 40, 128, 96}, 22, false, white, kW, kH);
+  const auto further = copies.copy(*art, part, {50, 40, 128, 96}, 22, false, white, kTurnW, kTurnH);
   copies.endFrame();
   ASSERT_TRUE(turned && further);
   EXPECT_EQ(further->texture, first->texture);
@@ -126,11 +128,12 @@ TEST_F(TurnedCopy, ACopyThatStaysIsKeptAndOneThatMovesReusesItsTexture) {
 TEST_F(TurnedCopy, NothingIsMadeOffScreenOrFromAnUnknownTexture) {
   TurnedCopies copies(*renderer);
   const SDL_Color white{255, 255, 255, 255};
-  EXPECT_FALSE(copies.copy(*art, part, {kW + 50, 10, 64, 48}, 30, false, white, kW, kH));
+  EXPECT_FALSE(copies.copy(*art, part, {kTurnW + 50, 10, 64, 48}, 30, false, white, kTurnW, kTurnH));
   TexturePtr untagged(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8));
   ASSERT_TRUE(untagged);
-  EXPECT_FALSE(copies.copy(*untagged, {0, 0, 8, 8}, {10, 10, 40, 40}, 30, false, white, kW, kH));
+  EXPECT_FALSE(copies.copy(*untagged, {0, 0, 8, 8}, {10, 10, 40, 40}, 30, false, white, kTurnW, kTurnH));
   EXPECT_EQ(copies.size(), 0u);
 }
 
 }  // namespace
+}  // namespace turned_copies_test

@@ -1,0 +1,57 @@
+# Unity (jumbo) builds: each library and test program is compiled as a few large files, each
+# pasting a batch of its .cpp files together, so the headers they share are parsed once per
+# batch instead of once per file. SPACEGAME_UNITY=OFF builds file by file (the sanitizer build
+# of scripts/test.sh does, so that every file keeps including what it uses).
+#
+# What a file keeps to itself meets its batch-mates, so scripts/check_unity_names.py (in the
+# suite, whichever way the tree is built) fails when two files of one target keep the same name.
+# A file that cannot share a batch gets the source property SKIP_UNITY_BUILD_INCLUSION with a
+# comment saying why.
+option(SPACEGAME_UNITY "Compile each library and test program in batches of files (a unity build)" OFF)
+set(SPACEGAME_UNITY_BATCH 16 CACHE STRING "How many .cpp files a unity batch holds")
+
+# Call once every target exists: makes every C++ target below `dir` with more than one .cpp a
+# unity target and lists them all, with their files, in the build folder for the name check.
+function(spacegame_unity dir)
+  set(list_file ${PROJECT_BINARY_DIR}/unity-targets.txt)
+  set_property(GLOBAL PROPERTY spacegame_unity_lines "")
+  spacegame_unity_in(${dir})
+  get_property(lines GLOBAL PROPERTY spacegame_unity_lines)
+  string(JOIN "\n" text ${lines})
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${text}\n" @ONLY)
+endfunction()
+
+function(spacegame_unity_in dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(batched "")
+    foreach(src ${sources})
+      if(NOT src MATCHES "\\.cpp$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir})
+      get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT skip)
+        list(APPEND batched ${src})
+      endif()
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${SPACEGAME_UNITY}
+                                               UNITY_BUILD_BATCH_SIZE ${SPACEGAME_UNITY_BATCH})
+    string(JOIN "\t" line ${target} ${batched})
+    set_property(GLOBAL APPEND PROPERTY spacegame_unity_lines "${line}")
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    spacegame_unity_in(${sub})
+  endforeach()
+endfunction()
