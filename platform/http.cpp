@@ -1,12 +1,14 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
 #include "engine/art.h"
+#include "engine/log.h"
 #include "platform/device.h"
 #include "platform/image_decoder.h"
 
@@ -16,9 +18,85 @@ namespace {
 
 std::atomic<int> processRequests{0};
 
-void initialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the TLS, name and compression libraries it brings are opened with the first
+// request, on the worker: a game that never asks loads none of them, and starts sooner.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+// CURLOPT_PROTOCOLS_STR, which keeps transfers and their redirects to http and https, came in 7.85.0.
+constexpr unsigned kOldestCurl = 0x075500;
+
+struct Curl {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_version_info) versionInfo = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_easy_setopt) setopt = nullptr;
+  decltype(&curl_easy_getinfo) getinfo = nullptr;
+  decltype(&curl_easy_strerror) strerror = nullptr;
+  decltype(&curl_multi_init) multiInit = nullptr;
+  decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+  decltype(&curl_multi_add_handle) addHandle = nullptr;
+  decltype(&curl_multi_remove_handle) removeHandle = nullptr;
+  decltype(&curl_multi_perform) perform = nullptr;
+  decltype(&curl_multi_poll) poll = nullptr;
+  decltype(&curl_multi_wakeup) wakeup = nullptr;
+  decltype(&curl_multi_info_read) infoRead = nullptr;
+};
+
+template <class Fn>
+bool bind(void* library, const char* name, Fn& fn, std::string& why) {
+  fn = reinterpret_cast<Fn>(dlsym(library, name));
+  if (!fn && why.empty()) why = std::string(kCurlLibrary) + " has no " + name;
+  return fn != nullptr;
+}
+
+// Opens libcurl and readies it; null, with `why`, when it is missing, too old or does not start.
+const Curl* openCurl(std::string& why) {
+  void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* error = dlerror();
+    why = std::string(kCurlLibrary) + " cannot be loaded (" + (error ? error : "not found") + ")";
+    return nullptr;
+  }
+  static Curl curl;  // libcurl stays loaded for the rest of the process, as a linked one would
+  bool all = bind(library, "curl_global_init", curl.globalInit, why);
+  all &= bind(library, "curl_version_info", curl.versionInfo, why);
+  all &= bind(library, "curl_easy_init", curl.easyInit, why);
+  all &= bind(library, "curl_easy_cleanup", curl.easyCleanup, why);
+  all &= bind(library, "curl_easy_setopt", curl.setopt, why);
+  all &= bind(library, "curl_easy_getinfo", curl.getinfo, why);
+  all &= bind(library, "curl_easy_strerror", curl.strerror, why);
+  all &= bind(library, "curl_multi_init", curl.multiInit, why);
+  all &= bind(library, "curl_multi_cleanup", curl.multiCleanup, why);
+  all &= bind(library, "curl_multi_add_handle", curl.addHandle, why);
+  all &= bind(library, "curl_multi_remove_handle", curl.removeHandle, why);
+  all &= bind(library, "curl_multi_perform", curl.perform, why);
+  all &= bind(library, "curl_multi_poll", curl.poll, why);
+  all &= bind(library, "curl_multi_wakeup", curl.wakeup, why);
+  all &= bind(library, "curl_multi_info_read", curl.infoRead, why);
+  if (!all) return nullptr;
+  const curl_version_info_data* version = curl.versionInfo(CURLVERSION_NOW);
+  if (!version || version->version_num < kOldestCurl) {
+    why = std::string(kCurlLibrary) + " is version " + (version && version->version ? version->version : "?") +
+          "; 7.85.0 or later is needed";
+    return nullptr;
+  }
+  if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    why = std::string(kCurlLibrary) + " did not start";
+    return nullptr;
+  }
+  return &curl;
+}
+
+// libcurl, opened once for the process; null when it cannot be, said once in the log.
+const Curl* curlLibrary(std::string& why) {
+  static std::string failure;
+  static const Curl* const curl = [] {
+    const Curl* opened = openCurl(failure);
+    if (!opened) log::warning("http: " + failure + "; web requests fail");
+    return opened;
+  }();
+  why = failure;
+  return curl;
 }
 
 // What the write and progress callbacks share with the transfer.
@@ -48,11 +126,13 @@ int keepGoing(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  const Curl* curl;
+  void operator()(CURL* c) const { curl->easyCleanup(c); }
 };
 
 struct MultiDeleter {
-  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+  const Curl* curl;
+  void operator()(CURLM* m) const { curl->multiCleanup(m); }
 };
 
 // How long one wait for network activity lasts at most (libcurl shortens it for its own timers).
@@ -71,7 +151,8 @@ struct Http::Worker {
   HttpLimits limits;
   std::string userAgent = "spacegame";
   std::shared_ptr<const ImageDecoder> decoder = std::make_shared<SizeOnlyImageDecoder>();
-  CURLM* transfer = nullptr;  // the transfer in flight, woken when the client ends
+  const Curl* curl = nullptr;  // set by the worker once libcurl is open
+  CURLM* transfer = nullptr;   // the transfer in flight, woken when the client ends
   bool decoding = false;
   bool ended = false;
   std::atomic<bool> stopping{false};
@@ -92,7 +173,7 @@ Http::~Http() {
     const std::lock_guard lock(w.mutex);
     w.stopping = true;
     w.queue.clear();
-    if (w.transfer) curl_multi_wakeup(w.transfer);
+    if (w.transfer) w.curl->wakeup(w.transfer);
   }
   w.wake.notify_all();
   if (!thread_.joinable()) return;
@@ -153,7 +234,6 @@ int Http::requestsInProcess() { return processRequests.load(); }
 
 void Http::work(const std::shared_ptr<Worker>& shared) {
   Worker& w = *shared;
-  initialiseCurlOnce();  // here, not on the frame loop: it loads the TLS library
   for (;;) {
     std::shared_ptr<HttpFetch> next;
     {
@@ -187,10 +267,20 @@ void Http::perform(Worker& w, HttpFetch& fetch) {
   }
   HttpResponse& response = fetch.response_;
   const HttpRequest& request = fetch.request_;
+  std::string missing;
+  const Curl* const api = curlLibrary(missing);
+  if (!api) {
+    response.error = "the HTTP client could not start: " + missing;
+    return;
+  }
+  {
+    const std::lock_guard lock(w.mutex);
+    w.curl = api;
+  }
   {
     // Every libcurl handle is gone before a picture is decoded: a worker left decoding at exit holds none.
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    std::unique_ptr<CURL, CurlDeleter> curl(api->easyInit(), CurlDeleter{api});
+    std::unique_ptr<CURLM, MultiDeleter> multi(api->multiInit(), MultiDeleter{api});
     if (!curl || !multi) {
       response.error = "the HTTP client could not start";
       return;
@@ -198,30 +288,41 @@ void Http::perform(Worker& w, HttpFetch& fetch) {
     Transfer transfer{&fetch, &response, &w.stopping};
     char message[CURL_ERROR_SIZE] = "";
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: we are not the main thread
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, takeBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, keepGoing);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    // Each setting is a safety the request relies on: one libcurl refuses fails the request.
+    CURLcode refused = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+      if (refused == CURLE_OK) refused = api->setopt(c, option, value);
+    };
+    set(CURLOPT_URL, request.url.c_str());
+    set(CURLOPT_HTTPGET, 1L);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
+    set(CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
+    set(CURLOPT_SSL_VERIFYPEER, 1L);  // libcurl's defaults, stated: a library built otherwise still checks
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
+    set(CURLOPT_USERAGENT, agent.c_str());
+    set(CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: we are not the main thread
+    set(CURLOPT_WRITEFUNCTION, takeBody);
+    set(CURLOPT_WRITEDATA, &transfer);
+    set(CURLOPT_XFERINFOFUNCTION, keepGoing);
+    set(CURLOPT_XFERINFODATA, &transfer);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_ERRORBUFFER, message);
     // A body announced as too large is refused before it arrives.
-    if (!request.keepStartOnly) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+    if (!request.keepStartOnly) set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+    if (refused != CURLE_OK) {
+      response.error = std::string("the HTTP client refused a setting: ") + api->strerror(refused);
+      return;
+    }
     ++w.requests;
     ++processRequests;
 
     // One transfer on a multi handle of its own, so the client's end can wake it from its wait.
     CURLM* m = multi.get();
-    curl_multi_add_handle(m, c);
+    api->addHandle(m, c);
     {
       const std::lock_guard lock(w.mutex);
       w.transfer = m;
@@ -229,7 +330,7 @@ void Http::perform(Worker& w, HttpFetch& fetch) {
     CURLcode result = CURLE_OK;
     int running = 1;
     while (running > 0) {
-      if (curl_multi_perform(m, &running) != CURLM_OK) {
+      if (api->perform(m, &running) != CURLM_OK) {
         result = CURLE_FAILED_INIT;
         break;
       }
@@ -238,25 +339,25 @@ void Http::perform(Worker& w, HttpFetch& fetch) {
         result = CURLE_ABORTED_BY_CALLBACK;
         break;
       }
-      curl_multi_poll(m, nullptr, 0, kPollMilliseconds, nullptr);
+      api->poll(m, nullptr, 0, kPollMilliseconds, nullptr);
     }
     int left = 0;
-    while (CURLMsg* done = curl_multi_info_read(m, &left))
+    while (CURLMsg* done = api->infoRead(m, &left))
       if (done->msg == CURLMSG_DONE) result = done->data.result;
     {
       const std::lock_guard lock(w.mutex);
       w.transfer = nullptr;
     }
-    curl_multi_remove_handle(m, c);
+    api->removeHandle(m, c);
 
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api->getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     if (result != CURLE_OK && !(transfer.capReached && request.keepStartOnly)) {
       if (transfer.capReached || result == CURLE_FILESIZE_EXCEEDED)
         response.error = "the answer is longer than " + std::to_string(request.maxBytes) + " bytes";
       else
-        response.error = message[0] ? message : curl_easy_strerror(result);
+        response.error = message[0] ? message : api->strerror(result);
       response.body.clear();
       return;
     }

@@ -12,8 +12,9 @@
 // one at a time; a routine that awaits one resumes on the frame loop in the first frame after
 // it completed. Quitting never waits for the network or a decoder. Only http and https are
 // spoken, redirects go to http or https at most `maxRedirects` times, no cookies are kept, and
-// every body is capped. The worker starts with the first request, so a game that never asks
-// makes no connection and starts no thread.
+// every body is capped. The worker starts with the first request, and opens libcurl then
+// (a request fails, saying why, when it cannot): a game that never asks makes no connection,
+// starts no thread and loads no network library.
 
 #include <atomic>
 #include <chrono>

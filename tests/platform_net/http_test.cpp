@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/art.h"
@@ -176,6 +179,41 @@ TEST_F(HttpTest, PicturesAreCheckedAndHeadlessKeepsOnlyTheirSize) {
     EXPECT_FALSE(bad.ok()) << path;
     EXPECT_EQ(bad.image, nullptr) << path;
   }
+}
+
+bool curlLoaded() {
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+  if (library) dlclose(library);
+  return library != nullptr;
+}
+
+// Nothing links libcurl: the first request opens it, so a game that never asks never loads it.
+TEST_F(HttpTest, LibcurlIsLoadedByTheFirstRequestAndNotBefore) {
+  if (std::getenv("SPACEGAME_TEST_BROKEN_CURL")) GTEST_SKIP() << "libcurl is replaced in this run";
+  if (engine::Http::requestsInProcess() > 0) GTEST_SKIP() << "an earlier test in this process made a request";
+  server.serve("/page", "hello");
+  server.start();
+  EXPECT_FALSE(curlLoaded());
+  EXPECT_TRUE(await(http.get({.url = server.url("/page")})).ok());
+  EXPECT_TRUE(curlLoaded());
+}
+
+// ctest runs this with a libcurl.so.4 of the wrong kind first on the library path (HttpWithBrokenLibcurl).
+TEST(HttpWithoutLibcurl, RequestsFailSayingWhyAndNothingIsSent) {
+  if (!std::getenv("SPACEGAME_TEST_BROKEN_CURL")) GTEST_SKIP() << "only with the broken libcurl on the path";
+  LocalServer server;
+  server.serve("/page", "hello");
+  server.start();
+  engine::Engine game;
+  engine::Http& http = game.service<engine::Http>();
+  for (int i = 0; i < 2; ++i) {  // the second finds the library missing just as fast
+    const auto reply = await(http.get({.url = server.url("/page")}));
+    EXPECT_FALSE(reply.ok());
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_NE(reply.error.find("libcurl.so.4"), std::string::npos) << reply.error;
+  }
+  EXPECT_EQ(http.requestCount(), 0);
+  EXPECT_EQ(server.hits("/page"), 0);
 }
 
 TEST(ImageSize, HeadersTellTheSizeAndBrokenOnesTellNothing) {
