@@ -233,14 +233,14 @@ void SceneRenderer::drawWorld(Engine& engine, const Camera* camera) {
     if (!o.activeInHierarchy()) return;
     const SpriteRenderer* sprite = nullptr;
     for (const auto& c : o.components()) {
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
+      if (auto* s = componentAs<SpriteRenderer>(*c)) {
         if (s->shown()) items_.push_back({s->sortingOrder(), sequence++, 1, s});
         if (!sprite) sprite = s;
-      } else if (auto* scatter = dynamic_cast<const SpriteScatter*>(c.get())) {
+      } else if (auto* scatter = componentAs<SpriteScatter>(*c)) {
         if (scatter->shown()) items_.push_back({scatter->sortingOrder(), sequence++, 2, scatter});
-      } else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
+      } else if (auto* p = componentAs<ParticleEffect>(*c)) {
         if (p->isActiveAndEnabled() && !p->particles().empty()) items_.push_back({0, sequence++, 0, p});
-      } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
+      } else if (auto* t = componentAs<Text>(*c)) {
         if (!t->canvas() && t->shown()) labels.push_back(t);
       }
     }
@@ -373,7 +373,7 @@ void SceneRenderer::drawElement(SceneObject& o, Canvas& canvas, const Camera* ca
   }
   if (quad && visible(*quad)) {
     for (const auto& c : o.components()) {
-      if (auto* image = dynamic_cast<const Image*>(c.get())) {
+      if (auto* image = componentAs<Image>(*c)) {
         if (!image->shown()) continue;
         const Rgba colour = times(image->color(), look.tint);
         SDL_Texture* tex =
@@ -395,11 +395,11 @@ void SceneRenderer::drawElement(SceneObject& o, Canvas& canvas, const Camera* ca
           drawTextured(tex, *quad, colour);
         }
         ++stats_.images;
-      } else if (auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+      } else if (auto* raw = componentAs<RawImage>(*c)) {
         if (!raw->shown()) continue;
         drawTextured(rawTexture(raw->texture()), *quad, times(raw->color(), look.tint));
         ++stats_.images;
-      } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
+      } else if (auto* text = componentAs<Text>(*c)) {
         if (text->shown()) drawText(*text, *quad, look);
       }
     }
