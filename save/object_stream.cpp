@@ -123,6 +123,13 @@ constexpr uint32_t littleEndian(uint32_t v) {
   else return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24);
 }
 
+// What the writer puts down in the class record of a class after its object id and its name:
+// the members, their types and the library id, with zeros where the library id goes.
+struct ClassTemplate {
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> libraryPlaces;  // offsets in `bytes`, in order
+};
+
 // Something whose record is written later, once the records before it are done.
 using Deferred = std::variant<const std::vector<MissionType>*, const std::vector<bool>*, const ItemList*, const ItemRecord*>;
 
@@ -306,9 +313,23 @@ class Writer {
     library();
     u8(kClassWithMembersAndTypes);
     classInfo(spec, objectId);
-    i32(libraryId_);
+    libraryRef();
     metadataId = objectId;
   }
+
+ public:
+  // The part of a class record of `spec` that is the same in every stream (see ClassTemplate).
+  static ClassTemplate classTemplate(const ClassSpec& spec) {
+    ClassTemplate t;
+    Writer w(256);
+    w.libraryPlaces_ = &t.libraryPlaces;
+    w.members(spec);
+    if (spec.cls != Cls::List) w.libraryRef();
+    t.bytes.assign(w.bytes_.data(), w.cursor_);
+    return t;
+  }
+
+ private:
 
   void library() {
     if (libraryId_ != 0) return;
@@ -320,6 +341,17 @@ class Writer {
   void classInfo(const ClassSpec& spec, int32_t objectId) {
     i32(objectId);
     text(spec.cls == Cls::List ? kListClassName : spec.name);
+    members(spec);
+  }
+
+  // The library id in a class record; its place is noted when a template is being made.
+  void libraryRef() {
+    if (libraryPlaces_) libraryPlaces_->push_back(static_cast<uint32_t>(cursor_ - bytes_.data()));
+    i32(libraryId_);
+  }
+
+  // A class record's member count, names and types.
+  void members(const ClassSpec& spec) {
     i32(static_cast<int32_t>(spec.members.size()));
     for (const MemberSpec& m : spec.members) text(m.name);
     for (const MemberSpec& m : spec.members) u8(m.kind);
@@ -328,7 +360,7 @@ class Writer {
         u8(m.primitive);
       } else if (m.kind == kClass) {
         text(m.className);
-        i32(libraryId_);
+        libraryRef();
       }
     }
   }
@@ -345,6 +377,7 @@ class Writer {
   int32_t libraryId_ = 0;
   std::array<int32_t, 8> metadata_{};  // per class: object id of its first record, 0 before it
   std::vector<Later> later_;           // deferred records, written in this order
+  std::vector<uint32_t>* libraryPlaces_ = nullptr;  // where libraryRef() writes, for a template
 };
 
 // A guess at a stream's size a little above what the game's graphs take, so that the writer
@@ -464,32 +497,33 @@ constexpr size_t kLargestStream = UINT32_MAX;
 
 class Input {
  public:
-  explicit Input(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit Input(std::span<const uint8_t> bytes)
+      : begin_(bytes.data()), at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
-  uint32_t offset() const { return static_cast<uint32_t>(pos_); }
-  size_t remaining() const { return bytes_.size() - pos_; }
-  const uint8_t* data() const { return bytes_.data(); }
+  uint32_t offset() const { return static_cast<uint32_t>(at_ - begin_); }
+  size_t remaining() const { return static_cast<size_t>(end_ - at_); }
+  const uint8_t* data() const { return begin_; }
 
-  void need(size_t n) const {
+  [[gnu::always_inline]] void need(size_t n) const {
     if (remaining() < n) [[unlikely]]
-      fail("stream ends", At{bytes_.size()}, " before the message end");
+      fail("stream ends", At{static_cast<size_t>(end_ - begin_)}, " before the message end");
   }
-  uint8_t u8() {
+  [[gnu::always_inline]] uint8_t u8() {
     need(1);
-    return bytes_[pos_++];
+    return *at_++;
   }
   // The next byte, not taken; none past the end.
-  int peek() const { return pos_ < bytes_.size() ? bytes_[pos_] : -1; }
-  int32_t i32() {
+  int peek() const { return at_ < end_ ? *at_ : -1; }
+  [[gnu::always_inline]] int32_t i32() {
     need(4);
     uint32_t u;
-    std::memcpy(&u, bytes_.data() + pos_, 4);
-    pos_ += 4;
+    std::memcpy(&u, at_, 4);
+    at_ += 4;
     return static_cast<int32_t>(littleEndian(u));
   }
   // A length-prefixed string, checked; gives where its bytes start in the input and how many.
   [[gnu::always_inline]] std::pair<uint32_t, uint32_t> text() {
-    const size_t start = pos_;
+    const size_t start = offset();
     uint32_t length = u8();
     if (length & 0x80) {
       length &= 0x7f;
@@ -502,8 +536,8 @@ class Input {
       }
     }
     if (length > remaining()) fail("string length ", length, At{start}, " runs past the input");
-    const auto begin = static_cast<uint32_t>(pos_);
-    pos_ += length;
+    const uint32_t begin = offset();
+    at_ += length;
     if (!validUtf8(view(begin, length))) fail("string", At{start}, " is not valid UTF-8");
     return {begin, length};
   }
@@ -513,19 +547,20 @@ class Input {
     return view(begin, length);
   }
   std::string_view view(uint32_t begin, uint32_t length) const {
-    return {reinterpret_cast<const char*>(bytes_.data() + begin), length};
+    return {reinterpret_cast<const char*>(begin_ + begin), length};
   }
   // Skips `n` bytes; gives where they start.
   uint32_t take(size_t n) {
     need(n);
-    const auto begin = static_cast<uint32_t>(pos_);
-    pos_ += n;
+    const uint32_t begin = offset();
+    at_ += n;
     return begin;
   }
 
  private:
-  std::span<const uint8_t> bytes_;
-  size_t pos_ = 0;
+  const uint8_t* begin_;
+  const uint8_t* at_;
+  const uint8_t* end_;
 };
 
 // One of the decode's two allowances of memory (see kBudgetBytes); a file that needs more is damaged.
@@ -702,11 +737,12 @@ struct Scratch {
   std::vector<Pending> pending;    // references not yet resolved
   std::vector<IdSlot> ids;
   std::vector<Metadata> metadata;
+  std::vector<uint32_t> slots;     // the list slots the WrittenReader's entries go to
 
   size_t bytes() const {
     return objects.capacity() * sizeof(Object) + values.capacity() * sizeof(Value) +
            (elements.capacity() + gathering.capacity()) * sizeof(Element) + pending.capacity() * sizeof(Pending) +
-           ids.capacity() * sizeof(IdSlot) + metadata.capacity() * sizeof(Metadata);
+           ids.capacity() * sizeof(IdSlot) + metadata.capacity() * sizeof(Metadata) + slots.capacity() * sizeof(uint32_t);
   }
 };
 
@@ -728,6 +764,29 @@ constexpr uint64_t kStreamCost = (std::size(kScriptClasses) + 1) * sizeof(Metada
 constexpr uint64_t kSharedVectorCost = 64;
 // The longest a class-with-id record's own bytes (code, ids, one reference or int a member) get.
 constexpr uint64_t recordBytes(size_t members) { return 9 + 5 * members; }
+
+// What reading a class record of so many members costs: its object and its values.
+constexpr uint64_t classReadCost(size_t members) { return kObjectCost + members * sizeof(Value); }
+// What the values built are charged: a record, as the writer puts it down.
+constexpr uint64_t recordValueCost(size_t members) { return kObjectCost + members * sizeof(Value) + recordBytes(members); }
+// A string: every copy of a shared one is made and written, so each counts its own record, the
+// copy, and its bytes once written.
+constexpr uint64_t stringValueCost(uint64_t length) { return kObjectCost + 2 * length + 11; }
+// An array of flags: the packed vector and, written, a byte each.
+constexpr uint64_t flagsValueCost(uint64_t length) {
+  return kObjectCost + sizeof(Pending) + kSharedVectorCost + length / 8 + 8 + length + 14;
+}
+// An array of missions: the array, then each mission's place in the vector and, once written, a
+// nested record (the records themselves are charged as records).
+constexpr uint64_t missionsValueCost(uint64_t length) {
+  return kObjectCost + sizeof(Pending) + kSharedVectorCost + 64 + length * (sizeof(MissionType) + kElementCost);
+}
+// The list's storage and each entry's place in it (an empty one is written as part of a null run).
+constexpr uint64_t listValueCost(uint64_t size) {
+  return kObjectCost + sizeof(Pending) + 9 + size * sizeof(std::optional<ItemRecord>);
+}
+// An entry of the list, written as a reference to it.
+constexpr uint64_t kEntryValueCost = kElementCost + sizeof(Pending);
 
 class Decoder {
  public:
@@ -1102,7 +1161,7 @@ class Decoder {
   // ---- building: each field of a record from the member of the same place in its table ----
 
   // A record as the writer puts it down: its object, its members, its bytes.
-  void chargeRecord(size_t members) { building_.spend(kObjectCost + members * sizeof(Value) + recordBytes(members)); }
+  void chargeRecord(size_t members) { building_.spend(recordValueCost(members)); }
 
   template <class T>
   void build(const Object& o, T& out) {
@@ -1125,9 +1184,7 @@ class Decoder {
     const Value& v = valueOf(o, k);
     if (v.tag == Value::Tag::Null) return to.reset();
     const Object& s = expect(follow(v), Object::Kind::String, o, k);
-    // Every copy of a shared string is made and written, so each one counts: its own record, the
-    // copy, and its bytes once written.
-    building_.spend(kObjectCost + 2 * uint64_t{s.length} + 11);
+    building_.spend(stringValueCost(s.length));
     to.emplace(in_.view(s.first, s.length));
   }
 
@@ -1137,7 +1194,7 @@ class Decoder {
     const std::string_view where = specOf(o).members[k].name;
     const Object& a = expect(follow(v), Object::Kind::PrimitiveArray, specOf(o).name, where);
     if (a.primitive != kBool) fail(specOf(o).name, ".", where, " is not an array of bools");
-    building_.spend(kObjectCost + sizeof(Pending) + kSharedVectorCost + a.length / 8 + 8 + a.length + 14);
+    building_.spend(flagsValueCost(a.length));
     to = std::make_shared<std::vector<bool>>(a.length);
     const uint8_t* packed = in_.data() + a.first;
     for (size_t n = 0; n < a.length; ++n) (*to)[n] = packed[n] != 0;
@@ -1150,9 +1207,7 @@ class Decoder {
     const Visit visit(*this, index);
     const Object& a = expect(index, Object::Kind::ObjectArray, o, k);
     if (a.extra != a.length) fail(specOf(o).name, ".", specOf(o).members[k].name, " has an empty entry");
-    // The array, then each mission: its place in the vector and, once written, a nested record.
-    building_.spend(kObjectCost + sizeof(Pending) + kSharedVectorCost + 64 +
-                    uint64_t{a.length} * (sizeof(MissionType) + kElementCost));
+    building_.spend(missionsValueCost(a.length));
     to = std::make_shared<std::vector<MissionType>>(a.length);
     for (uint32_t n = 0; n < a.extra; ++n) {
       const uint32_t ei = follow(elements_[a.first + n].value);
@@ -1196,8 +1251,7 @@ class Decoder {
     if (size < 0 || static_cast<uint32_t>(size) > capacity)
       fail("list _size ", size, " does not fit its storage of ", capacity);
     l.capacity = static_cast<int32_t>(capacity);
-    // The storage and each entry's place in it (an empty one is written as part of a null run).
-    building_.spend(kObjectCost + sizeof(Pending) + 9 + static_cast<uint64_t>(size) * sizeof(std::optional<ItemRecord>));
+    building_.spend(listValueCost(static_cast<uint64_t>(size)));
     l.items.resize(static_cast<size_t>(size));
     if (!storage) return l;
     for (uint32_t n = 0; n < storage->extra; ++n) {
@@ -1205,7 +1259,7 @@ class Decoder {
       if (e.slot >= static_cast<uint32_t>(size)) break;  // storage past _size is spare, whatever it holds
       const uint32_t ei = follow(e.value);
       const Visit inner(*this, ei);
-      building_.spend(kElementCost + sizeof(Pending));  // written as a reference to the entry
+      building_.spend(kEntryValueCost);
       itemRecord(expect(ei, Object::Kind::Class, "a list entry"), l.items[e.slot]);
     }
     return l;
@@ -1234,6 +1288,262 @@ class Decoder {
   std::vector<Pending>& pending_;
   std::vector<Metadata>& metadata_;
   std::set<int32_t> libraries_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reader of the streams the writer makes
+
+// Thrown where a stream parts from what the Writer would have put down.
+struct NotWritten {};
+
+[[noreturn, gnu::cold, gnu::noinline]] void notWritten() { throw NotWritten{}; }
+
+// Holds the stream to what the Writer would have put down at this point.
+[[gnu::always_inline]] inline void asWritten(bool written) {
+  if (!written) [[unlikely]]
+    notWritten();
+}
+
+// Each class's template, made once by the Writer itself.
+const ClassTemplate& templateOf(Cls cls) {
+  static const auto kTemplates = [] {
+    std::array<ClassTemplate, std::size(kScriptClasses) + 1> out;
+    for (const ClassSpec* spec : kScriptClasses) out[static_cast<size_t>(spec->cls)] = Writer::classTemplate(*spec);
+    out[static_cast<size_t>(Cls::List)] = Writer::classTemplate(kList);
+    return out;
+  }();
+  return kTemplates[static_cast<size_t>(cls)];
+}
+
+// Streams exactly as the Writer puts them down, read in one pass straight into the records: the
+// ids the Writer's counter gives in the order it gives them, deferred records in the order they
+// were referred to, class records spelled as the Writer spells them. Since every id is the one
+// the Writer would have taken, none repeats and each reference names the record that comes for
+// it: no table of ids is needed. These are the files the game writes. At the first departure it
+// gives up and the Decoder decides; its charges are the Decoder's, so the two accept, build and
+// charge alike (the fuzzer holds them to that).
+class WrittenReader {
+ public:
+  WrittenReader(std::span<const uint8_t> bytes, std::vector<uint32_t>& slots)
+      : in_(bytes), slots_(slots) {}
+
+  Root run() {
+    asWritten(in_.u8() == kHeader);
+    const int32_t rootId = takeId();
+    asWritten(in_.i32() == rootId && in_.i32() == -1 && in_.i32() == 1 && in_.i32() == 0);
+    Root root;
+    if (const uint8_t code = in_.u8(); code == kSystemClassWithMembersAndTypes) {
+      root = list(rootId);
+    } else if (classHead<Cls::GameData, Cls::SpaceshipItem>(code, rootId) == Cls::GameData) {
+      root = gameData();
+    } else {
+      members(root.emplace<SpaceshipItem>());
+    }
+    asWritten(in_.u8() == kMessageEnd);
+    cost_.values += kStreamCost;
+    withinBudget();
+    return root;
+  }
+
+  Cost cost() const { return cost_; }
+
+ private:
+  int32_t takeId() { return nextId_++; }
+
+  // The charges are summed as they come and held to the budget before anything is built that a
+  // count in the stream claims, after each record, and at the end: whatever goes over it there
+  // went over it in the Decoder too, which turns the stream away.
+  void withinBudget() const { asWritten(cost_.reading <= kBudgetBytes && cost_.values <= kBudgetBytes); }
+
+  // The head of the class record of object `id`, its code read: the id of the first object of its
+  // class, or for that first object (after the library record, before the first class of all) the
+  // full class record. Gives the class, one of `Allowed`.
+  template <Cls... Allowed>
+  [[gnu::always_inline]] Cls classHead(uint8_t code, int32_t id) {
+    static constexpr Cls kAllowed[] = {Allowed...};
+    if (code != kClassWithId) [[unlikely]]
+      return firstOfClass(code, id, kAllowed);
+    asWritten(in_.i32() == id);
+    const int32_t metadataId = in_.i32();
+    Cls found = Cls::List;  // no class record's
+    asWritten(metadataId != 0 && ((metadata_[static_cast<size_t>(Allowed)] == metadataId && (found = Allowed, true)) || ...));
+    return found;
+  }
+
+  [[gnu::noinline]] Cls firstOfClass(uint8_t code, int32_t id, std::span<const Cls> allowed) {
+    if (code == kLibrary && libraryId_ == 0) {
+      libraryId_ = takeId();
+      asWritten(in_.i32() == libraryId_);
+      in_.text();  // any name: earlier installations named the library differently
+      cost_.reading += kLibraryCost;
+      code = in_.u8();
+    }
+    asWritten(code == kClassWithMembersAndTypes && libraryId_ != 0 && in_.i32() == id);
+    const std::string_view name = in_.textView();
+    for (const Cls cls : allowed) {
+      if (kScriptClasses[static_cast<size_t>(cls)]->name != name) continue;
+      int32_t& first = metadata_[static_cast<size_t>(cls)];
+      asWritten(first == 0);
+      classBody(cls);
+      first = id;
+      cost_.reading += sizeof(Metadata);
+      return cls;
+    }
+    notWritten();
+  }
+
+  // The rest of a full class record, compared with the Writer's template and this stream's library id.
+  void classBody(Cls cls) {
+    const ClassTemplate& t = templateOf(cls);
+    const uint8_t* bytes = in_.data() + in_.take(t.bytes.size());
+    const auto same = [&](size_t from, size_t to) { return std::memcmp(bytes + from, t.bytes.data() + from, to - from) == 0; };
+    size_t from = 0;
+    for (const uint32_t place : t.libraryPlaces) {
+      uint32_t library;
+      std::memcpy(&library, bytes + place, 4);
+      asWritten(same(from, place) && static_cast<int32_t>(littleEndian(library)) == libraryId_);
+      from = place + 4;
+    }
+    asWritten(same(from, t.bytes.size()));
+  }
+
+  // The members of a record into `out`, in declared order, charged as the Decoder charges them.
+  template <class T>
+  void members(T& out) {
+    constexpr size_t count = Record<T>::fields.size();
+    cost_.reading += classReadCost(count);
+    cost_.values += recordValueCost(count);
+    record_fields::forEachField<T>([&](size_t, auto field) { member(out.*field); });
+    withinBudget();
+  }
+
+  void member(int32_t& to) { to = in_.i32(); }
+  void member(bool& to) { to = in_.u8() != 0; }
+  void member(float& to) { to = std::bit_cast<float>(in_.i32()); }
+  // A null, or a string record of its own in place.
+  void member(std::optional<std::string>& to) {
+    const uint8_t code = in_.u8();
+    if (code == kObjectNull) return to.reset();
+    asWritten(code == kObjectString && in_.i32() == takeId());
+    const auto [begin, length] = in_.text();
+    cost_.reading += kObjectCost;
+    cost_.values += stringValueCost(length);
+    to.emplace(in_.view(begin, length));
+  }
+  // A null, or a reference to an array whose record follows the record holding it.
+  template <class Array>
+  void member(std::shared_ptr<Array>& to) {
+    const uint8_t code = in_.u8();
+    if (code == kObjectNull) return to.reset();
+    asWritten(code == kMemberReference && laterCount_ < later_.size());
+    const int32_t id = takeId();
+    asWritten(in_.i32() == id);
+    cost_.reading += sizeof(Pending);
+    later_[laterCount_++] = {&to, id};
+  }
+
+  GameData gameData() {
+    GameData g;
+    members(g);
+    for (size_t k = 0; k < laterCount_; ++k) std::visit([&](auto* to) { array(*to, later_[k].id); }, later_[k].what);
+    return g;
+  }
+
+  void array(std::shared_ptr<std::vector<MissionType>>& to, int32_t id) {
+    asWritten(in_.u8() == kBinaryArray && in_.i32() == id && in_.u8() == 0 && in_.i32() == 1);
+    const int32_t length = in_.i32();
+    // A mission's record takes more than 16 bytes: a longer claim is no stream the Writer made.
+    asWritten(length >= 0 && static_cast<size_t>(length) <= in_.remaining() / 16 && in_.u8() == kClass);
+    in_.text();  // the entries' class name, which the Decoder does not hold to one either
+    asWritten(in_.i32() == libraryId_);
+    cost_.reading += kObjectCost + static_cast<uint64_t>(length) * kElementCost;
+    cost_.values += missionsValueCost(static_cast<uint64_t>(length));
+    withinBudget();
+    to = std::make_shared<std::vector<MissionType>>(static_cast<size_t>(length));
+    for (MissionType& mission : *to) {
+      const int32_t missionId = -takeId();  // nested in the array: a negated id
+      classHead<Cls::MissionType>(in_.u8(), missionId);
+      members(mission);
+    }
+  }
+
+  void array(std::shared_ptr<std::vector<bool>>& to, int32_t id) {
+    asWritten(in_.u8() == kArraySinglePrimitive && in_.i32() == id);
+    const int32_t length = in_.i32();
+    asWritten(length >= 0 && in_.u8() == kBool);
+    const uint8_t* flags = in_.data() + in_.take(static_cast<size_t>(length));
+    cost_.reading += kObjectCost;
+    cost_.values += flagsValueCost(static_cast<uint64_t>(length));
+    withinBudget();
+    to = std::make_shared<std::vector<bool>>(static_cast<size_t>(length));
+    for (size_t n = 0; n < static_cast<size_t>(length); ++n) (*to)[n] = flags[n] != 0;
+  }
+
+  // The list, its code read: its class record, then its storage with the entries by reference and
+  // the empty slots as nulls, then each entry in the order referred to.
+  ItemList list(int32_t id) {
+    asWritten(in_.i32() == id);
+    in_.text();  // the list's class name differs between platforms: the Decoder knows it by its members
+    classBody(Cls::List);
+    cost_.reading += sizeof(Metadata) + classReadCost(std::size(kListMembers)) + sizeof(Pending);
+    cost_.values += recordValueCost(std::size(kListMembers));
+    const int32_t storageId = takeId();
+    asWritten(in_.u8() == kMemberReference && in_.i32() == storageId);
+    ItemList l;
+    const int32_t size = in_.i32();
+    l.version = in_.i32();
+    asWritten(in_.u8() == kArraySingleObject && in_.i32() == storageId);
+    l.capacity = in_.i32();
+    asWritten(size >= 0 && size <= l.capacity);
+    cost_.reading += kObjectCost;
+    cost_.values += listValueCost(static_cast<uint64_t>(size));
+    const int32_t firstEntry = nextId_;
+    slots_.clear();
+    for (int32_t k = 0; k < l.capacity;) {
+      const uint8_t code = in_.u8();
+      if (code == kMemberReference) {
+        asWritten(k < size && in_.i32() == takeId());
+        cost_.reading += kElementCost + sizeof(Pending);
+        slots_.push_back(static_cast<uint32_t>(k++));
+        continue;
+      }
+      const int32_t count = code == kObjectNull ? 1 : code == kNullRun256 ? in_.u8() : code == kNullRun ? in_.i32() : 0;
+      asWritten(count >= 1 && count <= l.capacity - k);
+      k += count;
+    }
+    // The entries' places are made once the storage is read: a claim it does not bear out costs nothing.
+    withinBudget();
+    l.items.resize(static_cast<size_t>(size));
+    for (size_t n = 0; n < slots_.size(); ++n) {
+      cost_.values += kEntryValueCost;
+      part(firstEntry + static_cast<int32_t>(n), l.items[slots_[n]]);
+    }
+    return l;
+  }
+
+  void part(int32_t id, std::optional<ItemRecord>& to) {
+    switch (classHead<Cls::BodyItem, Cls::FireItem, Cls::RocketItem, Cls::TankItem>(in_.u8(), id)) {
+      case Cls::BodyItem: return members(std::get<BodyItem>(to.emplace(std::in_place_type<BodyItem>)));
+      case Cls::FireItem: return members(std::get<FireItem>(to.emplace(std::in_place_type<FireItem>)));
+      case Cls::RocketItem: return members(std::get<RocketItem>(to.emplace(std::in_place_type<RocketItem>)));
+      default: return members(std::get<TankItem>(to.emplace(std::in_place_type<TankItem>)));
+    }
+  }
+
+  // An array referred to by the record being read, whose own record comes once that one is done.
+  struct Later {
+    std::variant<std::shared_ptr<std::vector<MissionType>>*, std::shared_ptr<std::vector<bool>>*> what;
+    int32_t id;
+  };
+
+  Input in_;
+  Cost cost_;
+  int32_t nextId_ = 1;
+  int32_t libraryId_ = 0;
+  std::array<int32_t, std::size(kScriptClasses)> metadata_{};  // per class: id of its full record, 0 before it
+  std::array<Later, 2> later_{};  // at most the progress record's two arrays
+  size_t laterCount_ = 0;
+  std::vector<uint32_t>& slots_;  // the list slot of each entry, in the order referred to
 };
 
 // Field-by-field equality of two records, floats by their bits (a NaN equals itself).
@@ -1298,7 +1608,7 @@ std::vector<uint8_t> encode(const Root& root) {
       root);
 }
 
-DecodeResult decode(std::span<const uint8_t> bytes) {
+DecodeResult decode(std::span<const uint8_t> bytes, Reader reader) {
   if (bytes.size() > kLargestStream) return {NullRoot{}, "a stream of " + std::to_string(bytes.size()) + " bytes is larger than any save file", {}};
   thread_local Scratch scratch;
   // Whatever way the decode ends, storage a large stream grew is not kept.
@@ -1307,6 +1617,18 @@ DecodeResult decode(std::span<const uint8_t> bytes) {
       if (scratch.bytes() > kKeptScratchBytes) scratch = Scratch{};
     }
   } trim;
+  if (reader != Reader::General) {
+    // Whatever stops the one-pass reader, the general one decides.
+    try {
+      WrittenReader written(bytes, scratch.slots);
+      Root root = written.run();
+      return {std::move(root), {}, written.cost()};
+    } catch (const NotWritten&) {
+    } catch (const Failure&) {
+    } catch (const std::exception&) {
+    }
+    if (reader == Reader::Written) return {NullRoot{}, "not a stream as the game writes it", {}};
+  }
   try {
     Decoder decoder(bytes, scratch);
     Root root = decoder.run();

@@ -34,6 +34,8 @@ using Root = std::variant<NullRoot, GameData, SpaceshipItem, ItemList>;
 struct Cost {
   uint64_t reading = 0;
   uint64_t values = 0;
+
+  friend bool operator==(const Cost&, const Cost&) = default;
 };
 
 // What decode() found: the root, or why the bytes are not a save file.
@@ -55,8 +57,18 @@ std::vector<uint8_t> encode(const ItemList& root);
 // Encodes whichever root is held; a NullRoot gives a stream with a null root.
 std::vector<uint8_t> encode(const Root& root);
 
+// The readers a decode may use. A stream as encode() writes it is read in one pass straight into
+// its records; any other (earlier writers' styles, damage, hostile input) goes to the general
+// reader, which takes every stream the game accepts and decides wherever the first gives up. The
+// two alone are for tests and the fuzzer, which hold them to the same results.
+enum class Reader {
+  Any,      // the one-pass reader, then the general one
+  General,  // the general reader alone
+  Written,  // the one-pass reader alone: any other stream gives an error
+};
+
 // Decodes one stream. Never throws; damaged, truncated or unexpected input gives an error.
-DecodeResult decode(std::span<const uint8_t> bytes);
+DecodeResult decode(std::span<const uint8_t> bytes, Reader reader = Reader::Any);
 
 // True when both roots hold the same values (floats compared by their bits).
 bool sameValues(const Root& a, const Root& b);

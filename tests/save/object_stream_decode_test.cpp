@@ -7,6 +7,7 @@
 
 namespace {
 
+using object_stream::Reader;
 using object_stream::Root;
 using stream_bytes::Bytes;
 
@@ -305,6 +306,60 @@ TEST(ObjectStreamDecode, RejectsDamagedAndUnexpectedStreams) {
     const auto decoded = object_stream::decode(c.bytes);
     ASSERT_FALSE(decoded.ok());
     EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << decoded.error;
+  }
+}
+
+// What the writer puts down is read in one pass straight into the records, to the values and at
+// the cost the general reader finds.
+TEST(ObjectStreamDecode, TheWritersStreamsAreReadInOnePass) {
+  std::vector<Root> graphs = samples::allGraphs();
+  graphs.push_back(GameData{});  // no missions and no badges
+  graphs.push_back(samples::progress({{false, std::nullopt, 0, 0, 0}, {true, "", -1, 2, 3}}, 0));
+  graphs.push_back(ItemList{});
+  // Empty entries, a run of them longer than 255 and spare storage.
+  graphs.push_back(ItemList{{std::nullopt, TankItem{1, {}, {}, 0, 0}, std::nullopt}, 300, 9});
+  ItemList gap{{BodyItem{1, "a", "b", 2, 3}}, 600, 1};
+  gap.items.resize(400);
+  gap.items.push_back(FireItem{2, "Red", "#FF0000FF", 4, 5});
+  graphs.push_back(gap);
+  for (const Root& root : graphs) {
+    SCOPED_TRACE(std::string(object_stream::rootClassName(root)) + " " + std::to_string(&root - graphs.data()));
+    const auto bytes = object_stream::encode(root);
+    const auto written = object_stream::decode(bytes, Reader::Written);
+    ASSERT_TRUE(written.ok()) << written.error;
+    EXPECT_TRUE(samples::sameRoot(written.root, root));
+    const auto general = object_stream::decode(bytes, Reader::General);
+    ASSERT_TRUE(general.ok()) << general.error;
+    EXPECT_TRUE(samples::sameRoot(written.root, general.root));
+    EXPECT_EQ(written.cost, general.cost);
+  }
+}
+
+// Earlier writers' styles, damaged streams and every truncation of the writer's own: the one-pass
+// reader reads them as the general reader does or leaves them to it, and decode() answers as the
+// general reader answers.
+TEST(ObjectStreamDecode, BothReadersAgree) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> streams;
+  for (Accepted& c : acceptedStyles()) streams.emplace_back(c.name, std::move(c.bytes));
+  for (Rejected& c : rejected()) streams.emplace_back(c.name, std::move(c.bytes));
+  for (const Root& root : samples::allGraphs()) {
+    const auto bytes = object_stream::encode(root);
+    for (size_t n = 0; n < bytes.size(); ++n)
+      streams.emplace_back(std::string(object_stream::rootClassName(root)) + " cut to " + std::to_string(n),
+                           std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+  }
+  for (const auto& [name, bytes] : streams) {
+    SCOPED_TRACE(name);
+    const auto general = object_stream::decode(bytes, Reader::General);
+    const auto any = object_stream::decode(bytes);
+    EXPECT_EQ(any.error, general.error);
+    const auto written = object_stream::decode(bytes, Reader::Written);
+    for (const auto* read : {&any, &written}) {
+      if (!read->ok() || !general.ok()) continue;
+      EXPECT_TRUE(samples::sameRoot(read->root, general.root));
+      EXPECT_EQ(read->cost, general.cost);
+    }
+    EXPECT_TRUE(!written.ok() || general.ok()) << "taken in one pass, refused by the general reader: " << general.error;
   }
 }
 

@@ -1,6 +1,7 @@
 // The decoder over many mutated and truncated copies of valid files: it must fail cleanly or give a
-// graph that encodes and decodes to itself. Run in the sanitizer build, this also finds leaks and
-// memory errors; a hang would show as the test timing out.
+// graph that encodes and decodes to itself, and answer as its general reader alone does. Run in
+// the sanitizer build, this also finds leaks and memory errors; a hang would show as the test
+// timing out.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -69,11 +70,16 @@ TEST(ObjectStreamRobustness, MutatedFilesFailCleanlyOrRoundTrip) {
   for (int k = 0; k < 40000; ++k) {
     const auto bytes = mutate(files[static_cast<size_t>(k) % files.size()], rng);
     const auto result = object_stream::decode(bytes);
+    // The one-pass reader of the writer's streams answers as the general reader does.
+    const auto general = object_stream::decode(bytes, object_stream::Reader::General);
+    ASSERT_EQ(result.error, general.error) << "case " << k;
     if (!result.ok()) {
       ASSERT_FALSE(result.error.empty());
       continue;
     }
     ++decoded;
+    ASSERT_TRUE(samples::sameRoot(result.root, general.root)) << "case " << k;
+    ASSERT_EQ(result.cost, general.cost) << "case " << k;
     // Whatever the decoder accepts must survive a save and a load unchanged.
     const auto again = object_stream::encode(result.root);
     const auto reread = object_stream::decode(again);
