@@ -75,6 +75,50 @@ class RawTweens {
   std::vector<Vec3> positions_;
 };
 
+// The floor: a plain loop easing the same ping-pong moves and writing them into as many scene
+// objects, with nothing a tween facility keeps (no delays, loops, callbacks or checks).
+class PlainMoves {
+ public:
+  PlainMoves(Engine& e, int count) {
+    for (int i = 0; i < count; ++i)
+      moves_.push_back({&e.createObject("moved"), targetOf(i), secondsOf(i)});
+  }
+  [[gnu::noinline]] void step() {  // kept apart so that callgrind counts it alone
+    for (Move& m : moves_) {
+      m.elapsed += static_cast<float>(kFrame);
+      if (m.elapsed >= m.seconds) {
+        m.elapsed -= m.seconds;
+        m.forward = !m.forward;
+      }
+      const float t = m.elapsed / m.seconds;
+      const float v = m.target * ease(Ease::InOutQuad, m.forward ? t : 1.0f - t);
+      m.object->setPosition({v, -v, 0});
+    }
+  }
+
+ private:
+  struct Move {
+    SceneObject* object;  // owned by the engine, which outlives this loop
+    float target, seconds;
+    float elapsed = 0;
+    bool forward = true;
+  };
+  std::vector<Move> moves_;
+};
+
+// One frame of the plain loop against raw tweeny: how far below the anchor a tween stage can go.
+void BM_PlainLoop10000VsTweeny(benchmark::State& state) {
+  constexpr int kCount = 10000;
+  Engine e;
+  PlainMoves plain(e, kCount);
+  e.runFrame(kFrame);
+  RawTweens raw(kCount);
+  plain.step();
+  raw.step();
+  bench::compareWithAnchor(state, 1, [&] { plain.step(); }, [&] { raw.step(); });
+}
+BENCHMARK(BM_PlainLoop10000VsTweeny)->Unit(benchmark::kMicrosecond);
+
 // The figure: one frame of 10,000 running ping-pong moves against raw tweeny stepping the same
 // tweens, interleaved; ratio = project / tweeny.
 void BM_TweenStage10000VsTweeny(benchmark::State& state) {

@@ -8,29 +8,55 @@
 
 namespace engine {
 
-// One tween as it runs. Kept behind a pointer so that callbacks may add tweens to the same
-// Tweener while it is being advanced.
-struct TweenState {
-  TweenId id = 0;
-  TweenKind kind = TweenKind::Move;
-  TweenAxes axes;         // what was asked: targets, amounts
+// What a tween was asked for and its calls: read when it begins, by shakes and by the calls.
+// Kept behind a pointer so that it stays put while a call adds tweens to the same Tweener.
+struct TweenDetail {
+  TweenAxes axes;         // targets, amounts
   TweenValueRange range;  // value tweens
   Vec3 point;             // look-at
   TweenParams params;
+  Vec3 base;     // shake: the position without the offset
+  Vec3 written;  // shake: the position last written, to notice other movers
+  Vec3 offset;   // shake: the offset last applied
+};
+
+// What a frame's pass reads and writes, side by side in the Tweener's array: what every frame
+// reads comes first, what a pass end or a lookup reads after it.
+struct TweenRun {
+  float elapsed = 0;   // seconds into the pass; negative while the delay runs
+  float duration = 0;  // seconds per pass, fixed when the tween begins
+  Vec3 from;           // start of a forward pass
+  Vec3 span;           // what is added to `from` over a pass (the short way round for rotate-to)
+  EaseFunction curve = nullptr;
   int64_t requestedFrame = 0;  // it first advances in a later frame
-  float elapsed = 0;           // seconds into the pass; negative while the delay runs
-  float duration = 0;          // seconds per pass, fixed when the tween begins
+  TweenKind kind = TweenKind::Move;
+  std::array<bool, 3> named{};  // axes this tween writes
+  bool local = false;
+  bool ignoreTimeScale = false;
+  bool calls = false;  // it has an onUpdate or an onComplete
   bool begun = false;
   bool paused = false;
   bool ended = false;
   bool forward = true;  // ping-pong: this pass runs from `from` to `to`
+  Vec3 to;              // exact end of a forward pass
+  TweenLoop loop = TweenLoop::None;
   int passes = 0;
-  std::array<bool, 3> named{};  // axes this tween writes
-  Vec3 from, to;   // start and exact end of a forward pass
-  Vec3 span;       // what is added to `from` over a pass (the short way round for rotate-to)
-  Vec3 base;       // shake: the position without the offset
-  Vec3 written;    // shake: the position last written, to notice other movers
-  Vec3 offset;     // shake: the offset last applied
+  int loopCount = 0;
+  TweenId id = 0;
+};
+
+struct TweenState : TweenRun {
+  std::unique_ptr<TweenDetail> detail;
+
+  TweenState() = default;
+  TweenState(TweenState&&) noexcept = default;
+  TweenState& operator=(TweenState&&) noexcept = default;
+  TweenState copy() const {
+    TweenState c;
+    static_cast<TweenRun&>(c) = *this;
+    c.detail = std::make_unique<TweenDetail>(*detail);
+    return c;
+  }
 };
 
 namespace {
@@ -62,10 +88,16 @@ int channel(TweenKind k) {
 bool replaces(const TweenState& incoming, const TweenState& running) {
   if (channel(incoming.kind) != channel(running.kind)) return false;
   if (incoming.kind != TweenKind::Value) return true;
-  return !incoming.params.name.empty() && incoming.params.name == running.params.name;
+  const std::string& name = incoming.detail->params.name;
+  return !name.empty() && name == running.detail->params.name;
 }
 
+// A top-level object's world placement is its local one: reading and writing that directly gives
+// the same values without working out the world placement first.
+bool inLocal(const SceneObject& o, bool local) { return local || !o.parent(); }
+
 Vec3 read(const SceneObject& o, TweenKind kind, bool local) {
+  local = inLocal(o, local);
   switch (kind) {
     case TweenKind::Move:
     case TweenKind::Shake: return local ? o.localPosition() : o.position();
@@ -79,6 +111,7 @@ Vec3 read(const SceneObject& o, TweenKind kind, bool local) {
 }
 
 void writeTweened(SceneObject& o, TweenKind kind, bool local, Vec3 v) {
+  local = inLocal(o, local);
   switch (kind) {
     case TweenKind::Move:
     case TweenKind::Shake: local ? o.setLocalPosition(v) : o.setPosition(v); break;
@@ -90,12 +123,34 @@ void writeTweened(SceneObject& o, TweenKind kind, bool local, Vec3 v) {
   }
 }
 
-// Writes the named axes of `v`, leaving the others as they are now.
+// Sets the named axes of `v` through one getter and setter pair, leaving the others as they are now.
+template <Vec3 (SceneObject::*Get)() const, void (SceneObject::*Set)(Vec3)>
+void writeAxes(SceneObject& o, const std::array<bool, 3>& named, Vec3 v) {
+  if (!(named[0] && named[1] && named[2])) {
+    const Vec3 cur = (o.*Get)();
+    v = {named[0] ? v.x : cur.x, named[1] ? v.y : cur.y, named[2] ? v.z : cur.z};
+  }
+  (o.*Set)(v);
+}
+
+// Writes the named axes of `v` into what the tween drives.
 void writeNamed(SceneObject& o, const TweenState& s, Vec3 v) {
-  Vec3 cur = read(o, s.kind, s.params.local);
-  for (size_t i = 0; i < 3; ++i)
-    if (s.named[i]) setComponent(cur, i, component(v, i));
-  writeTweened(o, s.kind, s.params.local, cur);
+  const bool local = inLocal(o, s.local);
+  switch (s.kind) {
+    case TweenKind::Move:
+      if (local) writeAxes<&SceneObject::localPosition, &SceneObject::setLocalPosition>(o, s.named, v);
+      else writeAxes<&SceneObject::position, &SceneObject::setPosition>(o, s.named, v);
+      break;
+    case TweenKind::Scale: writeAxes<&SceneObject::localScale, &SceneObject::setLocalScale>(o, s.named, v); break;
+    case TweenKind::RotateTo:
+    case TweenKind::RotateBy:
+    case TweenKind::LookAt:
+      if (local) writeAxes<&SceneObject::localEulerAngles, &SceneObject::setLocalEulerAngles>(o, s.named, v);
+      else writeAxes<&SceneObject::eulerAngles, &SceneObject::setEulerAngles>(o, s.named, v);
+      break;
+    case TweenKind::Shake:
+    case TweenKind::Value: break;
+  }
 }
 
 // The world angle about z at which `o`'s up axis faces `point`, in the space the tween writes.
@@ -110,50 +165,51 @@ float lookAngle(const SceneObject& o, Vec3 point, bool local, float current) {
 // Reads the start values and fixes the duration.
 void begin(SceneObject& o, TweenState& s) {
   s.begun = true;
-  const bool local = s.params.local;
+  const bool local = s.local;
+  TweenDetail& d = *s.detail;
   float distance = 0;
   switch (s.kind) {
     case TweenKind::Move:
     case TweenKind::Scale:
       s.from = read(o, s.kind, local);
-      s.to = axesOr(s.axes, s.from);
+      s.to = axesOr(d.axes, s.from);
       s.span = s.to - s.from;
       distance = s.span.length();
       break;
     case TweenKind::RotateTo:
       s.from = read(o, s.kind, local);
-      s.to = axesOr(s.axes, s.from);
+      s.to = axesOr(d.axes, s.from);
       s.span = s.to - s.from;
       for (size_t i = 0; i < 3; ++i) setComponent(s.span, i, std::remainder(component(s.span, i), 360.0f));
       distance = s.span.length();
       break;
     case TweenKind::RotateBy:
       s.from = read(o, s.kind, local);
-      s.span = axesOr(s.axes, Vec3{});
+      s.span = axesOr(d.axes, Vec3{});
       s.to = s.from + s.span;
       distance = s.span.length();
       break;
     case TweenKind::LookAt:
       s.from = read(o, s.kind, local);
       s.to = s.from;
-      s.to.z = lookAngle(o, s.point, local, s.from.z);
+      s.to.z = lookAngle(o, d.point, local, s.from.z);
       s.span = {0, 0, std::remainder(s.to.z - s.from.z, 360.0f)};
       distance = std::fabs(s.span.z);
       break;
     case TweenKind::Shake:
-      s.base = s.written = read(o, s.kind, local);
-      s.offset = {};
-      distance = axesOr(s.axes, Vec3{}).length();
+      d.base = d.written = read(o, s.kind, local);
+      d.offset = {};
+      distance = axesOr(d.axes, Vec3{}).length();
       break;
     case TweenKind::Value:
-      s.from = {s.range.from, 0, 0};
-      s.to = {s.range.to, 0, 0};
+      s.from = {d.range.from, 0, 0};
+      s.to = {d.range.to, 0, 0};
       s.span = s.to - s.from;
       distance = std::fabs(s.span.x);
       break;
   }
-  const auto& speed = s.params.speed;
-  s.duration = speed && *speed > 0 ? distance / *speed : s.params.time;
+  const auto& speed = d.params.speed;
+  s.duration = speed && *speed > 0 ? distance / *speed : d.params.time;
   if (!(s.duration > 0)) s.duration = 0;
 }
 
@@ -162,20 +218,21 @@ void begin(SceneObject& o, TweenState& s) {
 float apply(SceneObject& o, TweenState& s, float progress, bool exact) {
   switch (s.kind) {
     case TweenKind::Shake: {
-      const Vec3 now = read(o, s.kind, s.params.local);
-      if (!(now == s.written)) s.base = now - s.offset;  // someone else moved it: shake around that
-      s.offset = {};
+      TweenDetail& d = *s.detail;
+      const Vec3 now = read(o, s.kind, s.local);
+      if (!(now == d.written)) d.base = now - d.offset;  // someone else moved it: shake around that
+      d.offset = {};
       if (!exact) {
         const float strength = 1.0f - progress;
         Random& random = o.engine().random();
         for (size_t i = 0; i < 3; ++i)
           if (s.named[i]) {
-            const float a = std::fabs(component(axesOr(s.axes, Vec3{}), i)) * strength;
-            setComponent(s.offset, i, random.range(-a, a));
+            const float a = std::fabs(component(axesOr(d.axes, Vec3{}), i)) * strength;
+            setComponent(d.offset, i, random.range(-a, a));
           }
       }
-      s.written = s.base + s.offset;
-      writeTweened(o, s.kind, s.params.local, s.written);
+      d.written = d.base + d.offset;
+      writeTweened(o, s.kind, s.local, d.written);
       return progress;
     }
     case TweenKind::Value: {
@@ -197,35 +254,38 @@ bool liveTarget(const TweenCallback& cb) {
   return t && !t->destroyPending();
 }
 
-// Advances one tween by `dt`. Callbacks run last, so the state is complete when they look at it.
-void step(SceneObject& o, TweenState& s, float dt) {
+// Advances one tween by `dt`; true when a pass ended. Its calls are made by the caller, after
+// the state is complete.
+bool step(SceneObject& o, TweenState& s, float dt, float& value) {
   s.elapsed += dt;
   if (!s.begun) {
-    if (s.elapsed < 0) return;
+    if (s.elapsed < 0) return false;
     begin(o, s);
   }
   const bool passEnds = s.elapsed >= s.duration;
-  const float t = passEnds ? 1.0f : s.elapsed / s.duration;
-  float value;
   if (passEnds) {
     // The end of a backward ping-pong pass is the start value.
     value = apply(o, s, s.forward ? 1.0f : 0.0f, true);
     ++s.passes;
-    const bool looping = s.params.loop != TweenLoop::None;
-    if (!looping || (s.params.loopCount > 0 && s.passes >= s.params.loopCount)) {
+    if (s.loop == TweenLoop::None || (s.loopCount > 0 && s.passes >= s.loopCount)) {
       s.ended = true;
     } else {
-      if (s.params.loop == TweenLoop::PingPong) s.forward = !s.forward;
+      if (s.loop == TweenLoop::PingPong) s.forward = !s.forward;
       s.elapsed -= s.duration;
       if (s.elapsed >= s.duration) s.elapsed = s.duration > 0 ? std::fmod(s.elapsed, s.duration) : 0;
     }
   } else {
-    value = apply(o, s, ease(s.params.ease, s.forward ? t : 1.0f - t), false);
+    const float t = s.elapsed / s.duration;
+    value = apply(o, s, s.curve(s.forward ? t : 1.0f - t), false);
   }
-  // The tween may be replaced or stopped by these calls; it stays in memory until the pass over
-  // the Tweener ends, so reading it afterwards is safe.
-  if (s.params.onUpdate && liveTarget(s.params.onUpdate)) s.params.onUpdate(value);
-  if (passEnds && s.params.onComplete && liveTarget(s.params.onComplete)) s.params.onComplete(value);
+  return passEnds;
+}
+
+// The calls of a tween that just advanced. They may add tweens to the same Tweener (moving its
+// array), replace or stop this one: only `d`, which stays put until the pass is over, is read.
+void callBack(const TweenDetail& d, float value, bool passEnded) {
+  if (d.params.onUpdate && liveTarget(d.params.onUpdate)) d.params.onUpdate(value);
+  if (passEnded && d.params.onComplete && liveTarget(d.params.onComplete)) d.params.onComplete(value);
 }
 
 }  // namespace
@@ -252,22 +312,21 @@ Tweener::Tweener() = default;
 
 Tweener::Tweener(const Tweener& o) : ComponentOf<Tweener>(o) {
   if (o.destroyPending()) return;  // its tweens are over; the empty copy removes itself
-  for (const auto& t : o.tweens_)
-    if (!t->ended) {
-      auto copy = std::make_unique<TweenState>(*t);
-      copy->id = gNextId++;
-      tweens_.push_back(std::move(copy));
+  for (const TweenState& t : o.tweens_)
+    if (!t.ended) {
+      tweens_.push_back(t.copy());
+      tweens_.back().id = gNextId++;
     }
 }
 
 Tweener::~Tweener() = default;
 
 int Tweener::count() const {
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->ended; }));
+  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const TweenState& t) { return !t.ended; }));
 }
 
 bool Tweener::has(TweenKind kind) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) { return !t->ended && t->kind == kind; });
+  return std::any_of(tweens_.begin(), tweens_.end(), [&](const TweenState& t) { return !t.ended && t.kind == kind; });
 }
 
 void Tweener::onCreated() {
@@ -275,15 +334,15 @@ void Tweener::onCreated() {
 }
 
 void Tweener::remapRefs(const RefRemap& remap) {
-  for (auto& t : tweens_) {
-    t->params.onUpdate.remapRefs(remap);
-    t->params.onComplete.remapRefs(remap);
+  for (TweenState& t : tweens_) {
+    t.detail->params.onUpdate.remapRefs(remap);
+    t.detail->params.onComplete.remapRefs(remap);
   }
 }
 
-void Tweener::add(std::unique_ptr<TweenState> state) {
-  for (auto& t : tweens_)
-    if (!t->ended && replaces(*state, *t)) t->ended = someEnded_ = true;
+void Tweener::add(TweenState state) {
+  for (TweenState& t : tweens_)
+    if (!t.ended && replaces(state, t)) t.ended = someEnded_ = true;
   if (!advancing_) dropEnded();
   tweens_.push_back(std::move(state));
   if (!registered_) engine().service<TweenSystem>().enlist(*this);
@@ -297,10 +356,12 @@ bool Tweener::advance(float scaledDelta, float realDelta, int64_t frame) {
   for (size_t i = 0; i < n; ++i) {
     // A callback may have switched the object off or asked for this component's end.
     if (destroyPending() || !o.activeInHierarchy() || o.destroyPending()) break;
-    TweenState* s = tweens_[i].get();
-    if (s->ended || s->paused || s->requestedFrame >= frame) continue;
-    step(o, *s, s->params.ignoreTimeScale ? realDelta : scaledDelta);
-    if (s->ended) someEnded_ = true;
+    TweenState& s = tweens_[i];
+    if (s.ended || s.paused || s.requestedFrame >= frame) continue;
+    float value = 0;
+    const bool passEnded = step(o, s, s.ignoreTimeScale ? realDelta : scaledDelta, value);
+    if (s.ended) someEnded_ = true;
+    if (s.calls) callBack(*s.detail, value, passEnded);  // `s` may have moved after this
   }
   advancing_ = false;
   if (someEnded_ || tweens_.empty()) {
@@ -311,13 +372,13 @@ bool Tweener::advance(float scaledDelta, float realDelta, int64_t frame) {
 }
 
 void Tweener::endAll() {
-  for (auto& t : tweens_) t->ended = true;
+  for (TweenState& t : tweens_) t.ended = true;
   someEnded_ = true;
   if (!advancing_) dropEnded();
 }
 
 void Tweener::dropEnded() {
-  std::erase_if(tweens_, [](const auto& t) { return t->ended; });
+  std::erase_if(tweens_, [](const TweenState& t) { return t.ended; });
   someEnded_ = false;
 }
 
@@ -333,7 +394,7 @@ void TweenSystem::enlist(Tweener& tweener) {
   tweeners_.emplace_back(&tweener);
 }
 
-void TweenSystem::onAfterFrame() {
+[[gnu::flatten]] void TweenSystem::onAfterFrame() {
   const Time& time = engine().time();
   const float scaled = time.deltaTime();
   const float real = time.unscaledDeltaTime();
@@ -348,7 +409,8 @@ void TweenSystem::onAfterFrame() {
       continue;
     }
     // Inactive objects keep their tweens where they are until they are active again.
-    if (!t->isActiveAndEnabled() || t->object().destroyPending()) continue;
+    const SceneObject& o = t->object();
+    if (!t->enabled() || t->destroyPending() || !o.activeInHierarchy() || o.destroyPending()) continue;
     t->advance(scaled, real, frame);
   }
   if (gone) std::erase_if(tweeners_, [](const Ref<Tweener>& r) { return !r; });
@@ -360,17 +422,24 @@ namespace tween {
 
 TweenId start(SceneObject& object, TweenKind kind, const TweenAxes& axes, TweenValueRange range, Vec3 point,
               TweenParams params) {
-  auto s = std::make_unique<TweenState>();
-  s->id = gNextId++;
-  s->kind = kind;
-  s->axes = axes;
-  s->range = range;
-  s->point = point;
-  s->named = kind == TweenKind::LookAt ? std::array<bool, 3>{false, false, true} : namedAxes(axes);
-  s->requestedFrame = object.engine().time().frameCount();
-  s->elapsed = -std::max(0.0f, params.delay);
-  s->params = std::move(params);
-  const TweenId id = s->id;
+  TweenState s;
+  s.id = gNextId++;
+  s.kind = kind;
+  s.named = kind == TweenKind::LookAt ? std::array<bool, 3>{false, false, true} : namedAxes(axes);
+  s.requestedFrame = object.engine().time().frameCount();
+  s.elapsed = -std::max(0.0f, params.delay);
+  s.curve = easeFunction(params.ease);
+  s.loop = params.loop;
+  s.loopCount = params.loopCount;
+  s.local = params.local;
+  s.ignoreTimeScale = params.ignoreTimeScale;
+  s.calls = params.onUpdate || params.onComplete;
+  s.detail = std::make_unique<TweenDetail>();
+  s.detail->axes = axes;
+  s.detail->range = range;
+  s.detail->point = point;
+  s.detail->params = std::move(params);
+  const TweenId id = s.id;
   Tweener* t = tweener(object);
   if (!t) t = &object.addComponent<Tweener>();
   t->add(std::move(s));
@@ -412,8 +481,8 @@ void stop(SceneObject& object) {
 
 void stopByName(SceneObject& object, std::string_view name) {
   if (Tweener* t = tweener(object)) {
-    for (auto& s : t->tweens_)
-      if (s->params.name == name) s->ended = t->someEnded_ = true;
+    for (TweenState& s : t->tweens_)
+      if (s.detail->params.name == name) s.ended = t->someEnded_ = true;
     if (!t->advancing_) t->dropEnded();
     t->removeIfEmpty();
   }
@@ -423,8 +492,8 @@ bool stop(SceneObject& object, TweenId id) {
   Tweener* t = tweener(object);
   if (!t) return false;
   bool found = false;
-  for (auto& s : t->tweens_)
-    if (s->id == id && !s->ended) s->ended = found = t->someEnded_ = true;
+  for (TweenState& s : t->tweens_)
+    if (s.id == id && !s.ended) s.ended = found = t->someEnded_ = true;
   if (!t->advancing_) t->dropEnded();
   t->removeIfEmpty();
   return found;
@@ -434,12 +503,12 @@ void remove(SceneObject& object) { stop(object); }
 
 void pause(SceneObject& object) {
   if (Tweener* t = tweener(object))
-    for (auto& s : t->tweens_) s->paused = true;
+    for (TweenState& s : t->tweens_) s.paused = true;
 }
 
 void resume(SceneObject& object) {
   if (Tweener* t = tweener(object))
-    for (auto& s : t->tweens_) s->paused = false;
+    for (TweenState& s : t->tweens_) s.paused = false;
 }
 
 }  // namespace tween

@@ -59,6 +59,9 @@ enum class Ease {
 
 /// The curve's progress at `t` in 0..1 (0 at 0 and exactly 1 at 1; back and elastic overshoot between).
 float ease(Ease curve, float t);
+/// A curve as a plain function of `t` (the same values as `ease`), picked once for loops that ease many values.
+using EaseFunction = float (*)(float t);
+EaseFunction easeFunction(Ease curve);
 /// The curve with a scene-data name such as "linear", "easeOutExpo" or "ease-in-out-quad"; none if unknown.
 std::optional<Ease> easeNamed(std::string_view name);
 
@@ -268,14 +271,15 @@ class Tweener final : public ComponentOf<Tweener> {
   friend void tween::pause(SceneObject&);
   friend void tween::resume(SceneObject&);
 
-  void add(std::unique_ptr<TweenState> state);
+  void add(TweenState state);
   /// Advances every tween by the frame's scaled or real time; false when none is left.
   bool advance(float scaledDelta, float realDelta, int64_t frame);
   void endAll();
   void dropEnded();
   void removeIfEmpty();
 
-  std::vector<std::unique_ptr<TweenState>> tweens_;
+  // By value and in request order: a frame's pass reads them front to back.
+  std::vector<TweenState> tweens_;
   bool advancing_ = false;   // tweens ended meanwhile are dropped after the pass over them
   bool someEnded_ = false;   // some tween ended and is not yet dropped
   bool registered_ = false;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>  // tweeny's header uses fixed-width types without including this
 #include <string>
+#include <type_traits>
 
 #include <tweeny/easing.h>
 
@@ -11,11 +12,6 @@
 namespace engine {
 
 namespace {
-
-template <class Curve>
-float run(const Curve& curve, float t) {
-  return curve.run(t, 0.0f, 1.0f);
-}
 
 struct NamedEase {
   const char* name;  // lower case, without separators
@@ -41,48 +37,42 @@ constexpr std::array kNames{
     NamedEase{"easeoutelastic", Ease::OutElastic}, NamedEase{"easeinoutelastic", Ease::InOutElastic},
 };
 
-}  // namespace
-
-float ease(Ease curve, float t) {
-  // The curves only come close to their ends (ease-out-expo stops at 0.999); a pass must not.
+// The curves only come close to their ends (ease-out-expo stops at 0.999); a pass must not.
+template <class Curve>
+float eased(float t) {
   if (!(t > 0.0f)) return 0.0f;
   if (t >= 1.0f) return 1.0f;
-  using E = tweeny::easing;
-  switch (curve) {
-    case Ease::Linear: return run(E::linear, t);
-    case Ease::InQuad: return run(E::quadraticIn, t);
-    case Ease::OutQuad: return run(E::quadraticOut, t);
-    case Ease::InOutQuad: return run(E::quadraticInOut, t);
-    case Ease::InCubic: return run(E::cubicIn, t);
-    case Ease::OutCubic: return run(E::cubicOut, t);
-    case Ease::InOutCubic: return run(E::cubicInOut, t);
-    case Ease::InQuart: return run(E::quarticIn, t);
-    case Ease::OutQuart: return run(E::quarticOut, t);
-    case Ease::InOutQuart: return run(E::quarticInOut, t);
-    case Ease::InQuint: return run(E::quinticIn, t);
-    case Ease::OutQuint: return run(E::quinticOut, t);
-    case Ease::InOutQuint: return run(E::quinticInOut, t);
-    case Ease::InSine: return run(E::sinusoidalIn, t);
-    case Ease::OutSine: return run(E::sinusoidalOut, t);
-    case Ease::InOutSine: return run(E::sinusoidalInOut, t);
-    case Ease::InExpo: return run(E::exponentialIn, t);
-    case Ease::OutExpo: return run(E::exponentialOut, t);
-    case Ease::InOutExpo: return run(E::exponentialInOut, t);
-    case Ease::InCirc: return run(E::circularIn, t);
-    case Ease::OutCirc: return run(E::circularOut, t);
-    case Ease::InOutCirc: return run(E::circularInOut, t);
-    case Ease::InBounce: return run(E::bounceIn, t);
-    case Ease::OutBounce: return run(E::bounceOut, t);
-    case Ease::InOutBounce: return run(E::bounceInOut, t);
-    case Ease::InBack: return run(E::backIn, t);
-    case Ease::OutBack: return run(E::backOut, t);
-    case Ease::InOutBack: return run(E::backInOut, t);
-    case Ease::InElastic: return run(E::elasticIn, t);
-    case Ease::OutElastic: return run(E::elasticOut, t);
-    case Ease::InOutElastic: return run(E::elasticInOut, t);
-  }
-  return t;
+  return Curve::run(t, 0.0f, 1.0f);
 }
+
+template <const auto& Curve>
+constexpr EaseFunction curveOf = &eased<std::remove_cvref_t<decltype(Curve)>>;
+
+using E = tweeny::easing;
+// In the order of Ease.
+constexpr std::array<EaseFunction, 31> kCurves{
+    curveOf<E::linear>,
+    curveOf<E::quadraticIn>,  curveOf<E::quadraticOut>,  curveOf<E::quadraticInOut>,
+    curveOf<E::cubicIn>,      curveOf<E::cubicOut>,      curveOf<E::cubicInOut>,
+    curveOf<E::quarticIn>,    curveOf<E::quarticOut>,    curveOf<E::quarticInOut>,
+    curveOf<E::quinticIn>,    curveOf<E::quinticOut>,    curveOf<E::quinticInOut>,
+    curveOf<E::sinusoidalIn>, curveOf<E::sinusoidalOut>, curveOf<E::sinusoidalInOut>,
+    curveOf<E::exponentialIn>, curveOf<E::exponentialOut>, curveOf<E::exponentialInOut>,
+    curveOf<E::circularIn>,   curveOf<E::circularOut>,   curveOf<E::circularInOut>,
+    curveOf<E::bounceIn>,     curveOf<E::bounceOut>,     curveOf<E::bounceInOut>,
+    curveOf<E::backIn>,       curveOf<E::backOut>,       curveOf<E::backInOut>,
+    curveOf<E::elasticIn>,    curveOf<E::elasticOut>,    curveOf<E::elasticInOut>,
+};
+static_assert(static_cast<size_t>(Ease::InOutElastic) + 1 == kCurves.size(), "one curve per Ease");
+
+}  // namespace
+
+EaseFunction easeFunction(Ease curve) {
+  const auto i = static_cast<size_t>(curve);
+  return i < kCurves.size() ? kCurves[i] : curveOf<E::linear>;
+}
+
+float ease(Ease curve, float t) { return easeFunction(curve)(t); }
 
 std::optional<Ease> easeNamed(std::string_view name) {
   std::string key;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/tween.h"
 #include "tween_fixture.h"
@@ -185,6 +187,43 @@ TEST_F(TweenTest, ACompletionCallbackMayStartTheNextTweenOnTheSameObject) {
   run(0.25);
   EXPECT_EQ(legs, 3);
   EXPECT_EQ(obj.position().x, 3.0f);
+  EXPECT_FALSE(tween::hasTween(obj));
+}
+
+TEST_F(TweenTest, CallsMayStartManyTweensOnTheirOwnObjectInTheMiddleOfItsPass) {
+  // One tween's call grows the object's list of tweens while it runs: the call itself, the same
+  // tween's completion, the tween after it and the new ones all go on as if nothing moved.
+  constexpr int kStarted = 16;
+  std::vector<float> values(kStarted, -1);
+  int updates = 0, completions = 0;
+  const std::string label = "captured by value";
+  std::string seen;
+  const TweenId grower = tween::scaleTo(
+      obj, {.x = 2},
+      {.time = 0.125f, .onUpdate = {obj, [&, label] {
+                         ++updates;
+                         for (int i = 0; i < kStarted; ++i)
+                           tween::valueTo(obj, {.from = 0, .to = 1},
+                                          {.time = 0.25f, .ease = Ease::Linear,
+                                           .onUpdate = {obj, [&values, i](float v) { values[i] = v; }}});
+                         seen = label;  // read after the growth: the running call was not moved
+                       }},
+       .onComplete = {obj, [&] { ++completions; }}});
+  tween::moveTo(obj, {.x = 3}, {.time = 0.125f});
+  engine.runFrame(kStep);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(seen, label);
+  EXPECT_EQ(completions, 1) << "the completion of the tween whose call grew the list";
+  EXPECT_EQ(obj.localScale().x, 2.0f);
+  EXPECT_EQ(obj.position().x, 3.0f) << "the tween after it advanced in the same pass";
+  EXPECT_EQ(values, std::vector<float>(kStarted, -1)) << "new tweens wait for the next frame";
+  ASSERT_TRUE(tween::hasTween(obj));
+  EXPECT_EQ(tween::tweener(obj)->count(), kStarted);
+  EXPECT_FALSE(tween::stop(obj, grower)) << "an ended tween's id stops none of the tweens after it";
+  engine.runFrame(kStep);
+  EXPECT_EQ(values, std::vector<float>(kStarted, 0.5f));
+  engine.runFrame(kStep);
+  EXPECT_EQ(values, std::vector<float>(kStarted, 1.0f));
   EXPECT_FALSE(tween::hasTween(obj));
 }
 
