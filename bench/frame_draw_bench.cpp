@@ -10,6 +10,7 @@
 #if __has_include(<SDL.h>)
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -190,6 +191,39 @@ void BM_TurnedCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnedCopy)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// The same burst resampled and blended straight into the target in one pass as it turns,
+// against its copy made by TurnedCopies and blended by SDL.
+void BM_TurnedCopyBlendedIn(benchmark::State& state) {
+  Engine game{benchConfig()};
+  content::registerGameContent(game);
+  Offscreen target(1920, 1080);
+  sdl::Painter painter(*target.renderer);
+  SDL_Texture* art = painter.texture(*content::spriteNamed(game, "Burst"), 1080, 1080);
+  if (!art) {
+    state.SkipWithError("no burst drawing");
+    return;
+  }
+  sdl::TurnedCopies turned(*target.renderer);
+  const SDL_Rect part{0, 0, 1024, 1024}, dst{420, 0, 1080, 1080};
+  double degrees = 0;
+  bench::compareWithAnchor(
+      state, 1,
+      [&] {
+        degrees += 0.25;
+        SDL_RenderFlush(target.renderer.get());
+        turned.draw(*target.surface, *art, part, dst, degrees, false, {255, 255, 255, 255});
+        turned.endFrame();
+      },
+      [&] {
+        degrees += 0.25;
+        if (const auto made = turned.copy(*art, part, dst, degrees, false, {255, 255, 255, 255}, 1920, 1080))
+          SDL_RenderCopy(target.renderer.get(), made->texture, &made->part, &made->onScreen);
+        SDL_RenderFlush(target.renderer.get());
+        turned.endFrame();
+      });
+}
+BENCHMARK(BM_TurnedCopyBlendedIn)->Unit(benchmark::kMillisecond)->Iterations(60);
+
 // ---- The heaviest moments -------------------------------------------------------------
 
 // One of a scene's heaviest moments: how the game gets there (undrawn, as fast as it runs
@@ -298,7 +332,7 @@ void BM_HeaviestMoment(benchmark::State& state) {
     state.SkipWithError("no software renderer");
     return;
   }
-  sdl::SceneRenderer renderer(*target.renderer);
+  sdl::SceneRenderer renderer(*target.renderer, target.surface.get());
   if (!moment.reach(game)) {
     state.SkipWithError("the moment was not reached");
     return;
@@ -334,6 +368,9 @@ void BM_HeaviestMoment(benchmark::State& state) {
   state.counters["over_budget"] =
       static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > kBudgetMs; }));
   state.counters["frames"] = static_cast<double>(ms.size());
+  // The process's peak so far: the moments run in order, each can only raise it.
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_HeaviestMoment)
     ->ArgNames({"moment", "w", "h"})

@@ -57,9 +57,9 @@ TexturePtr whitePixel(SDL_Renderer& renderer) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer& renderer)
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SDL_Surface* target)
     : renderer_(renderer), painter_(renderer), text_(renderer), copies_(renderer), turned_(renderer),
-      particleDot_(softDot(renderer)), white_(whitePixel(renderer)) {
+      particleDot_(softDot(renderer)), white_(whitePixel(renderer)), target_(target) {
   SDL_RendererInfo info{};
   snapToPixels_ = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -143,6 +143,9 @@ void SceneRenderer::drawTextured(SDL_Texture* texture, const Quad& q, Rgba colou
             SDL_RenderCopyF(&renderer_, ready, nullptr, &dst);
             return;
           }
+        } else if (blendInto_ && SDL_RenderFlush(&renderer_) == 0 &&
+                   turned_.draw(*blendInto_, *tex, src, whole, place->angle, place->flip != SDL_FLIP_NONE, c)) {
+          return;
         } else if (const auto made =
                        turned_.copy(*tex, src, whole, place->angle, place->flip != SDL_FLIP_NONE, c, width_, height_)) {
           SDL_RenderCopy(&renderer_, made->texture, &made->part, &made->onScreen);
@@ -213,9 +216,25 @@ void SceneRenderer::draw(Engine& engine) {
   turned_.endFrame();
 }
 
+SDL_Surface* SceneRenderer::surfaceToBlendInto() const {
+  // Only where what the renderer draws lands in the surface pixel for pixel.
+  if (!snapToPixels_ || SDL_GetRenderTarget(&renderer_) || SDL_RenderIsClipEnabled(&renderer_)) return nullptr;
+  SDL_Surface* s = target_;
+  if (!s)
+    if (SDL_Window* window = SDL_RenderGetWindow(&renderer_)) s = SDL_GetWindowSurface(window);
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(&renderer_, &sx, &sy);
+  SDL_Rect view{};
+  SDL_RenderGetViewport(&renderer_, &view);
+  const bool whole = s && s->w == width_ && s->h == height_ && sx == 1 && sy == 1 && view.x == 0 && view.y == 0 &&
+                     view.w == width_ && view.h == height_;
+  return whole ? s : nullptr;
+}
+
 void SceneRenderer::drawFrame(Engine& engine) {
   width_ = engine.screen().width;
   height_ = engine.screen().height;
+  blendInto_ = surfaceToBlendInto();
   stats_ = {};
   const Camera* camera = Camera::main(engine);
   const SDL_Color bg = toColor(camera ? camera->backgroundColor() : kDefaultBackground);

@@ -46,8 +46,10 @@ using Quad = std::array<SDL_FPoint, 4>;
 
 class SceneRenderer {
  public:
-  /// Draws with `renderer`, which must outlive this.
-  explicit SceneRenderer(SDL_Renderer& renderer);
+  /// Draws with `renderer`, which must outlive this. `target` is the surface a software
+  /// renderer draws into, when it was made for one (a window's software renderer is asked for
+  /// its own): the biggest copies are blended straight into it, on several cores.
+  explicit SceneRenderer(SDL_Renderer& renderer, SDL_Surface* target = nullptr);
 
   /// Clears and draws the whole frame for a target of engine.screen() pixels.
   void draw(Engine& engine);
@@ -91,6 +93,7 @@ class SceneRenderer {
   SDL_Texture* rawTexture(const std::shared_ptr<Texture>& texture);
   std::optional<SDL_FPoint> toScreen(Vec3 world, const Canvas* canvas, const Camera* camera) const;
   bool visible(const Quad& quad) const;
+  SDL_Surface* surfaceToBlendInto() const;
 
   SDL_Renderer& renderer_;
   Painter painter_;
@@ -107,6 +110,8 @@ class SceneRenderer {
   std::unordered_map<const Texture*, RawEntry> raw_;
   int width_ = 0, height_ = 0;
   bool snapToPixels_ = false;  // the renderer places copies on whole pixels
+  SDL_Surface* target_ = nullptr;   // what the software renderer draws into, when it was made for a surface
+  SDL_Surface* blendInto_ = nullptr;  // this frame's: the surface turned copies are blended into, if any
   FrameStats stats_;
   std::vector<WorldItem> items_;  // reused every frame
 };

@@ -1,12 +1,15 @@
 #include "platform/sdl/turned_copies.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <numbers>
 #include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace engine::sdl {
 
@@ -47,8 +50,23 @@ struct Walk {
   bool white;
 };
 
-// Writes n pixels of a row from the art at (u, v), 16.16 texels, bilinearly filtered. Taken by
-// value into locals, so that the compiler knows the writes change none of it.
+// SDL's blend of a pixel of straight alpha over another, to the bit: each channel of each takes
+// its share, rounded down, and the share of what is under is 255 - alpha.
+inline uint32_t over(uint32_t under, uint32_t p) {
+  const uint32_t a = p >> 24;
+  if (a == 0) return under;
+  if (a == 255) return p;
+  const uint32_t na = 255 - a;
+  const uint32_t rb = ((((p & 0x00ff00ffu) * a) >> 8) & 0x00ff00ffu) + ((((under & 0x00ff00ffu) * na) >> 8) & 0x00ff00ffu);
+  const uint32_t g = (((p >> 8 & 255u) * a) >> 8) + (((under >> 8 & 255u) * na) >> 8);
+  const uint32_t alpha = ((a * 255u) >> 8) + (((under >> 24) * na) >> 8);
+  return alpha << 24 | g << 8 | rb;
+}
+
+// Writes n pixels of a row from the art at (u, v), 16.16 texels, bilinearly filtered, or blends
+// them over what is there. Taken by value into locals, so that the compiler knows the writes
+// change none of it.
+template <bool kBlend>
 void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Walk walk) {
   const uint32_t* __restrict art = walk.art;
   const int artW = walk.artW;
@@ -63,18 +81,94 @@ void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Wa
     const int tx1 = tx < xLast ? tx + 1 : tx;
     const uint32_t p00 = row0[tx], p01 = row0[tx1], p10 = row1[tx], p11 = row1[tx1];
     if (((p00 | p01 | p10 | p11) >> 24) == 0) {  // clear art (between a burst's rays) stays clear
-      out[c] = 0;
+      if constexpr (!kBlend) out[c] = 0;
       continue;
     }
     const uint32_t ag = mix2(mix2(p00 >> 8 & 0x00ff00ffu, p01 >> 8 & 0x00ff00ffu, fx),
                              mix2(p10 >> 8 & 0x00ff00ffu, p11 >> 8 & 0x00ff00ffu, fx), fy);
     const uint32_t rb =
         mix2(mix2(p00 & 0x00ff00ffu, p01 & 0x00ff00ffu, fx), mix2(p10 & 0x00ff00ffu, p11 & 0x00ff00ffu, fx), fy);
-    out[c] = walk.white ? (ag << 8 | rb) : (tint2(ag, walk.tA, walk.tG) << 8 | tint2(rb, walk.tR, walk.tB));
+    const uint32_t p = walk.white ? (ag << 8 | rb) : (tint2(ag, walk.tA, walk.tG) << 8 | tint2(rb, walk.tR, walk.tB));
+    if constexpr (kBlend) out[c] = over(out[c], p);
+    else out[c] = p;
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The blend eight pixels at a time, on processors with AVX2: lane by lane it is the scalar
+// code's, to the bit (two channels in the halves of a lane, each sum under 2^16).
+namespace wide {
+
+// Both halves of each lane set to the lane's low byte.
+__attribute__((target("avx2"))) inline __m256i twice(__m256i v) { return _mm256_or_si256(v, _mm256_slli_epi32(v, 16)); }
+
+__attribute__((target("avx2"))) inline __m256i over(__m256i under, __m256i p) {
+  const __m256i m = _mm256_set1_epi32(0x00ff00ff);
+  const __m256i a = _mm256_srli_epi32(p, 24), na = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
+  const __m256i a2 = twice(a), na2 = twice(na);
+  const __m256i rb = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, m), a2), 8),
+                                      _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(under, m), na2), 8));
+  // Green takes the pixel's alpha, alpha itself a full share.
+  const __m256i ga = _mm256_or_si256(a, _mm256_set1_epi32(255 << 16));
+  const __m256i ag =
+      _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(p, 8), m), ga), 8),
+                       _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(under, 8), m), na2), 8));
+  const __m256i mixed = _mm256_or_si256(_mm256_slli_epi32(ag, 8), rb);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i kept = _mm256_blendv_epi8(mixed, under, _mm256_cmpeq_epi32(a, zero));
+  return _mm256_blendv_epi8(kept, p, _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255)));
+}
+
+// The first n / 8 * 8 pixels of a row blended over another; returns how many it did.
+__attribute__((target("avx2"))) int blendRow(uint32_t* to, const uint32_t* from, int n) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+    if (_mm256_testz_si256(p, _mm256_set1_epi32(static_cast<int32_t>(0xff000000u)))) continue;
+    auto* at = reinterpret_cast<__m256i*>(to + x);
+    _mm256_storeu_si256(at, over(_mm256_loadu_si256(at), p));
+  }
+  return x;
+}
+
+const bool kAvailable = __builtin_cpu_supports("avx2");
+bool allowed = true;
+
+}  // namespace wide
+#endif
+
+void blendAny(uint32_t* __restrict to, const uint32_t* __restrict from, int n) {
+  int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (wide::kAvailable && wide::allowed) x = wide::blendRow(to, from, n);
+#endif
+  for (; x < n; ++x) to[x] = over(to[x], from[x]);
+}
+
+// A surface whose pixels are 32-bit (A)RGB, as the blend above reads and writes them.
+bool blendable(const SDL_Surface& s) {
+  const SDL_PixelFormat* f = s.format;
+  return f && f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u && f->Bmask == 0x000000ffu &&
+         (f->Amask == 0 || f->Amask == 0xff000000u) && s.pixels && !SDL_MUSTLOCK(&s);
+}
+
+uint8_t* pixelAt(SDL_Surface& s, int x, int y) {
+  return static_cast<uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch + static_cast<ptrdiff_t>(x) * 4;
+}
+
 }  // namespace
+
+TurnedCopies::TurnedCopies(SDL_Renderer& renderer)
+    : renderer_(renderer),
+      crew_(std::make_unique<WorkCrew>(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads) - 1)) {}
+
+void TurnedCopies::allowWideBlend(bool allow) {
+#if defined(__x86_64__) || defined(__i386__)
+  wide::allowed = allow;
+#else
+  (void)allow;
+#endif
+}
 
 bool TurnedCopies::Key::operator==(const Key& k) const {
   auto same = [](const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
@@ -152,18 +246,17 @@ std::optional<TurnedCopies::Texture> TurnedCopies::spareOf(int w, int h) {
   return t;
 }
 
-std::optional<TurnedCopies::Made> TurnedCopies::copy(SDL_Texture& source, const SDL_Rect& part, const SDL_Rect& dst,
-                                                     double degrees, bool mirrored, SDL_Color tint, int screenW,
-                                                     int screenH) {
-  const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&source));
-  if (tag == 0 || dst.w <= 0 || dst.h <= 0 || part.w <= 0 || part.h <= 0 || screenW <= 0 || screenH <= 0)
-    return std::nullopt;
-  const Key key{tag, part, dst, degrees, mirrored, packed(tint), screenW, screenH};
-  if (auto it = copies_.find(key); it != copies_.end()) {
-    it->second.lastFrame = frame_;
-    return Made{it->second.texture.texture.get(), {0, 0, it->second.onScreen.w, it->second.onScreen.h}, it->second.onScreen};
-  }
+struct TurnedCopies::Plan {
+  SDL_Rect onScreen;
+  SDL_Rect part;
+  Walk walk;
+  double stepLx, stepLy, halfW, halfH, sx, sy;
+};
 
+std::optional<TurnedCopies::Plan> TurnedCopies::planOf(SDL_Texture& source, const SDL_Rect& part, const SDL_Rect& dst,
+                                                       double degrees, bool mirrored, SDL_Color tint, int screenW,
+                                                       int screenH) {
+  const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&source));
   // Where the turned rectangle lands, as whole pixels of the screen.
   const double a = degrees * std::numbers::pi / 180.0, cs = std::cos(a), sn = std::sin(a);
   const double cx = dst.x + dst.w * 0.5, cy = dst.y + dst.h * 0.5;
@@ -177,15 +270,6 @@ std::optional<TurnedCopies::Made> TurnedCopies::copy(SDL_Texture& source, const 
 
   const Art* art = artOf(source, tag);
   if (!art || part.x < 0 || part.y < 0 || part.x + part.w > art->w || part.y + part.h > art->h) return std::nullopt;
-  std::optional<Texture> texture = spareOf(onScreen.w, onScreen.h);
-  if (!texture) return std::nullopt;
-  void* locked = nullptr;
-  int pitch = 0;
-  const SDL_Rect used{0, 0, onScreen.w, onScreen.h};
-  if (SDL_LockTexture(texture->texture.get(), &used, &locked, &pitch) != 0) {
-    spares_.push_back(std::move(*texture));
-    return std::nullopt;
-  }
 
   // Each pixel centre of the screen, turned back into the rectangle, and the art's point there:
   // along a row both move by a fixed step, kept in 16.16 fixed point.
@@ -216,59 +300,153 @@ std::optional<TurnedCopies::Made> TurnedCopies::copy(SDL_Texture& source, const 
     if (a0 > a1) std::swap(a0, a1);
     from = std::max(from, a0), to = std::min(to, a1);
   };
-
-  std::vector<Span>& spans = spans_;
-  spans.resize(static_cast<size_t>(onScreen.h));
-  auto rowOut = [&](int r) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + static_cast<ptrdiff_t>(r) * pitch);
-  };
+  spans_.resize(static_cast<size_t>(onScreen.h));
   for (int r = 0; r < onScreen.h; ++r) {
-    Span& span = spans[static_cast<size_t>(r)];
+    Span& span = spans_[static_cast<size_t>(r)];
     local(onScreen.x + 0.5, onScreen.y + r + 0.5, span.lx0, span.ly0);
     double from = 0, to = onScreen.w;
     inside(span.lx0, stepLx, -halfW, halfW, from, to);
     inside(span.ly0, stepLy, -halfH, halfH, from, to);
     span.c0 = std::clamp(static_cast<int>(std::ceil(from)), 0, onScreen.w);
     span.c1 = std::clamp(static_cast<int>(std::ceil(to)), span.c0, onScreen.w);
-    uint32_t* out = rowOut(r);
-    std::memset(out, 0, size_t(span.c0) * 4);
-    std::memset(out + span.c1, 0, size_t(onScreen.w - span.c1) * 4);
   }
-  const Walk walk{art->argb.data(), art->w, du, dv, uMin, uMax, vMin, vMax, xLast, yLast, tA, tR, tG, tB, white};
+  return Plan{onScreen,
+              part,
+              {art->argb.data(), art->w, du, dv, uMin, uMax, vMin, vMax, xLast, yLast, tA, tR, tG, tB, white},
+              stepLx,
+              stepLy,
+              halfW,
+              halfH,
+              sx,
+              sy};
+}
+
+void TurnedCopies::resample(const Plan& plan, uint8_t* out, int pitch, bool blend) {
+  const SDL_Rect& onScreen = plan.onScreen;
+  auto rowOut = [&](int r) { return reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(r) * pitch); };
+  if (!blend)
+    for (int r = 0; r < onScreen.h; ++r) {
+      const Span& span = spans_[static_cast<size_t>(r)];
+      std::memset(rowOut(r), 0, size_t(span.c0) * 4);
+      std::memset(rowOut(r) + span.c1, 0, size_t(onScreen.w - span.c1) * 4);
+    }
   // In tiles, so that the art a tile reads stays in the cache however the copy is turned.
   constexpr int kTile = 64;
   auto resampleBand = [&](int band) {
     for (int block = 0; block < onScreen.w; block += kTile)
-      for (int r = band; r < std::min(onScreen.h, band + kTile); ++r) {
-        const Span& span = spans[static_cast<size_t>(r)];
+      for (int r = band * kTile; r < std::min(onScreen.h, (band + 1) * kTile); ++r) {
+        const Span& span = spans_[static_cast<size_t>(r)];
         const int c0 = std::max(span.c0, block), c1 = std::min(span.c1, block + kTile);
         if (c0 >= c1) continue;
-        uint32_t* out = rowOut(r);
         // Texel centres sit at whole coordinates: the art's point is half a texel back.
-        const int32_t u = static_cast<int32_t>(std::lround(((span.lx0 + c0 * stepLx + halfW) * sx + part.x - 0.5) * 65536.0));
-        const int32_t v = static_cast<int32_t>(std::lround(((span.ly0 + c0 * stepLy + halfH) * sy + part.y - 0.5) * 65536.0));
-        resampleRow(out + c0, c1 - c0, u, v, walk);
+        const int32_t u = static_cast<int32_t>(
+            std::lround(((span.lx0 + c0 * plan.stepLx + plan.halfW) * plan.sx + plan.part.x - 0.5) * 65536.0));
+        const int32_t v = static_cast<int32_t>(
+            std::lround(((span.ly0 + c0 * plan.stepLy + plan.halfH) * plan.sy + plan.part.y - 0.5) * 65536.0));
+        if (blend) resampleRow<true>(rowOut(r) + c0, c1 - c0, u, v, plan.walk);
+        else resampleRow<false>(rowOut(r) + c0, c1 - c0, u, v, plan.walk);
       }
   };
   // A copy as big as the screen is shared among the cores: each band of rows is its own.
   const int bands = (onScreen.h + kTile - 1) / kTile;
-  const size_t helpers = size_t(onScreen.w) * size_t(onScreen.h) < kShareFrom
-                             ? 0
-                             : std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, size_t(bands)}) - 1;
-  std::atomic<int> next{0};
-  auto work = [&] {
-    for (int b; (b = next++) < bands;) resampleBand(b * kTile);
-  };
-  {
-    std::vector<std::jthread> others;
-    for (size_t i = 0; i < helpers; ++i) others.emplace_back(work);
-    work();
+  if (size_t(onScreen.w) * size_t(onScreen.h) < kShareFrom) {
+    for (int b = 0; b < bands; ++b) resampleBand(b);
+    return;
   }
+  crew_->run(bands, resampleBand);
+}
+
+std::optional<TurnedCopies::Made> TurnedCopies::copy(SDL_Texture& source, const SDL_Rect& part, const SDL_Rect& dst,
+                                                     double degrees, bool mirrored, SDL_Color tint, int screenW,
+                                                     int screenH) {
+  const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&source));
+  if (tag == 0 || dst.w <= 0 || dst.h <= 0 || part.w <= 0 || part.h <= 0 || screenW <= 0 || screenH <= 0)
+    return std::nullopt;
+  const Key key{tag, part, dst, degrees, mirrored, packed(tint), screenW, screenH};
+  if (auto it = copies_.find(key); it != copies_.end() && it->second.texture.texture) {
+    it->second.lastFrame = frame_;
+    return Made{it->second.texture.texture.get(), {0, 0, it->second.onScreen.w, it->second.onScreen.h}, it->second.onScreen};
+  }
+  const std::optional<Plan> plan = planOf(source, part, dst, degrees, mirrored, tint, screenW, screenH);
+  if (!plan) return std::nullopt;
+  const SDL_Rect& onScreen = plan->onScreen;
+  std::optional<Texture> texture = spareOf(onScreen.w, onScreen.h);
+  if (!texture) return std::nullopt;
+  void* locked = nullptr;
+  int pitch = 0;
+  const SDL_Rect used{0, 0, onScreen.w, onScreen.h};
+  if (SDL_LockTexture(texture->texture.get(), &used, &locked, &pitch) != 0) {
+    spares_.push_back(std::move(*texture));
+    return std::nullopt;
+  }
+  resample(*plan, static_cast<uint8_t*>(locked), pitch, false);
   SDL_UnlockTexture(texture->texture.get());
 
   Copy& made = copies_[key];
-  made = {std::move(*texture), onScreen, frame_};
+  dropPixels(made);
+  made.texture = std::move(*texture);
+  made.onScreen = onScreen;
+  made.lastFrame = frame_;
   return Made{made.texture.texture.get(), {0, 0, onScreen.w, onScreen.h}, onScreen};
+}
+
+bool TurnedCopies::draw(SDL_Surface& target, SDL_Texture& source, const SDL_Rect& part, const SDL_Rect& dst,
+                        double degrees, bool mirrored, SDL_Color tint) {
+  const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&source));
+  if (tag == 0 || dst.w <= 0 || dst.h <= 0 || part.w <= 0 || part.h <= 0 || target.w <= 0 || target.h <= 0 ||
+      !blendable(target))
+    return false;
+  const Key key{tag, part, dst, degrees, mirrored, packed(tint), target.w, target.h};
+  auto it = copies_.find(key);
+  if (it != copies_.end() && !it->second.pixels.empty()) {
+    it->second.lastFrame = frame_;
+    blendKept(it->second, target);
+    return true;
+  }
+  const std::optional<Plan> plan = planOf(source, part, dst, degrees, mirrored, tint, target.w, target.h);
+  if (!plan) return false;
+  const SDL_Rect& onScreen = plan->onScreen;
+  const size_t bytes = size_t(onScreen.w) * size_t(onScreen.h) * 4;
+  if (it == copies_.end() || bytes_ + bytes > kMaxBytes) {
+    // New here, perhaps moving on next frame: resampled and blended in one pass, only noted.
+    resample(*plan, pixelAt(target, onScreen.x, onScreen.y), target.pitch, true);
+    Copy& noted = copies_[key];
+    noted.onScreen = onScreen;
+    noted.lastFrame = frame_;
+    return true;
+  }
+  // Asked for again where it was: it stays put, and is kept from now on.
+  Copy& kept = it->second;
+  kept.pixels.resize(size_t(onScreen.w) * size_t(onScreen.h));
+  bytes_ += bytes;
+  resample(*plan, reinterpret_cast<uint8_t*>(kept.pixels.data()), onScreen.w * 4, false);
+  kept.onScreen = onScreen;
+  kept.lastFrame = frame_;
+  blendKept(kept, target);
+  return true;
+}
+
+void TurnedCopies::blendKept(const Copy& copy, SDL_Surface& target) {
+  const SDL_Rect& r = copy.onScreen;
+  constexpr int kBand = 64;
+  auto blendBand = [&](int band) {
+    for (int y = band * kBand; y < std::min(r.h, (band + 1) * kBand); ++y) {
+      const uint32_t* __restrict from = copy.pixels.data() + static_cast<ptrdiff_t>(y) * r.w;
+      auto* __restrict to = reinterpret_cast<uint32_t*>(pixelAt(target, r.x, r.y + y));
+      blendAny(to, from, r.w);
+    }
+  };
+  const int bands = (r.h + kBand - 1) / kBand;
+  if (size_t(r.w) * size_t(r.h) < kShareFrom) {
+    for (int b = 0; b < bands; ++b) blendBand(b);
+    return;
+  }
+  crew_->run(bands, blendBand);
+}
+
+void TurnedCopies::dropPixels(Copy& copy) {
+  bytes_ -= copy.pixels.size() * 4;
+  copy.pixels = {};
 }
 
 void TurnedCopies::endFrame() {
@@ -278,10 +456,11 @@ void TurnedCopies::endFrame() {
       ++it;
       continue;
     }
-    if (spares_.size() < kMaxSpares) {
+    dropPixels(it->second);
+    if (it->second.texture.texture && spares_.size() < kMaxSpares) {
       spares_.push_back(std::move(it->second.texture));
       spares_.back().spareSince = frame_;
-    } else {
+    } else if (it->second.texture.texture) {
       bytes_ -= bytesOf(it->second.texture);
     }
     it = copies_.erase(it);

@@ -103,6 +103,42 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"TurnedAndCutByTheEdge", {150, 20, 160, 120}, 12, false, {255, 255, 255, 255}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Blended straight into the surface, whether resampled on the way (a first frame) or kept
+// (the frames after, wide or not), it is to the bit what SDL's blend of the made copy gives.
+TEST_P(TurnedCopy, BlendedInIsSdlsBlendOfTheCopy) {
+  const Case& c = GetParam();
+  clear();
+  TurnedCopies made(*renderer);
+  const auto copy = made.copy(*art, part, c.dst, c.degrees, c.mirrored, c.tint, kTurnW, kTurnH);
+  ASSERT_TRUE(copy);
+  SDL_RenderCopy(renderer.get(), copy->texture, &copy->part, &copy->onScreen);
+  const auto sdls = frame();
+
+  TurnedCopies blended(*renderer);
+  for (const char* pass : {"resampled on the way", "kept", "kept, blended one pixel at a time"}) {
+    TurnedCopies::allowWideBlend(std::string(pass).find("one pixel") == std::string::npos);
+    clear();
+    ASSERT_EQ(SDL_RenderFlush(renderer.get()), 0);
+    ASSERT_TRUE(blended.draw(*surface, *art, part, c.dst, c.degrees, c.mirrored, c.tint)) << pass;
+    blended.endFrame();
+    EXPECT_TRUE(frame() == sdls) << pass;
+  }
+  TurnedCopies::allowWideBlend(true);
+}
+
+TEST_F(TurnedCopy, IsBlendedOnlyIntoThirtyTwoBitRgb) {
+  TurnedCopies copies(*renderer);
+  const SDL_Color white{255, 255, 255, 255};
+  for (const Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_RGB565}) {
+    SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, kTurnW, kTurnH, 32, format));
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(copies.draw(*other, *art, part, {50, 40, 128, 96}, 20, false, white)) << SDL_GetPixelFormatName(format);
+  }
+  SurfacePtr xrgb(SDL_CreateRGBSurfaceWithFormat(0, kTurnW, kTurnH, 32, SDL_PIXELFORMAT_RGB888));
+  EXPECT_TRUE(copies.draw(*xrgb, *art, part, {50, 40, 128, 96}, 20, false, white));
+  EXPECT_FALSE(copies.draw(*xrgb, *art, part, {kTurnW + 50, 10, 64, 48}, 30, false, white)) << "off screen";
+}
+
 TEST_F(TurnedCopy, ACopyThatStaysIsKeptAndOneThatMovesReusesItsTexture) {
   TurnedCopies copies(*renderer);
   const SDL_Color white{255, 255, 255, 255};
