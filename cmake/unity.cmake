@@ -7,8 +7,8 @@
 # suite, whichever way the tree is built) fails when two files of one target keep the same name.
 # A file that cannot share a batch gets the source property SKIP_UNITY_BUILD_INCLUSION with a
 # comment saying why.
-option(SPACEGAME_UNITY "Compile each library and test program in batches of files (a unity build)" OFF)
-set(SPACEGAME_UNITY_BATCH 16 CACHE STRING "How many .cpp files a unity batch holds")
+option(SPACEGAME_UNITY "Compile each library and test program in batches of files (a unity build)" ON)
+set(SPACEGAME_UNITY_BATCH 8 CACHE STRING "How many .cpp files a unity batch holds")
 
 # Call once every target exists: makes every C++ target below `dir` with more than one .cpp a
 # unity target and lists them all, with their files, in the build folder for the name check.
@@ -47,6 +47,11 @@ function(spacegame_unity_in dir)
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${SPACEGAME_UNITY}
                                                UNITY_BUILD_BATCH_SIZE ${SPACEGAME_UNITY_BATCH})
+    if(SPACEGAME_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # In a batch every .cpp is an included file, where GCC takes a type of an anonymous
+      # namespace (as in a routine's frame) for a header's that each includer would define anew.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     string(JOIN "\t" line ${target} ${batched})
     set_property(GLOBAL APPEND PROPERTY spacegame_unity_lines "${line}")
   endforeach()

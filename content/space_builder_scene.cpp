@@ -58,7 +58,7 @@ constexpr const char* kButtonPrefix[] = {"Body", "Fire", "Rocket", "Tank"};
 
 // Calls `fn` with the target of `ref` when a button is clicked, while the target lives.
 template <class T, class Fn>
-void onClick(engine::Button& button, Ref<T> ref, Fn fn) {
+void onClickWithTarget(engine::Button& button, Ref<T> ref, Fn fn) {
   button.onClick.addListener([ref, fn] {
     if (T* t = ref.get()) fn(*t);
   });
@@ -360,7 +360,7 @@ void buildSpaceBuilderScene(engine::Engine& e) {
           auto& item = itemButton<_BodyItem>(e, panel, part, k, size, at);
           item.itemResourceName = "Spaceships/Spaceship" + std::to_string(part.id);
           const Ref<_BodyItem> itemRef(item);
-          onClick(*item.object().getComponent<engine::Button>(), bodyRef, [itemRef](SpaceshipBodyController& c) {
+          onClickWithTarget(*item.object().getComponent<engine::Button>(), bodyRef, [itemRef](SpaceshipBodyController& c) {
             if (_BodyItem* it = itemRef.get()) c.selectSpaceship(*it);
           });
           break;
@@ -369,7 +369,7 @@ void buildSpaceBuilderScene(engine::Engine& e) {
           auto& item = itemButton<_FireItem>(e, panel, part, k, size, at);
           item.itemColorID = catalogue::colourText(part);
           const Ref<_FireItem> itemRef(item);
-          onClick(*item.object().getComponent<engine::Button>(), fireRef, [itemRef](SpaceshipFireController& c) {
+          onClickWithTarget(*item.object().getComponent<engine::Button>(), fireRef, [itemRef](SpaceshipFireController& c) {
             if (_FireItem* it = itemRef.get()) c.colorSelection(*it);
           });
           break;
@@ -379,7 +379,7 @@ void buildSpaceBuilderScene(engine::Engine& e) {
           item.resourceName = "Rockets/rocket" + std::to_string(part.id);
           item.itemCount = 2;
           const Ref<_RocketItem> itemRef(item);
-          onClick(*item.object().getComponent<engine::Button>(), rocketRef, [itemRef](SpaceshipRocketController& c) {
+          onClickWithTarget(*item.object().getComponent<engine::Button>(), rocketRef, [itemRef](SpaceshipRocketController& c) {
             if (_RocketItem* it = itemRef.get()) c.rocketSelection(*it);
           });
           break;
@@ -388,7 +388,7 @@ void buildSpaceBuilderScene(engine::Engine& e) {
           auto& item = itemButton<_TankItem>(e, panel, part, k, size, at);
           item.itemResourceName = "Tanks/tank" + std::to_string(part.id);
           const Ref<_TankItem> itemRef(item);
-          onClick(*item.object().getComponent<engine::Button>(), tankRef, [itemRef](SpaceshipTankController& c) {
+          onClickWithTarget(*item.object().getComponent<engine::Button>(), tankRef, [itemRef](SpaceshipTankController& c) {
             if (_TankItem* it = itemRef.get()) c.tankSelection(*it);
           });
           break;
@@ -428,7 +428,7 @@ void buildSpaceBuilderScene(engine::Engine& e) {
 
   const Ref<SpaceshipUIController> uiRef(ui);
   for (int k = 0; k < 4; ++k)
-    onClick(*choosers[k]->getComponent<engine::Button>(), uiRef,
+    onClickWithTarget(*choosers[k]->getComponent<engine::Button>(), uiRef,
             [type = std::string(kKindTypes[k])](SpaceshipUIController& c) { c.panelSelection(type); });
   const Ref<SpaceshipMarketController> marketRef(market);
   const Ref<SceneObject> transactionRef(transaction);
@@ -439,17 +439,17 @@ void buildSpaceBuilderScene(engine::Engine& e) {
     }
     if (SpaceshipMarketController* m = marketRef.get()) m->openTransactionPanel();
   });
-  onClick(cancel, marketRef, [](SpaceshipMarketController& m) { m.cancelTransaction(); });
-  onClick(cancel, uiRef, [](SpaceshipUIController& c) { c.cancelButtonClick(); });
-  onClick(dismiss, marketRef, [](SpaceshipMarketController& m) { m.closeTransactionPanel(); });
-  onClick(closeAlert, Ref<UpgradeAlert>(alert), [](UpgradeAlert& a) { a.CloseAlert(); });
-  onClick(tapArea, effectRef, [](StoreEffectController& s) {
+  onClickWithTarget(cancel, marketRef, [](SpaceshipMarketController& m) { m.cancelTransaction(); });
+  onClickWithTarget(cancel, uiRef, [](SpaceshipUIController& c) { c.cancelButtonClick(); });
+  onClickWithTarget(dismiss, marketRef, [](SpaceshipMarketController& m) { m.closeTransactionPanel(); });
+  onClickWithTarget(closeAlert, Ref<UpgradeAlert>(alert), [](UpgradeAlert& a) { a.CloseAlert(); });
+  onClickWithTarget(tapArea, effectRef, [](StoreEffectController& s) {
     s.startTeleporter();
     s.flipItem();
   });
   const Ref<SceneLoader> sceneLoaderRef(sceneLoader);
-  onClick(play, sceneLoaderRef, [](SceneLoader& l) { l.loadScene(scenes::kRamp); });
-  onClick(back, sceneLoaderRef, [](SceneLoader& l) { l.loadScene(scenes::kMenu); });
+  onClickWithTarget(play, sceneLoaderRef, [](SceneLoader& l) { l.loadScene(scenes::kRamp); });
+  onClickWithTarget(back, sceneLoaderRef, [](SceneLoader& l) { l.loadScene(scenes::kMenu); });
 
   loading::build(cameraObject, kViewHalfHeight);
 }

@@ -12,6 +12,8 @@ when a file leaves a macro defined for the files after it.
                                          CMake at configure time: build/unity-targets.txt)
   check_unity_names.py --self-test       shows that the check catches what it is for
 """
+import functools
+import os
 import re
 import sys
 from collections import defaultdict
@@ -192,8 +194,41 @@ def listed(d):
     return [] if d is None else d if isinstance(d, list) else [d]
 
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+@functools.lru_cache(maxsize=None)
+def includes_of(path):
+    """The tree's headers `path` names in its #include lines."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    found = []
+    for name in INCLUDE.findall(text):
+        for base in (ROOT, os.path.dirname(path)):
+            header = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(header):
+                found.append(header)
+                break
+    return found
+
+
+def headers_of(path):
+    """The tree's headers `path` includes, directly or through others."""
+    found, todo = set(), [path]
+    while todo:
+        for header in includes_of(todo.pop()):
+            if header not in found:
+                found.add(header)
+                todo.append(header)
+    return found
+
+
+@functools.lru_cache(maxsize=None)
 def file_names(path):
-    """Names the file keeps to itself: {name: line}, and the macros it leaves defined."""
+    """What the file keeps to itself {name: (line, what a using-declaration names, namespace)}, the
+    free functions it defines or declares for all {name: (line, namespace)}, its using-directives,
+    the namespaces it opens and the macros it leaves defined."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text, macros = strip(f.read())
     toks = list(tokens(text))
@@ -223,7 +258,7 @@ def file_names(path):
                     internal = "anon" in stack
                     for d in listed(declared(stmt, body=True)):
                         if internal or d[2] in ("type", "static function", "static variable"):
-                            found.setdefault(d[0], d[1])
+                            found.setdefault(d[0], (d[1], None, "::".join(ns_path)))
                         elif d[2] == "function":
                             exported.setdefault(d[0], (d[1], "::".join(ns_path)))
                 is_class = any(w in TYPE_KEYS for w in words) and "(" not in words and "=" not in words
@@ -249,9 +284,11 @@ def file_names(path):
                     if d[2] == "using namespace":
                         directives.setdefault(("::".join(ns_path), d[0]), d[1])
                     elif d[2] == "using":
-                        found.setdefault(d[0].rsplit("::", 1)[-1], (d[1], d[0]))
+                        found.setdefault(d[0].rsplit("::", 1)[-1], (d[1], d[0], "::".join(ns_path)))
                     elif d[2] != "type" and (internal and d[2] != "function" or d[2] == "static variable"):
-                        found.setdefault(d[0], d[1])
+                        found.setdefault(d[0], (d[1], None, "::".join(ns_path)))
+                    elif d[2] == "function" and not internal:
+                        exported.setdefault(d[0], (d[1], "::".join(ns_path)))  # a declaration
             stmt = []
         elif at_ns_scope:
             stmt.append((t, line))
@@ -264,15 +301,18 @@ def check(targets):
     for target, sources in targets:
         seen, shared, using = defaultdict(list), defaultdict(list), defaultdict(list)
         opened = defaultdict(set)  # namespace: the files that open it
+        internal = defaultdict(list)
+        headers = set()
         for src in sources:
+            headers |= headers_of(src)
             names, exported, directives, namespaces, macros = file_names(src)
             for ns in namespaces:
                 opened[ns].add(src)
-            for name, line in names.items():
+            for name, (line, entity, ns) in names.items():
                 if CUSTOMISATION_POINTS.match(name):
                     continue
-                line, entity = line if isinstance(line, tuple) else (line, None)
                 seen[name].append((f"{src}:{line}", entity))
+                internal[name].append((src, line, entity, ns))
             for name, (line, ns) in exported.items():
                 shared[name].append((src, line, ns))
             for (ns, name), line in directives.items():
@@ -288,6 +328,17 @@ def check(targets):
             if len(places) < len(reached):
                 faults.append(f"{target}: 'using namespace {name}' at file scope reaches the other files of the batch "
                               f"(put it inside a namespace of the file's own): " + ", ".join(f"{s}:{l}" for s, l in places))
+        # A helper named as a function a header of the batch declares in the same namespace
+        # overloads it for every file of the batch: a call elsewhere may pick the helper.
+        declared_in = defaultdict(list)
+        for header in sorted(headers):
+            for name, (line, ns) in file_names(header)[1].items():
+                declared_in[(ns, name)].append(f"{os.path.relpath(header, ROOT)}:{line}")
+        for name, kept in sorted(internal.items()):
+            for src, line, entity, ns in kept:
+                if entity is None and not CUSTOMISATION_POINTS.match(name) and (ns, name) in declared_in:
+                    faults.append(f"{target}: '{name}' is kept to itself by {src}:{line} and declared for all by "
+                                  + ", ".join(declared_in[(ns, name)]))
         for name, found in sorted(seen.items()):
             places = [place for place, _ in found]
             # A using-declaration of the very function another file defines names that function.
@@ -306,8 +357,12 @@ def check(targets):
 
 
 SELF_TEST = {
+    "kit.h": """
+namespace content { template <class C> void onClick(Button& b, Ref<C> target, void (C::*method)()); }
+""",
     "a.cpp": """
 #include <vector>
+#include "kit.h"
 #define ONLY_HERE 1
 #undef ONLY_HERE
 namespace { float volumeFor(int level) { return level * 0.1f; } struct Recorder { int n; }; }
@@ -329,6 +384,7 @@ namespace { float volumeFor(double level) { return level; } class Recorder final
 static void counter(int) {}
 namespace content { constexpr float kViewHalfHeight = 6.f; }
 namespace { std::vector<int> cases() { return {}; } }
+namespace content { namespace { template <class T, class Fn> void onClick(Button& b, Ref<T> ref, Fn fn) {} } }
 static const int kShared = 3, spare = 2;
 void exported(double) {}
 namespace engine { namespace { Vec3 mix(Vec3 a, Vec3 b, float t) { return a; } } }
@@ -339,7 +395,7 @@ TEST(Suite, Other) { static int inside = 2; }
 """,
 }
 SELF_TEST_EXPECT = {"volumeFor", "Recorder", "counter", "spare", "kViewHalfHeight", "kShared", "LEAKS", "mix",
-                    "using namespace engine"}
+                    "using namespace engine", "onClick"}
 
 
 def self_test():
@@ -351,7 +407,7 @@ def self_test():
             paths.append(os.path.join(d, name))
             with open(paths[-1], "w") as f:
                 f.write(text)
-        faults = check([("t", paths)])
+        faults = check([("t", [p for p in paths if p.endswith(".cpp")])])
     caught = {re.search(r"'([\w: ]+)'|macro (\w+)", f).group(1) or re.search(r"macro (\w+)", f).group(1) for f in faults}
     if caught != SELF_TEST_EXPECT:
         print("check_unity_names self-test: expected", sorted(SELF_TEST_EXPECT), "caught", sorted(caught))
