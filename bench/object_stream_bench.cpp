@@ -1,7 +1,8 @@
 // Encode and decode of the save graphs (the progress file, a 4,000-part list, the market list and a
 // spaceship choice) against a plain copy of the same bytes timed in the same run: each prints the
 // codec's time, the copy's and their ratio; for the first two also merely building the records a
-// decode gives (the floor of any decoder of them), and the decode against that floor directly.
+// decode gives (the floor of any decoder of them), and the decode against that floor directly,
+// by the one-pass reader the game's own files take and by the general reader alone.
 // And the hostile files, each loaded and saved as the game would (decode, then encode and the
 // check that it reads back), held to a ceiling of time and of peak memory.
 #include <benchmark/benchmark.h>
@@ -178,12 +179,13 @@ void recordsVsCopy(benchmark::State& state, const Graph& graph) {
 }
 
 // The decoder against that floor directly, in the same run: how many times building the records
-// alone its decode takes (the target for the long list is at most 2).
+// alone its decode takes (the target for the long list is at most 2). The game's own files take the
+// one-pass reader; the general reader alone, which reads other writers' files, is shown beside it.
 template <class Graph>
-void decodeVsRecords(benchmark::State& state, const Graph& graph) {
+void decodeVsRecords(benchmark::State& state, const Graph& graph, object_stream::Reader reader = object_stream::Reader::Any) {
   const auto bytes = object_stream::encode(graph);
-  if (!object_stream::decode(bytes).ok()) return state.SkipWithError("the graph does not decode");
-  auto decode = [&] { benchmark::DoNotOptimize(object_stream::decode(bytes)); };
+  if (!object_stream::decode(bytes, reader).ok()) return state.SkipWithError("the graph does not decode");
+  auto decode = [&] { benchmark::DoNotOptimize(object_stream::decode(bytes, reader)); };
   auto records = [&] { benchmark::DoNotOptimize(deepCopy(graph)); };
   const auto [ours, floor] = interleaved(state, decode, records);
   state.counters["codec_ns"] = ours;
@@ -247,6 +249,8 @@ BENCHMARK_CAPTURE(recordsVsCopy, Progress, kProgress)->Iterations(1);
 BENCHMARK_CAPTURE(recordsVsCopy, List4000, kLongList)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsRecords, Progress, kProgress)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsRecords, List4000, kLongList)->Iterations(1);
+BENCHMARK_CAPTURE(decodeVsRecords, Progress_GeneralReader, kProgress, object_stream::Reader::General)->Iterations(1);
+BENCHMARK_CAPTURE(decodeVsRecords, List4000_GeneralReader, kLongList, object_stream::Reader::General)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, Market, kMarket)->Iterations(1);
 BENCHMARK_CAPTURE(encodeVsCopy, Market, kMarket)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, Spaceship, kSpaceship)->Iterations(1);

@@ -91,4 +91,38 @@ TEST(ObjectStreamRobustness, MutatedFilesFailCleanlyOrRoundTrip) {
   EXPECT_GT(decoded, 1000);
 }
 
+// Every one-byte change and every edge value written over four bytes, anywhere in the writer's
+// own streams: the one-pass reader reads what it takes as the general reader does, or leaves it to
+// it. Those are the edits that keep a stream nearest to the one-pass reader's shape.
+TEST(ObjectStreamRobustness, NearTheWritersStreamsBothReadersAgree) {
+  int readInOnePass = 0;
+  for (const auto& root : samples::allGraphs()) {
+    const auto original = object_stream::encode(root);
+    std::vector<std::vector<uint8_t>> edited;
+    for (size_t at = 0; at < original.size(); ++at) {
+      for (const int change : {0, 1, 0x7f, 0x80, 0xff, -1, -2}) {
+        auto bytes = original;
+        bytes[at] = static_cast<uint8_t>(change >= 0 ? change : original[at] ^ -change);
+        edited.push_back(std::move(bytes));
+      }
+      for (const int32_t value : kEdgeValues) {
+        auto bytes = original;
+        for (size_t k = 0; k < 4 && at + k < bytes.size(); ++k) bytes[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * k));
+        edited.push_back(std::move(bytes));
+      }
+    }
+    for (const auto& bytes : edited) {
+      const auto written = object_stream::decode(bytes, object_stream::Reader::Written);
+      if (!written.ok()) continue;
+      ++readInOnePass;
+      const auto general = object_stream::decode(bytes, object_stream::Reader::General);
+      ASSERT_TRUE(general.ok()) << general.error << "\n" << samples::hex(bytes);
+      ASSERT_TRUE(samples::sameRoot(written.root, general.root)) << samples::hex(bytes);
+      ASSERT_EQ(written.cost, general.cost) << samples::hex(bytes);
+    }
+  }
+  // Changed values (a flag, a number, a letter) keep the writer's shape: many edits must be read in one pass.
+  EXPECT_GT(readInOnePass, 1000);
+}
+
 }  // namespace
