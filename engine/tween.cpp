@@ -62,6 +62,8 @@ struct TweenState : TweenRun {
 namespace {
 
 TweenId gNextId = 1;
+// How many Tweeners ahead of the one advanced the pass asks memory for.
+constexpr size_t kFetchAhead = 16;
 
 float component(Vec3 v, size_t i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 void setComponent(Vec3& v, size_t i, float f) { (i == 0 ? v.x : i == 1 ? v.y : v.z) = f; }
@@ -371,6 +373,12 @@ bool Tweener::advance(float scaledDelta, float realDelta, int64_t frame) {
   return !tweens_.empty();
 }
 
+void Tweener::prefetch() const {
+  __builtin_prefetch(tweens_.data());
+  const auto* o = reinterpret_cast<const char*>(&object());
+  for (size_t at = 0; at < sizeof(SceneObject); at += 64) __builtin_prefetch(o + at);
+}
+
 void Tweener::endAll() {
   for (TweenState& t : tweens_) t.ended = true;
   someEnded_ = true;
@@ -403,6 +411,12 @@ void TweenSystem::enlist(Tweener& tweener) {
   // Tweeners enlisted by callbacks during this pass hold only tweens that wait for the next frame.
   const size_t n = tweeners_.size();
   for (size_t i = 0; i < n; ++i) {
+    // Many tweens are bound by memory, not work: ask for a later Tweener, then for its tweens and
+    // its object, while this one is advanced.
+    if (i + kFetchAhead < n)
+      if (const Tweener* later = tweeners_[i + kFetchAhead].get()) __builtin_prefetch(later);
+    if (i + kFetchAhead / 2 < n)
+      if (const Tweener* nearer = tweeners_[i + kFetchAhead / 2].get()) nearer->prefetch();
     Tweener* t = tweeners_[i].get();
     if (!t) {
       gone = true;

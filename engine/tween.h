@@ -274,6 +274,8 @@ class Tweener final : public ComponentOf<Tweener> {
   void add(TweenState state);
   /// Advances every tween by the frame's scaled or real time; false when none is left.
   bool advance(float scaledDelta, float realDelta, int64_t frame);
+  /// Asks memory for what advance reads: the tweens and the object.
+  void prefetch() const;
   void endAll();
   void dropEnded();
   void removeIfEmpty();
