@@ -82,7 +82,9 @@ SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixe
   const std::string look = lookKey(sprite);
   std::string key = sizedKey(look, tw, th);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
-  if (side >= kHelperFromSide)
+  // While a frame is drawn, any size that another can stand in for goes to the helper too: a
+  // growing picture shown a frame at its neighbouring size costs less than the frame drawn twice.
+  if (side >= kHelperFromSide || noting_)
     if (SDL_Texture* other = standIn(look, w, h, side)) {
       paintOnHelper(std::move(key), sprite, tw, th);
       return other;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+#include <immintrin.h>  // SSE2 and AVX2, each used only where the processor has it
 #endif
 
 namespace engine::sdl {
@@ -94,6 +94,86 @@ void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Wa
   }
 }
 
+#if defined(__SSE2__)
+// The same row with a pixel's four channels side by side in 16-bit lanes (SSE2, on every
+// x86-64): the same sums as above, to the bit, in half the instructions.
+namespace lanes {
+
+// Lanes 0-3 (sixteen bits each) weighted by 256 - f, lanes 4-7 by f, for each f of 0..255.
+struct Weights {
+  alignas(16) uint16_t w[256][8];
+  Weights() {
+    for (int f = 0; f < 256; ++f)
+      for (int i = 0; i < 8; ++i) w[f][i] = static_cast<uint16_t>(i < 4 ? 256 - f : f);
+  }
+};
+const Weights kWeights;
+
+// ((a * (256 - f) + b * f) >> 8) per channel, a's channels in lanes 0-3 of ab and b's in 4-7.
+inline __m128i mixLanes(__m128i ab, uint32_t f) {
+  const __m128i w = _mm_mullo_epi16(ab, _mm_load_si128(reinterpret_cast<const __m128i*>(kWeights.w[f])));
+  return _mm_srli_epi16(_mm_add_epi16(w, _mm_srli_si128(w, 8)), 8);
+}
+
+inline __m128i twoPixels(uint32_t a, uint32_t b) {
+  return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))),
+                           _mm_setzero_si128());
+}
+
+template <bool kBlend>
+void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Walk walk) {
+  const uint32_t* __restrict art = walk.art;
+  const int artW = walk.artW;
+  const int32_t du = walk.du, dv = walk.dv, uMin = walk.uMin, uMax = walk.uMax, vMin = walk.vMin, vMax = walk.vMax;
+  const int xLast = walk.xLast, yLast = walk.yLast;
+  // Blue, green, red, alpha: the order of a pixel's bytes in memory.
+  const __m128i tint = _mm_setr_epi16(static_cast<int16_t>(walk.tB), static_cast<int16_t>(walk.tG),
+                                      static_cast<int16_t>(walk.tR), static_cast<int16_t>(walk.tA), 0, 0, 0, 0);
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  for (int c = 0; c < n; ++c, u += du, v += dv) {
+    const int32_t uu = std::clamp(u, uMin, uMax), vv = std::clamp(v, vMin, vMax);
+    const int tx = uu >> 16, ty = vv >> 16;
+    const uint32_t fx = (uint32_t(uu) >> 8) & 255u, fy = (uint32_t(vv) >> 8) & 255u;
+    const uint32_t* row0 = art + static_cast<ptrdiff_t>(ty) * artW;
+    const uint32_t* row1 = ty < yLast ? row0 + artW : row0;
+    const int tx1 = tx < xLast ? tx + 1 : tx;
+    const uint32_t p00 = row0[tx], p01 = row0[tx1], p10 = row1[tx], p11 = row1[tx1];
+    if (((p00 | p01 | p10 | p11) >> 24) == 0) {
+      if constexpr (!kBlend) out[c] = 0;
+      continue;
+    }
+    __m128i p = mixLanes(_mm_unpacklo_epi64(mixLanes(twoPixels(p00, p01), fx), mixLanes(twoPixels(p10, p11), fx)), fy);
+    if (!walk.white) p = _mm_srli_epi16(_mm_mullo_epi16(p, tint), 8);
+    if constexpr (kBlend) {
+      const uint32_t a = static_cast<uint32_t>(_mm_extract_epi16(p, 3));
+      if (a == 0) continue;
+      if (a < 255) {
+        // Each channel takes alpha of the pixel and 255 - alpha of what is under; alpha itself a full share.
+        const __m128i alpha = _mm_shufflelo_epi16(p, 0xff);
+        const __m128i share = _mm_insert_epi16(alpha, 255, 3);
+        const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[c])), zero);
+        p = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(p, share), 8),
+                          _mm_srli_epi16(_mm_mullo_epi16(under, _mm_sub_epi16(full, alpha)), 8));
+      }
+    }
+    out[c] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, zero)));
+  }
+}
+
+bool allowed = true;
+
+}  // namespace lanes
+#endif
+
+// A row of a copy, four channels at a time where the processor can.
+template <bool kBlend>
+void resampleAny(uint32_t* out, int n, int32_t u, int32_t v, const Walk& walk) {
+#if defined(__SSE2__)
+  if (lanes::allowed) return lanes::resampleRow<kBlend>(out, n, u, v, walk);
+#endif
+  resampleRow<kBlend>(out, n, u, v, walk);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // The blend eight pixels at a time, on processors with AVX2: lane by lane it is the scalar
 // code's, to the bit (two channels in the halves of a lane, each sum under 2^16).
@@ -162,12 +242,14 @@ TurnedCopies::TurnedCopies(SDL_Renderer& renderer)
     : renderer_(renderer),
       crew_(std::make_unique<WorkCrew>(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads) - 1)) {}
 
-void TurnedCopies::allowWideBlend(bool allow) {
+void TurnedCopies::allowWide(bool allow) {
+#if defined(__SSE2__)
+  lanes::allowed = allow;
+#endif
 #if defined(__x86_64__) || defined(__i386__)
   wide::allowed = allow;
-#else
-  (void)allow;
 #endif
+  (void)allow;
 }
 
 bool TurnedCopies::Key::operator==(const Key& k) const {
@@ -343,8 +425,8 @@ void TurnedCopies::resample(const Plan& plan, uint8_t* out, int pitch, bool blen
             std::lround(((span.lx0 + c0 * plan.stepLx + plan.halfW) * plan.sx + plan.part.x - 0.5) * 65536.0));
         const int32_t v = static_cast<int32_t>(
             std::lround(((span.ly0 + c0 * plan.stepLy + plan.halfH) * plan.sy + plan.part.y - 0.5) * 65536.0));
-        if (blend) resampleRow<true>(rowOut(r) + c0, c1 - c0, u, v, plan.walk);
-        else resampleRow<false>(rowOut(r) + c0, c1 - c0, u, v, plan.walk);
+        if (blend) resampleAny<true>(rowOut(r) + c0, c1 - c0, u, v, plan.walk);
+        else resampleAny<false>(rowOut(r) + c0, c1 - c0, u, v, plan.walk);
       }
   };
   // A copy as big as the screen is shared among the cores: each band of rows is its own.

@@ -48,9 +48,9 @@ class TurnedCopies {
             bool mirrored, SDL_Color tint);
   /// Ends a frame: copies not asked for in it go back to the spares, art not turned lately is forgotten.
   void endFrame();
-  /// Whether kept copies may be blended eight pixels at a time where the processor can (for
-  /// checks and benchmarks: the result is the same).
-  static void allowWideBlend(bool allow);
+  /// Whether pixels may be done several at a time where the processor can (for checks and
+  /// benchmarks: the result is the same).
+  static void allowWide(bool allow);
   /// Copies kept now (for checks).
   size_t size() const { return copies_.size(); }
 

@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"TurnedAndCutByTheEdge", {150, 20, 160, 120}, 12, false, {255, 255, 255, 255}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// Blended straight into the surface, whether resampled on the way (a first frame) or kept
-// (the frames after, wide or not), it is to the bit what SDL's blend of the made copy gives.
+// Blended straight into the surface, whether resampled on the way (a first frame) or kept (the
+// frames after), several pixels at a time or one by one, it is to the bit what SDL's blend of
+// the made copy gives.
 TEST_P(TurnedCopy, BlendedInIsSdlsBlendOfTheCopy) {
   const Case& c = GetParam();
   clear();
@@ -114,16 +115,18 @@ TEST_P(TurnedCopy, BlendedInIsSdlsBlendOfTheCopy) {
   SDL_RenderCopy(renderer.get(), copy->texture, &copy->part, &copy->onScreen);
   const auto sdls = frame();
 
-  TurnedCopies blended(*renderer);
-  for (const char* pass : {"resampled on the way", "kept", "kept, blended one pixel at a time"}) {
-    TurnedCopies::allowWideBlend(std::string(pass).find("one pixel") == std::string::npos);
-    clear();
-    ASSERT_EQ(SDL_RenderFlush(renderer.get()), 0);
-    ASSERT_TRUE(blended.draw(*surface, *art, part, c.dst, c.degrees, c.mirrored, c.tint)) << pass;
-    blended.endFrame();
-    EXPECT_TRUE(frame() == sdls) << pass;
+  for (const bool wide : {true, false}) {
+    TurnedCopies::allowWide(wide);
+    TurnedCopies blended(*renderer);
+    for (const char* pass : {"resampled on the way", "kept", "blended again"}) {
+      clear();
+      ASSERT_EQ(SDL_RenderFlush(renderer.get()), 0);
+      ASSERT_TRUE(blended.draw(*surface, *art, part, c.dst, c.degrees, c.mirrored, c.tint)) << pass;
+      blended.endFrame();
+      EXPECT_TRUE(frame() == sdls) << pass << (wide ? ", wide" : ", one by one");
+    }
   }
-  TurnedCopies::allowWideBlend(true);
+  TurnedCopies::allowWide(true);
 }
 
 TEST_F(TurnedCopy, IsBlendedOnlyIntoThirtyTwoBitRgb) {
