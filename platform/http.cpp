@@ -1,7 +1,6 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <condition_variable>
 #include <deque>
@@ -11,6 +10,7 @@
 #include "engine/log.h"
 #include "platform/device.h"
 #include "platform/image_decoder.h"
+#include "platform/shared_library.h"
 
 namespace engine {
 
@@ -43,36 +43,30 @@ struct Curl {
 };
 
 template <class Fn>
-bool bind(void* library, const char* name, Fn& fn, std::string& why) {
-  fn = reinterpret_cast<Fn>(dlsym(library, name));
-  if (!fn && why.empty()) why = std::string(kCurlLibrary) + " has no " + name;
-  return fn != nullptr;
+bool curlFunction(void* library, const char* name, Fn& fn, std::string& why) {
+  return findFunction(library, kCurlLibrary, name, fn, why);
 }
 
 // Opens libcurl and readies it; null, with `why`, when it is missing, too old or does not start.
 const Curl* openCurl(std::string& why) {
-  void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* error = dlerror();
-    why = std::string(kCurlLibrary) + " cannot be loaded (" + (error ? error : "not found") + ")";
-    return nullptr;
-  }
+  void* library = openSharedLibrary(kCurlLibrary, why);
+  if (!library) return nullptr;
   static Curl curl;  // libcurl stays loaded for the rest of the process, as a linked one would
-  bool all = bind(library, "curl_global_init", curl.globalInit, why);
-  all &= bind(library, "curl_version_info", curl.versionInfo, why);
-  all &= bind(library, "curl_easy_init", curl.easyInit, why);
-  all &= bind(library, "curl_easy_cleanup", curl.easyCleanup, why);
-  all &= bind(library, "curl_easy_setopt", curl.setopt, why);
-  all &= bind(library, "curl_easy_getinfo", curl.getinfo, why);
-  all &= bind(library, "curl_easy_strerror", curl.strerror, why);
-  all &= bind(library, "curl_multi_init", curl.multiInit, why);
-  all &= bind(library, "curl_multi_cleanup", curl.multiCleanup, why);
-  all &= bind(library, "curl_multi_add_handle", curl.addHandle, why);
-  all &= bind(library, "curl_multi_remove_handle", curl.removeHandle, why);
-  all &= bind(library, "curl_multi_perform", curl.perform, why);
-  all &= bind(library, "curl_multi_poll", curl.poll, why);
-  all &= bind(library, "curl_multi_wakeup", curl.wakeup, why);
-  all &= bind(library, "curl_multi_info_read", curl.infoRead, why);
+  bool all = curlFunction(library, "curl_global_init", curl.globalInit, why);
+  all &= curlFunction(library, "curl_version_info", curl.versionInfo, why);
+  all &= curlFunction(library, "curl_easy_init", curl.easyInit, why);
+  all &= curlFunction(library, "curl_easy_cleanup", curl.easyCleanup, why);
+  all &= curlFunction(library, "curl_easy_setopt", curl.setopt, why);
+  all &= curlFunction(library, "curl_easy_getinfo", curl.getinfo, why);
+  all &= curlFunction(library, "curl_easy_strerror", curl.strerror, why);
+  all &= curlFunction(library, "curl_multi_init", curl.multiInit, why);
+  all &= curlFunction(library, "curl_multi_cleanup", curl.multiCleanup, why);
+  all &= curlFunction(library, "curl_multi_add_handle", curl.addHandle, why);
+  all &= curlFunction(library, "curl_multi_remove_handle", curl.removeHandle, why);
+  all &= curlFunction(library, "curl_multi_perform", curl.perform, why);
+  all &= curlFunction(library, "curl_multi_poll", curl.poll, why);
+  all &= curlFunction(library, "curl_multi_wakeup", curl.wakeup, why);
+  all &= curlFunction(library, "curl_multi_info_read", curl.infoRead, why);
   if (!all) return nullptr;
   const curl_version_info_data* version = curl.versionInfo(CURLVERSION_NOW);
   if (!version || version->version_num < kOldestCurl) {

@@ -3,7 +3,6 @@
 #include "app/spacegame/scene_shots.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -148,8 +147,13 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
     return kNoWindow;
   }
   keepScreenInStep(game, window->geometry());
-  game.service<engine::AudioSystem>().setBackend(std::make_unique<engine::sdl::MixerAudioBackend>(
-      engine::sdl::MixLevels{.makeUpDb = content::kMixMakeUpDb, .ceilingDbtp = content::kMixCeilingDbtp}));
+  // The sound device opens once the first frame is shown: a child sees the game sooner, and what
+  // the first scene plays meanwhile starts then.
+  auto mixer = std::make_unique<engine::sdl::MixerAudioBackend>(
+      engine::sdl::MixLevels{.makeUpDb = content::kMixMakeUpDb, .ceilingDbtp = content::kMixCeilingDbtp},
+      engine::sdl::MixerAudioBackend::Open::Later);
+  engine::sdl::MixerAudioBackend& sound = *mixer;  // owned by the audio system until the end of this function
+  game.service<engine::AudioSystem>().setBackend(std::move(mixer));
   game.service<engine::Device>().setBackend(std::make_unique<engine::sdl::SdlDeviceBackend>());
   game.service<engine::Http>().setImageDecoder(std::make_shared<engine::sdl::SdlImageDecoder>());
 
@@ -160,7 +164,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
     engine::sdl::Gamepads pads;
     KeyboardFocus keyboard;
     // Every channel holds where it is, music and effects alike, until the game goes on.
-    FocusPause focus([](bool hold) { hold ? Mix_Pause(-1) : Mix_Resume(-1); });
+    FocusPause focus([&sound](bool hold) { sound.holdAll(hold); });
     std::optional<SceneShots> shots;
     if (options.sceneShotsDir) shots.emplace(*options.sceneShotsDir, kSceneShotDelay);
     game.startWithScene(options.scene);
@@ -232,6 +236,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
           !engine::sdl::saveScreenshot(window->renderer(), *options.screenshotFile))
         status = status == 0 ? 1 : status;
       window->present();
+      sound.openDevice();  // once, after the first frame
 
       // A scene may ask for another rate; and even with vsync a display may not block (a
       // virtual screen, a compositor that drops frames), so the wait always holds the pace.

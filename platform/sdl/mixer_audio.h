@@ -1,6 +1,11 @@
 #pragma once
 // The sound backend: audio sources play their clips' WAV files through SDL2_mixer.
-// Without an audio device (or with a clip file missing) everything stays silent.
+// Without an audio device (or with a clip file missing, or SDL2_mixer itself) everything stays
+// silent. SDL2_mixer, and the decoders it brings, are opened with the device, which the window
+// opens once its first frame is shown: what sources play before that starts then.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdint>
 #include <map>
@@ -10,7 +15,6 @@
 
 #include "engine/media.h"
 #include "platform/sdl/mix_bus.h"
-#include "platform/sdl/sdl_handles.h"
 
 namespace engine::sdl {
 
@@ -22,8 +26,10 @@ struct MixLevels {
 
 class MixerAudioBackend : public AudioBackend {
  public:
-  /// Opens the default audio device; when there is none the backend is silent.
-  explicit MixerAudioBackend(MixLevels levels = {});
+  /// When the device opens: with the backend, or at openDevice().
+  enum class Open { Now, Later };
+  /// Opens the default audio device, now or later; when there is none the backend is silent.
+  explicit MixerAudioBackend(MixLevels levels = {}, Open when = Open::Now);
   /// Stops every sound and closes the device.
   ~MixerAudioBackend() override;
   MixerAudioBackend(const MixerAudioBackend&) = delete;
@@ -31,6 +37,10 @@ class MixerAudioBackend : public AudioBackend {
 
   /// True when an audio device is open.
   bool hasDevice() const { return open_; }
+  /// Opens the device (once; later calls do nothing); what was asked to play since starts now.
+  void openDevice();
+  /// Holds every channel where it is, or lets them all go on.
+  void holdAll(bool hold);
 
   /// Starts the clip on the source's own channel, replacing what that channel played.
   void start(int32_t source, const AudioClip& clip, float volume, bool loop) override;
@@ -56,19 +66,36 @@ class MixerAudioBackend : public AudioBackend {
     int32_t source = 0;
     bool main = false;  // the source's clip, not a one-shot
   };
+  struct Waiting {  // asked to play before the device opened
+    int32_t source;
+    AudioClip clip;
+    float volume;
+    bool loop;
+    bool main;
+    bool paused = false;
+  };
+  struct ChunkFree {
+    void operator()(Mix_Chunk* c) const;
+  };
   Mix_Chunk* chunk(const AudioClip& clip);
   int freeChannel() const;
-  void play(int32_t source, const AudioClip& clip, float volume, bool loop, bool main);
+  int play(int32_t source, const AudioClip& clip, float volume, bool loop, bool main);
+  template <class Fn>
+  void forEachWaiting(int32_t source, Fn&& fn);
   template <class Fn>
   void forEachChannel(int32_t source, Fn&& fn) const;
 
   static void postMix(void* bus, uint8_t* stream, int bytes);
 
+  MixLevels levels_;
+  bool tried_ = false;  // openDevice ran
   bool open_ = false;
+  bool held_ = false;
+  std::vector<Waiting> waiting_;
   std::unique_ptr<MixBus> bus_;  // touched only on the audio thread once the device runs
   bool audioSubsystem_ = false;
   std::vector<Channel> channels_;
-  std::map<std::string, ChunkPtr> chunks_;  // by file; null when the file could not be read
+  std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> chunks_;  // by file; null when the file could not be read
 };
 
 }  // namespace engine::sdl

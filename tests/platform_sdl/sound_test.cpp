@@ -193,6 +193,53 @@ TEST_F(MixerSound, LoopingClipsKeepSoundingAndMissingFilesAreSilent) {
   EXPECT_EQ(said, 1);  // said once, not at every play
 }
 
+// The window opens the device after its first frame: what the scene asked for by then plays
+// from that moment, as it was left (replaced, paused, stopped, louder).
+TEST(MixerSoundOpenedLater, WhatWasAskedBeforeTheDeviceOpenedPlaysAsItWasLeft) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing_support::TempDir dir;
+  const auto bytes = wav(20.0, 8000);
+  std::ofstream(dir.path() / "long.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                   static_cast<std::streamsize>(bytes.size()));
+  auto clip = std::make_shared<AudioClip>(AudioClip{"long", 20, dir.path() / "long.wav"});
+  engine::Engine game;
+  auto owned = std::make_unique<MixerAudioBackend>(engine::sdl::MixLevels{}, MixerAudioBackend::Open::Later);
+  MixerAudioBackend* backend = owned.get();
+  game.service<engine::AudioSystem>().setBackend(std::move(owned));
+  auto speaker = [&](const char* name) -> AudioSource& {
+    auto& s = game.createObject(name).addComponent<AudioSource>();
+    s.setClip(clip);
+    return s;
+  };
+  AudioSource& greeting = speaker("Greeting");
+  AudioSource& held = speaker("Held");
+  AudioSource& gone = speaker("Gone");
+  greeting.play();
+  greeting.play();  // played again: still one clip
+  greeting.playOneShot(clip, 0.5f);
+  held.play();
+  held.pause();
+  gone.play();
+  gone.stop();
+  EXPECT_FALSE(backend->hasDevice());
+  EXPECT_EQ(backend->channelsPlaying(greeting.instanceId()), 2);
+
+  backend->openDevice();
+  ASSERT_TRUE(backend->hasDevice());
+  EXPECT_EQ(backend->channelsPlaying(greeting.instanceId()), 2);
+  EXPECT_FALSE(backend->isPaused(greeting.instanceId()));
+  EXPECT_EQ(backend->channelsPlaying(held.instanceId()), 1);
+  EXPECT_TRUE(backend->isPaused(held.instanceId()));
+  EXPECT_EQ(backend->channelsPlaying(gone.instanceId()), 0);
+
+  backend->holdAll(true);  // the window lost focus
+  EXPECT_TRUE(backend->isPaused(greeting.instanceId()));
+  backend->holdAll(false);
+  EXPECT_FALSE(backend->isPaused(greeting.instanceId()));
+  backend->openDevice();  // once only: nothing starts twice
+  EXPECT_EQ(backend->channelsPlaying(greeting.instanceId()), 2);
+}
+
 TEST(MixerSoundWithoutDevice, EverythingIsSilentAndNothingBreaks) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   testing_support::LogCapture log;
