@@ -193,9 +193,7 @@ std::vector<int> Engine::hierarchyPlace(const SceneObject& o) const {
   return place;
 }
 
-void Engine::sortObjectsInHierarchyOrder(std::vector<SceneObject*>& objects) const {
-  std::sort(objects.begin(), objects.end());
-  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+void Engine::sortInHierarchyOrder(std::vector<SceneObject*>& objects) const {
   std::vector<std::pair<std::vector<int>, SceneObject*>> placed;
   placed.reserve(objects.size());
   for (SceneObject* o : objects) placed.emplace_back(hierarchyPlace(*o), o);
@@ -430,7 +428,9 @@ void Engine::runRoutines() {
 
 void Engine::addInvocation(Component& owner, const std::string& name, float delay, float interval,
                            std::function<void()> fn) {
-  invocations_.push_back(Invocation{Ref<Component>(&owner), name, std::move(fn), time_.time() + std::max(0.0f, delay),
+  invocations_.push_back(Invocation{Ref<Component>(&owner), name,
+                                    std::make_shared<const std::function<void()>>(std::move(fn)),
+                                    time_.time() + std::max(0.0f, delay),
                                     interval < 0 ? -1.0f : interval});
 }
 
@@ -455,8 +455,8 @@ void Engine::runInvocations() {
       if (inv.cancelled || time_.time() < inv.nextTime) break;
       if (inv.interval < 0) inv.cancelled = true;
       else inv.nextTime += inv.interval > 0 ? inv.interval : time_.fixedDeltaTime();
-      auto fn = inv.fn;  // the call may add invocations and move this one
-      fn();
+      const std::shared_ptr<const std::function<void()>> fn = inv.fn;  // the call may add invocations and move this one
+      (*fn)();
       if (i >= invocations_.size() || invocations_[i].cancelled || invocations_[i].interval < 0) break;
     }
   }
@@ -693,7 +693,9 @@ void Engine::advanceAsyncLoads() {
 
 void Engine::endOfFrame() {
   processDestroyQueue();
-  if (componentsPruned_ != componentsDestroyed_) {
+  // Every walk of these lists skips what was freed: they are pruned once a good share of them is
+  // dead, not on every frame something goes, which would walk every component each time.
+  if ((componentsDestroyed_ - componentsPruned_) * 8 > components_.size()) {
     for (auto* list : {&components_, &frameHooks_, &physicsStepHooks_})
       std::erase_if(*list, [](const Ref<Component>& r) { return !r; });
     for (auto& list : byClass_) std::erase_if(list, [](const Ref<Component>& r) { return !r; });

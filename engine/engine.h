@@ -170,9 +170,12 @@ class Engine {
   template <class T>
   void sortInHierarchyOrder(std::vector<T*>& components) const;
   /// Every active object of a loaded scene with a live component of one of the types Ts, each
-  /// once, in the order forEachObject visits them: a walk over only the objects that matter.
+  /// once, in no set order (sortInHierarchyOrder puts those kept in the walk's): a walk over only
+  /// the objects that matter.
   template <class... Ts>
   std::vector<SceneObject*> objectsWith() const;
+  /// Sorts objects into the order forEachObject visits them.
+  void sortInHierarchyOrder(std::vector<SceneObject*>& objects) const;
   /// Calls `fn` for every object of every loaded scene, parents before children.
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;
 
@@ -240,7 +243,8 @@ class Engine {
   struct Invocation {
     Ref<Component> owner;
     std::string name;
-    std::function<void()> fn;
+    // Shared, so a call holds it without copying it while the call adds invocations and moves this one.
+    std::shared_ptr<const std::function<void()>> fn;
     double nextTime;
     float interval;  // < 0: once
     bool cancelled = false;
@@ -259,8 +263,6 @@ class Engine {
   static bool findable(const Component& c) { return c.object().activeInHierarchy() && !c.destroyPending_; }
   /// The object's place in forEachObject's order: its scene first, then sibling indices from the top.
   std::vector<int> hierarchyPlace(const SceneObject& o) const;
-  /// Sorts objects into forEachObject's order and drops repeats.
-  void sortObjectsInHierarchyOrder(std::vector<SceneObject*>& objects) const;
   static uint32_t serviceIdOf(const std::type_info& type);
   template <class S>
   static uint32_t serviceId() {
@@ -335,7 +337,7 @@ class Engine {
   std::vector<Invocation> invocations_;
   uint64_t nextRoutineId_ = 1;
   uint64_t componentsDestroyed_ = 0;
-  uint64_t componentsPruned_ = 0;  // componentsDestroyed_ when components_ was last pruned
+  uint64_t componentsPruned_ = 0;  // componentsDestroyed_ when the lists were last pruned
   double physicsAccumulator_ = 0;
   int buildDepth_ = 0;
   bool quitRequested_ = false;
@@ -415,7 +417,8 @@ std::vector<SceneObject*> Engine::objectsWith() const {
         for (Ts* c : findComponents<Ts>()) objects.push_back(&c->object());
       }(),
       ...);
-  sortObjectsInHierarchyOrder(objects);
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
   return objects;
 }
 

@@ -216,20 +216,24 @@ void UiEvents::track(ViewAnchor& anchor) {
   if (std::find(viewAnchors_.begin(), viewAnchors_.end(), ref) == viewAnchors_.end()) viewAnchors_.push_back(ref);
 }
 
+namespace {
+// Calls `place` on each live entry. Placing may track more (appended, placed from the next pass
+// on) but nothing leaves the list meanwhile, so an index walk over the entries present at the
+// start does what a walk over a copy would, without the copy.
+template <class T>
+void placeEach(std::vector<Ref<T>>& list, void (T::*place)()) {
+  std::erase_if(list, [](const Ref<T>& r) { return !r; });
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i)
+    if (T* t = list[i].get()) (t->*place)();
+}
+}  // namespace
+
 void UiEvents::arrangeLayouts() {
   // Anchors first: a layout inside an anchored element then stacks at its new place.
-  std::erase_if(anchors_, [](const Ref<ScreenAnchor>& r) { return !r; });
-  const std::vector<Ref<ScreenAnchor>> anchors = anchors_;
-  for (const Ref<ScreenAnchor>& a : anchors)
-    if (ScreenAnchor* anchor = a.get()) anchor->place();
-  std::erase_if(viewAnchors_, [](const Ref<ViewAnchor>& r) { return !r; });
-  const std::vector<Ref<ViewAnchor>> viewAnchors = viewAnchors_;
-  for (const Ref<ViewAnchor>& a : viewAnchors)
-    if (ViewAnchor* anchor = a.get()) anchor->place();
-  std::erase_if(layouts_, [](const Ref<LayoutGroup>& r) { return !r; });
-  const std::vector<Ref<LayoutGroup>> groups = layouts_;
-  for (const Ref<LayoutGroup>& g : groups)
-    if (LayoutGroup* group = g.get()) group->arrange();
+  placeEach(anchors_, &ScreenAnchor::place);
+  placeEach(viewAnchors_, &ViewAnchor::place);
+  placeEach(layouts_, &LayoutGroup::arrange);
 }
 
 }  // namespace engine

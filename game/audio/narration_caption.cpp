@@ -123,23 +123,25 @@ float overlap(const NarrationCaption::Box& a, const NarrationCaption::Box& b) {
 }  // namespace
 
 std::vector<std::pair<NarrationCaption::Box, float>> NarrationCaption::keepOut(const engine::Canvas& canvas) const {
-  std::vector<std::pair<Box, float>> out;
   const engine::SceneObject* own = bubble.get();
-  // Only objects with a subject, a button or a label can count, in the scene's order (the costs
-  // add up in that order).
+  // Only objects with a subject, a button or a label can count.
+  std::vector<engine::SceneObject*> kept;
+  std::vector<std::pair<engine::SceneObject*, std::pair<Box, float>>> boxes;
   for (engine::SceneObject* object : engine().objectsWith<CaptionSubject, engine::Button, engine::Text>()) {
     engine::SceneObject& o = *object;
     if (!o.activeInHierarchy() || (own && (&o == own || o.isChildOf(*own)))) continue;
-    float weight = 0;
+    const auto keep = [&](Box box, float weight) {
+      box.min = box.min - engine::Vec2{kClearance, kClearance};
+      box.max = box.max + engine::Vec2{kClearance, kClearance};
+      kept.push_back(&o);
+      boxes.emplace_back(&o, std::pair{box, weight});
+    };
     if (talksAbout(o)) {
       // What the line names is kept clear as a button is.
-      if (auto box = boxOfObject(o)) {
-        box->min = box->min - engine::Vec2{kClearance, kClearance};
-        box->max = box->max + engine::Vec2{kClearance, kClearance};
-        out.emplace_back(*box, kButtonWeight);
-      }
+      if (auto box = boxOfObject(o)) keep(*box, kButtonWeight);
       continue;
     }
+    float weight = 0;
     if (const auto* button = o.getComponent<engine::Button>(); button && button->acceptsPointer())
       weight = kButtonWeight;
     else if (const auto* label = o.getComponent<engine::Text>(); label && label->isActiveAndEnabled() &&
@@ -148,12 +150,17 @@ std::vector<std::pair<NarrationCaption::Box, float>> NarrationCaption::keepOut(c
     if (weight == 0) continue;
     const auto* rect = o.getComponent<engine::RectTransform>();
     if (!rect) continue;
-    if (auto box = boxOn(canvas, *rect)) {
-      box->min = box->min - engine::Vec2{kClearance, kClearance};
-      box->max = box->max + engine::Vec2{kClearance, kClearance};
-      out.emplace_back(*box, weight);
-    }
+    if (auto box = boxOn(canvas, *rect)) keep(*box, weight);
   }
+  // In the scene's order, so the costs add up the same whatever order the objects came in.
+  engine().sortInHierarchyOrder(kept);
+  std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<Box, float>> out;
+  out.reserve(kept.size());
+  for (engine::SceneObject* o : kept)
+    out.push_back(std::lower_bound(boxes.begin(), boxes.end(), o, [](const auto& e, const engine::SceneObject* x) {
+                    return e.first < x;
+                  })->second);
   return out;
 }
 

@@ -136,7 +136,7 @@ TEST_F(NameIndexTest, AnswersLikeTheWalkThroughRandomChanges) {
   }
 }
 
-TEST_F(NameIndexTest, ObjectsWithAComponentComeOnceEachInTheWalksOrder) {
+TEST_F(NameIndexTest, ObjectsWithAComponentComeOnceEachAndSortIntoTheWalksOrder) {
   std::mt19937 rng(11);
   std::vector<SceneObject*> objects;
   for (int step = 0; step < 600; ++step) {
@@ -145,7 +145,9 @@ TEST_F(NameIndexTest, ObjectsWithAComponentComeOnceEachInTheWalksOrder) {
     engine.forEachObject([&](SceneObject& o) {
       if (o.activeInHierarchy() && (o.getComponent<Marked>() || o.getComponent<MarkedToo>())) walked.push_back(&o);
     });
-    ASSERT_EQ((engine.objectsWith<Marked, MarkedToo>()), walked) << "at " << step;
+    std::vector<SceneObject*> found = engine.objectsWith<Marked, MarkedToo>();
+    engine.sortInHierarchyOrder(found);
+    ASSERT_EQ(found, walked) << "at " << step;
   }
 }
 
