@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "engine/log.h"
 #include "platform/sdl/scaled_copies.h"
@@ -41,10 +42,18 @@ std::pair<int, int> paintedSize(float w, float h, int side) {
   return {tw, th};
 }
 
-// A texture of painted bytes (ABGR, rows top to bottom).
-TexturePtr texturePainted(SDL_Renderer& renderer, std::vector<uint8_t> bytes, int width, int height) {
+// A canvas's pixels as ARGB, what textures are made of: turned where the canvas was painted (on
+// a helper, for big sizes), so that the thread drawing frames only copies them into a texture.
+std::vector<uint8_t> argbBytes(const PixelCanvas& canvas) {
+  std::vector<uint8_t> bytes = canvas.bytes();  // R, G, B, A
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
+  return bytes;
+}
+
+// A texture of painted ARGB pixels (rows top to bottom).
+TexturePtr texturePainted(SDL_Renderer& renderer, std::vector<uint8_t> argb, int width, int height) {
   SurfacePtr surface(
-      SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888));
+      SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888));
   return surface ? makeTexture(renderer, *surface) : nullptr;
 }
 
@@ -58,9 +67,14 @@ int Painter::sizeBucket(float pixels) {
 
 TexturePtr makeTexture(SDL_Renderer& renderer, SDL_Surface& pixels) {
   // ARGB is what SDL's software renderer draws into: its blits then skip a swizzle per pixel.
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(&pixels, SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) return nullptr;
-  TexturePtr texture(SDL_CreateTextureFromSurface(&renderer, argb.get()));
+  SurfacePtr converted;
+  SDL_Surface* argb = &pixels;
+  if (pixels.format->format != SDL_PIXELFORMAT_ARGB8888) {
+    converted.reset(SDL_ConvertSurfaceFormat(&pixels, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) return nullptr;
+    argb = converted.get();
+  }
+  TexturePtr texture(SDL_CreateTextureFromSurface(&renderer, argb));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   tagTexture(*texture);
@@ -70,7 +84,7 @@ TexturePtr makeTexture(SDL_Renderer& renderer, SDL_Surface& pixels) {
 }
 
 TexturePtr makeTexture(SDL_Renderer& renderer, const PixelCanvas& canvas) {
-  return texturePainted(renderer, canvas.bytes(), canvas.width(), canvas.height());
+  return texturePainted(renderer, argbBytes(canvas), canvas.width(), canvas.height());
 }
 
 SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixelHeight) {
@@ -124,7 +138,7 @@ void Painter::help(std::stop_token stop) {
     Noted job = std::move(queued_.front());
     queued_.pop_front();
     lock.unlock();
-    job.bytes = paintSprite(job.sprite, job.width, job.height).bytes();
+    job.bytes = argbBytes(paintSprite(job.sprite, job.width, job.height));
     lock.lock();
     painted_.push_back(std::move(job));
   }
@@ -160,7 +174,7 @@ bool Painter::paintNoted() {
   std::atomic<size_t> next{0};
   auto paint = [&] {
     for (size_t i; (i = next++) < noted_.size();)
-      painted[i] = paintSprite(noted_[i].sprite, noted_[i].width, noted_[i].height).bytes();
+      painted[i] = argbBytes(paintSprite(noted_[i].sprite, noted_[i].width, noted_[i].height));
   };
   {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());

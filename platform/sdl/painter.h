@@ -61,7 +61,7 @@ class Painter {
     std::string key;
     Sprite sprite;
     int width, height;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // ARGB pixels
   };
   SDL_Texture* keep(const std::string& key, TexturePtr made, const Sprite& sprite);
   SDL_Texture* standIn(const std::string& look, float w, float h, int side) const;
