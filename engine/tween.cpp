@@ -11,6 +11,9 @@ namespace engine {
 // What a tween was asked for and its calls: read when it begins, by shakes and by the calls.
 // Kept behind a pointer so that it stays put while a call adds tweens to the same Tweener.
 struct TweenDetail {
+  TweenDetail(const TweenAxes& a, TweenValueRange r, Vec3 p, TweenParams&& ps)
+      : axes(a), range(r), point(p), params(std::move(ps)) {}
+
   TweenAxes axes;         // targets, amounts
   TweenValueRange range;  // value tweens
   Vec3 point;             // look-at
@@ -448,11 +451,7 @@ TweenId start(SceneObject& object, TweenKind kind, const TweenAxes& axes, TweenV
   s.local = params.local;
   s.ignoreTimeScale = params.ignoreTimeScale;
   s.calls = params.onUpdate || params.onComplete;
-  s.detail = std::make_unique<TweenDetail>();
-  s.detail->axes = axes;
-  s.detail->range = range;
-  s.detail->point = point;
-  s.detail->params = std::move(params);
+  s.detail = std::make_unique<TweenDetail>(axes, range, point, std::move(params));
   const TweenId id = s.id;
   Tweener* t = tweener(object);
   if (!t) t = &object.addComponent<Tweener>();
