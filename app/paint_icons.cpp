@@ -1,7 +1,6 @@
 // paint_icons: writes the game's icon as PNG files for the desktop, at the build. It is the
 // window's own icon, painted from the same sprite at each size asked for.
 //   paint_icons OUT_DIR SIZE...   writes OUT_DIR/SIZExSIZE/apps/spacegame.png
-#include <SDL_image.h>
 
 #include <charconv>
 #include <cstdio>
@@ -38,8 +37,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, error);
     const engine::sdl::SurfacePtr icon = engine::sdl::makeIcon(*sprite, size);
     const auto file = dir / "spacegame.png";
-    if (!icon || IMG_SavePNG(icon.get(), file.c_str()) != 0) {
-      std::fprintf(stderr, "paint_icons: cannot write %s: %s\n", file.c_str(), SDL_GetError());
+    std::string why = "the icon could not be painted";
+    if (!icon || !engine::sdl::savePng(*icon, file, why)) {
+      std::fprintf(stderr, "paint_icons: cannot write %s: %s\n", file.c_str(), why.c_str());
       return 1;
     }
   }

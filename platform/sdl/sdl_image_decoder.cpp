@@ -4,9 +4,11 @@
 #include <png.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/art.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/shared_library.h"
 
 namespace engine::sdl {
 
@@ -39,21 +41,52 @@ std::shared_ptr<Texture> decodePng(std::string_view bytes, int width, int height
   return texture;
 }
 
+constexpr const char* kImageLibrary = "libSDL2_image-2.0.so.0";
+
+// SDL_image's JPEG reader, from the library opened with the first JPEG: the game starts without
+// it and the decoders of other formats it is linked with.
+struct JpegReader {
+  decltype(&IMG_LoadTyped_RW) load = nullptr;
+};
+
+const JpegReader* jpegReader(std::string& why) {
+  static std::string failure;
+  static const JpegReader reader = [] {
+    JpegReader r;
+    void* library = openSharedLibrary(kImageLibrary, failure);
+    decltype(&IMG_Init) init = nullptr;
+    if (library && findFunction(library, kImageLibrary, "IMG_Init", init, failure) &&
+        findFunction(library, kImageLibrary, "IMG_LoadTyped_RW", r.load, failure) && (init(IMG_INIT_JPG) & IMG_INIT_JPG) == 0) {
+      failure = std::string(kImageLibrary) + " reads no JPEG";
+      r.load = nullptr;
+    }
+    return r;
+  }();
+  why = failure;
+  return reader.load ? &reader : nullptr;
+}
+
 }  // namespace
 
-SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_JPG); }
+SdlImageDecoder::SdlImageDecoder() = default;
 
 std::shared_ptr<Texture> SdlImageDecoder::decode(std::string_view bytes, std::string& error) const {
   // The header's size is checked before any pixel is decoded, so a claimed giant is never allocated.
   const auto size = checkImage(bytes, error);
   if (!size) return nullptr;
   if (imageFormat(bytes) == ImageFormat::Png) return decodePng(bytes, size->width, size->height, error);
+  std::string missing;
+  const JpegReader* jpeg = jpegReader(missing);
+  if (!jpeg) {
+    error = "the picture cannot be decoded: " + missing;
+    return nullptr;
+  }
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!source) {
     error = SDL_GetError();
     return nullptr;
   }
-  SurfacePtr loaded(IMG_LoadTyped_RW(source, 1, "JPG"));
+  SurfacePtr loaded(jpeg->load(source, 1, "JPG"));
   if (!loaded) {
     error = std::string("the picture cannot be decoded: ") + IMG_GetError();
     return nullptr;

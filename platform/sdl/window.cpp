@@ -1,6 +1,6 @@
 #include "platform/sdl/window.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include <chrono>
 #include <cmath>
@@ -217,11 +217,30 @@ bool saveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file) {
     for (int x = 0; x < w; ++x) px[y * shot->pitch + x * 4 + 3] = 255;
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
-    log::warning("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
+  if (std::string why; !savePng(*shot, file, why)) {
+    log::warning("screenshot: cannot write " + file.string() + ": " + why);
     return false;
   }
   log::info("screenshot: saved " + file.string());
+  return true;
+}
+
+bool savePng(const SDL_Surface& rgba, const std::filesystem::path& file, std::string& error) {
+  if (rgba.format->format != SDL_PIXELFORMAT_RGBA32) {
+    error = "the picture is not in RGBA bytes";
+    return false;
+  }
+  // libpng's own writer: SDL_image, and the decoders it is linked with, stay unloaded.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(rgba.w);
+  image.height = static_cast<png_uint_32>(rgba.h);
+  image.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&image, file.c_str(), 0, rgba.pixels, rgba.pitch, nullptr)) {
+    error = image.message[0] ? image.message : "libpng could not write it";
+    png_image_free(&image);
+    return false;
+  }
   return true;
 }
 

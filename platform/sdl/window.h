@@ -74,6 +74,8 @@ class Window {
 
 /// Writes the renderer's current target as a PNG (call before present); false with a log line on failure.
 bool saveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file);
+/// Writes a surface of RGBA bytes (SDL_PIXELFORMAT_RGBA32) as a PNG file; false, with `error`, when it cannot.
+bool savePng(const SDL_Surface& rgba, const std::filesystem::path& file, std::string& error);
 
 /// A square icon of `size` pixels painted from `sprite` (null when SDL fails); 64 for the window.
 SurfacePtr makeIcon(const Sprite& sprite, int size = 64);
