@@ -438,7 +438,7 @@ template <class... Parts>
 
 // True when every byte of `s` is below 0x80; eight bytes at a time, the last eight (or four)
 // overlapping the ones before.
-bool ascii(std::string_view s) {
+[[gnu::always_inline]] inline bool ascii(std::string_view s) {
   const auto load = [&]<class Word>(Word, size_t at) {
     Word w;
     std::memcpy(&w, s.data() + at, sizeof w);
@@ -457,8 +457,8 @@ bool ascii(std::string_view s) {
   return (bits & 0x8080808080808080u) == 0;
 }
 
-bool validUtf8(std::string_view s) {
-  if (ascii(s)) return true;  // the common case: names and most texts
+// The same for text with bytes above 0x7f.
+[[gnu::noinline]] bool validUtf8Beyond(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<uint8_t>(s[i]);
@@ -491,6 +491,9 @@ bool validUtf8(std::string_view s) {
   }
   return true;
 }
+
+// True when `s` is well-formed UTF-8; the common case, names and most texts, is plain ASCII.
+[[gnu::always_inline]] inline bool validUtf8(std::string_view s) { return ascii(s) || validUtf8Beyond(s); }
 
 // A stream's bytes past 4 GiB cannot be a save file; offsets into one fit 32 bits.
 constexpr size_t kLargestStream = UINT32_MAX;
@@ -1421,7 +1424,7 @@ class WrittenReader {
   void member(bool& to) { to = in_.u8() != 0; }
   void member(float& to) { to = std::bit_cast<float>(in_.i32()); }
   // A null, or a string record of its own in place.
-  void member(std::optional<std::string>& to) {
+  [[gnu::always_inline]] void member(std::optional<std::string>& to) {
     const uint8_t code = in_.u8();
     if (code == kObjectNull) return to.reset();
     asWritten(code == kObjectString && in_.i32() == takeId());
