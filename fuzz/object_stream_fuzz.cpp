@@ -20,6 +20,18 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
       return bytes.size();
     }
   }
+  // Half the byte edits are made to the stream as the writer puts it down, so that the one-pass
+  // reader meets streams near its own shape about as often as the general reader meets the rest.
+  if (seed % 4 == 1) {
+    const auto decoded = object_stream::decode({data, size}, object_stream::Reader::General);
+    if (decoded.ok()) {
+      const auto bytes = object_stream::encode(decoded.root);
+      if (bytes.size() <= maxSize) {
+        std::copy(bytes.begin(), bytes.end(), data);
+        size = bytes.size();
+      }
+    }
+  }
   return LLVMFuzzerMutate(data, size, maxSize);
 }
 
