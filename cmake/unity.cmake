@@ -8,7 +8,7 @@
 # A file that cannot share a batch gets the source property SKIP_UNITY_BUILD_INCLUSION with a
 # comment saying why.
 option(SPACEGAME_UNITY "Compile each library and test program in batches of files (a unity build)" ON)
-set(SPACEGAME_UNITY_BATCH 8 CACHE STRING "How many .cpp files a unity batch holds")
+set(SPACEGAME_UNITY_BATCH 16 CACHE STRING "How many .cpp files a unity batch holds")
 
 # Call once every target exists: makes every C++ target below `dir` with more than one .cpp a
 # unity target and lists them all, with their files, in the build folder for the name check.
