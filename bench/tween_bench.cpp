@@ -20,10 +20,18 @@ constexpr double kFrame = 1.0 / 60.0;
 float targetOf(int i) { return static_cast<float>(i % 100); }
 float secondsOf(int i) { return 1.0f + targetOf(i) * 0.01f; }
 
-// `count` objects, each with an endless ping-pong move (the pulsing gauges and swinging hazards).
-void populate(Engine& e, int count, bool withCallback) {
+// `count` objects, each with an endless ping-pong move (the pulsing gauges and swinging hazards);
+// `parented`: all children of one turned and scaled object, as interface elements of a canvas.
+void populate(Engine& e, int count, bool withCallback, bool parented = false) {
+  SceneObject* parent = nullptr;
+  if (parented) {
+    parent = &e.createObject("canvas");
+    parent->setLocalEulerAngles({0, 0, 30});
+    parent->setLocalScale({2, 2, 1});
+  }
   for (int i = 0; i < count; ++i) {
     SceneObject& o = e.createObject("tweened");
+    if (parent) o.setParent(parent);
     const float f = targetOf(i);
     TweenParams params{.time = secondsOf(i), .ease = Ease::InOutQuad, .loop = TweenLoop::PingPong};
     if (withCallback) params.onUpdate = {o, [](float) {}};
@@ -35,12 +43,17 @@ void populate(Engine& e, int count, bool withCallback) {
 // The tween stage alone: TweenSystem's after-frame work for one frame.
 void BM_TweenStage(benchmark::State& state) {
   Engine e;
-  populate(e, static_cast<int>(state.range(0)), state.range(1) != 0);
+  populate(e, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
   TweenSystem& system = e.service<TweenSystem>();
   for (auto _ : state) system.onAfterFrame();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TweenStage)->Args({10000, 0})->Args({10000, 1})->ArgNames({"tweens", "onUpdate"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenStage)
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 0, 1})
+    ->ArgNames({"tweens", "onUpdate", "parented"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same tweens in raw tweeny: each steps by a frame, writes its values into a position as the
 // engine's write into their objects, and turns round at either end.
