@@ -123,7 +123,7 @@ BENCHMARK(BM_WindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillise
 #if __has_include(<SDL.h>)
 
 constexpr uint64_t kSeed = 7;
-constexpr int kWarmSeconds = 2, kMeasuredSeconds = 6;  // frames 120 to 480 of the flight
+constexpr int kWarmSeconds = 2, kMeasuredSeconds = 6;  // frames 120 to 360 of the flight
 constexpr int kFrames = (kMeasuredSeconds - kWarmSeconds) * 60;
 
 double processCpuSeconds() {
