@@ -158,69 +158,66 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 // ---- A big turned copy ----------------------------------------------------------------
 
 // The celebration's burst at 1920 x 1080: a 1024 px drawing stretched to 1080 px and turned a
-// little further each frame, resampled by TurnedCopies against SDL's own turned copy.
-void BM_TurnedCopy(benchmark::State& state) {
+// little further each frame.
+struct TurningBurst {
+  TurningBurst() {
+    content::registerGameContent(game);
+    art = painter.texture(*content::spriteNamed(game, "Burst"), 1080, 1080);
+  }
   Engine game{benchConfig()};
-  content::registerGameContent(game);
-  Offscreen target(1920, 1080);
-  sdl::Painter painter(*target.renderer);
-  SDL_Texture* art = painter.texture(*content::spriteNamed(game, "Burst"), 1080, 1080);
-  if (!art) {
+  Offscreen target{1920, 1080};
+  sdl::Painter painter{*target.renderer};
+  SDL_Texture* art = nullptr;
+  sdl::TurnedCopies turned{*target.renderer};
+  const SDL_Rect part{0, 0, 1024, 1024}, dst{420, 0, 1080, 1080};
+  double degrees = 0;
+  // Turned on, made by TurnedCopies and blended by SDL.
+  void copied() {
+    degrees += 0.25;
+    if (const auto made = turned.copy(*art, part, dst, degrees, false, {255, 255, 255, 255}, 1920, 1080))
+      SDL_RenderCopy(target.renderer.get(), made->texture, &made->part, &made->onScreen);
+    SDL_RenderFlush(target.renderer.get());
+    turned.endFrame();
+  }
+};
+
+// Resampled by TurnedCopies against SDL's own turned copy.
+void BM_TurnedCopy(benchmark::State& state) {
+  TurningBurst burst;
+  if (!burst.art) {
     state.SkipWithError("no burst drawing");
     return;
   }
-  sdl::TurnedCopies turned(*target.renderer);
-  const SDL_Rect part{0, 0, 1024, 1024}, dst{420, 0, 1080, 1080};
   const SDL_FRect dstF{420, 0, 1080, 1080};
-  double degrees = 0;
   bench::compareWithAnchor(
-      state, 1,
+      state, 1, [&] { burst.copied(); },
       [&] {
-        degrees += 0.25;
-        if (const auto made = turned.copy(*art, part, dst, degrees, false, {255, 255, 255, 255}, 1920, 1080))
-          SDL_RenderCopy(target.renderer.get(), made->texture, &made->part, &made->onScreen);
-        SDL_RenderFlush(target.renderer.get());
-        turned.endFrame();
-      },
-      [&] {
-        SDL_SetTextureColorMod(art, 255, 255, 255);
-        SDL_SetTextureAlphaMod(art, 255);
-        SDL_RenderCopyExF(target.renderer.get(), art, &part, &dstF, degrees, nullptr, SDL_FLIP_NONE);
-        SDL_RenderFlush(target.renderer.get());
+        SDL_SetTextureColorMod(burst.art, 255, 255, 255);
+        SDL_SetTextureAlphaMod(burst.art, 255);
+        SDL_RenderCopyExF(burst.target.renderer.get(), burst.art, &burst.part, &dstF, burst.degrees, nullptr, SDL_FLIP_NONE);
+        SDL_RenderFlush(burst.target.renderer.get());
       });
 }
 BENCHMARK(BM_TurnedCopy)->Unit(benchmark::kMillisecond)->Iterations(60);
 
-// The same burst resampled and blended straight into the target in one pass as it turns,
-// against its copy made by TurnedCopies and blended by SDL.
+// Resampled and blended straight into the target in one pass, against its copy made by
+// TurnedCopies and blended by SDL.
 void BM_TurnedCopyBlendedIn(benchmark::State& state) {
-  Engine game{benchConfig()};
-  content::registerGameContent(game);
-  Offscreen target(1920, 1080);
-  sdl::Painter painter(*target.renderer);
-  SDL_Texture* art = painter.texture(*content::spriteNamed(game, "Burst"), 1080, 1080);
-  if (!art) {
+  TurningBurst burst;
+  if (!burst.art) {
     state.SkipWithError("no burst drawing");
     return;
   }
-  sdl::TurnedCopies turned(*target.renderer);
-  const SDL_Rect part{0, 0, 1024, 1024}, dst{420, 0, 1080, 1080};
-  double degrees = 0;
   bench::compareWithAnchor(
       state, 1,
       [&] {
-        degrees += 0.25;
-        SDL_RenderFlush(target.renderer.get());
-        turned.draw(*target.surface, *art, part, dst, degrees, false, {255, 255, 255, 255});
-        turned.endFrame();
+        burst.degrees += 0.25;
+        SDL_RenderFlush(burst.target.renderer.get());
+        burst.turned.draw(*burst.target.surface, *burst.art, burst.part, burst.dst, burst.degrees, false,
+                          {255, 255, 255, 255});
+        burst.turned.endFrame();
       },
-      [&] {
-        degrees += 0.25;
-        if (const auto made = turned.copy(*art, part, dst, degrees, false, {255, 255, 255, 255}, 1920, 1080))
-          SDL_RenderCopy(target.renderer.get(), made->texture, &made->part, &made->onScreen);
-        SDL_RenderFlush(target.renderer.get());
-        turned.endFrame();
-      });
+      [&] { burst.copied(); });
 }
 BENCHMARK(BM_TurnedCopyBlendedIn)->Unit(benchmark::kMillisecond)->Iterations(60);
 
@@ -376,6 +373,7 @@ BENCHMARK(BM_HeaviestMoment)
     ->ArgNames({"moment", "w", "h"})
     ->ArgsProduct({{0, 1, 2, 3}, {1280}, {720}})
     ->ArgsProduct({{0, 1, 2, 3}, {1920}, {1080}})
+    ->ArgsProduct({{0, 2}, {360}, {640}})  // the celebration and the badge upright, for their pictures
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

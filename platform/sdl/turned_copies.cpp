@@ -63,11 +63,16 @@ inline uint32_t over(uint32_t under, uint32_t p) {
   return alpha << 24 | g << 8 | rb;
 }
 
-// Writes n pixels of a row from the art at (u, v), 16.16 texels, bilinearly filtered, or blends
-// them over what is there. Taken by value into locals, so that the compiler knows the writes
-// change none of it.
-template <bool kBlend>
-void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Walk walk) {
+// The four texels around a point of the art and where between them it falls (0..255 each way).
+struct Texels {
+  uint32_t p00, p01, p10, p11, fx, fy;
+  bool clear() const { return ((p00 | p01 | p10 | p11) >> 24) == 0; }  // clear art (between a burst's rays) stays clear
+};
+
+// Calls pixel(c, texels) for the n pixels of a row from the art at (u, v), 16.16 texels. The walk
+// is taken into locals, so that the compiler knows the row's writes change none of it.
+template <class Pixel>
+inline void walkRow(int n, int32_t u, int32_t v, const Walk& walk, Pixel&& pixel) {
   const uint32_t* __restrict art = walk.art;
   const int artW = walk.artW;
   const int32_t du = walk.du, dv = walk.dv, uMin = walk.uMin, uMax = walk.uMax, vMin = walk.vMin, vMax = walk.vMax;
@@ -75,23 +80,29 @@ void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Wa
   for (int c = 0; c < n; ++c, u += du, v += dv) {
     const int32_t uu = std::clamp(u, uMin, uMax), vv = std::clamp(v, vMin, vMax);
     const int tx = uu >> 16, ty = vv >> 16;
-    const uint32_t fx = (uint32_t(uu) >> 8) & 255u, fy = (uint32_t(vv) >> 8) & 255u;
     const uint32_t* row0 = art + static_cast<ptrdiff_t>(ty) * artW;
     const uint32_t* row1 = ty < yLast ? row0 + artW : row0;
     const int tx1 = tx < xLast ? tx + 1 : tx;
-    const uint32_t p00 = row0[tx], p01 = row0[tx1], p10 = row1[tx], p11 = row1[tx1];
-    if (((p00 | p01 | p10 | p11) >> 24) == 0) {  // clear art (between a burst's rays) stays clear
+    pixel(c, Texels{row0[tx], row0[tx1], row1[tx], row1[tx1], (uint32_t(uu) >> 8) & 255u, (uint32_t(vv) >> 8) & 255u});
+  }
+}
+
+// Writes n pixels of a row from the art at (u, v), bilinearly filtered, or blends them over what is there.
+template <bool kBlend>
+void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Walk walk) {
+  walkRow(n, u, v, walk, [&](int c, const Texels& t) {
+    if (t.clear()) {
       if constexpr (!kBlend) out[c] = 0;
-      continue;
+      return;
     }
-    const uint32_t ag = mix2(mix2(p00 >> 8 & 0x00ff00ffu, p01 >> 8 & 0x00ff00ffu, fx),
-                             mix2(p10 >> 8 & 0x00ff00ffu, p11 >> 8 & 0x00ff00ffu, fx), fy);
-    const uint32_t rb =
-        mix2(mix2(p00 & 0x00ff00ffu, p01 & 0x00ff00ffu, fx), mix2(p10 & 0x00ff00ffu, p11 & 0x00ff00ffu, fx), fy);
+    const uint32_t ag = mix2(mix2(t.p00 >> 8 & 0x00ff00ffu, t.p01 >> 8 & 0x00ff00ffu, t.fx),
+                             mix2(t.p10 >> 8 & 0x00ff00ffu, t.p11 >> 8 & 0x00ff00ffu, t.fx), t.fy);
+    const uint32_t rb = mix2(mix2(t.p00 & 0x00ff00ffu, t.p01 & 0x00ff00ffu, t.fx),
+                             mix2(t.p10 & 0x00ff00ffu, t.p11 & 0x00ff00ffu, t.fx), t.fy);
     const uint32_t p = walk.white ? (ag << 8 | rb) : (tint2(ag, walk.tA, walk.tG) << 8 | tint2(rb, walk.tR, walk.tB));
     if constexpr (kBlend) out[c] = over(out[c], p);
     else out[c] = p;
-  }
+  });
 }
 
 #if defined(__SSE2__)
@@ -122,31 +133,21 @@ inline __m128i twoPixels(uint32_t a, uint32_t b) {
 
 template <bool kBlend>
 void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Walk walk) {
-  const uint32_t* __restrict art = walk.art;
-  const int artW = walk.artW;
-  const int32_t du = walk.du, dv = walk.dv, uMin = walk.uMin, uMax = walk.uMax, vMin = walk.vMin, vMax = walk.vMax;
-  const int xLast = walk.xLast, yLast = walk.yLast;
   // Blue, green, red, alpha: the order of a pixel's bytes in memory.
   const __m128i tint = _mm_setr_epi16(static_cast<int16_t>(walk.tB), static_cast<int16_t>(walk.tG),
                                       static_cast<int16_t>(walk.tR), static_cast<int16_t>(walk.tA), 0, 0, 0, 0);
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-  for (int c = 0; c < n; ++c, u += du, v += dv) {
-    const int32_t uu = std::clamp(u, uMin, uMax), vv = std::clamp(v, vMin, vMax);
-    const int tx = uu >> 16, ty = vv >> 16;
-    const uint32_t fx = (uint32_t(uu) >> 8) & 255u, fy = (uint32_t(vv) >> 8) & 255u;
-    const uint32_t* row0 = art + static_cast<ptrdiff_t>(ty) * artW;
-    const uint32_t* row1 = ty < yLast ? row0 + artW : row0;
-    const int tx1 = tx < xLast ? tx + 1 : tx;
-    const uint32_t p00 = row0[tx], p01 = row0[tx1], p10 = row1[tx], p11 = row1[tx1];
-    if (((p00 | p01 | p10 | p11) >> 24) == 0) {
+  walkRow(n, u, v, walk, [&](int c, const Texels& t) {
+    if (t.clear()) {
       if constexpr (!kBlend) out[c] = 0;
-      continue;
+      return;
     }
-    __m128i p = mixLanes(_mm_unpacklo_epi64(mixLanes(twoPixels(p00, p01), fx), mixLanes(twoPixels(p10, p11), fx)), fy);
+    __m128i p = mixLanes(_mm_unpacklo_epi64(mixLanes(twoPixels(t.p00, t.p01), t.fx), mixLanes(twoPixels(t.p10, t.p11), t.fx)),
+                         t.fy);
     if (!walk.white) p = _mm_srli_epi16(_mm_mullo_epi16(p, tint), 8);
     if constexpr (kBlend) {
       const uint32_t a = static_cast<uint32_t>(_mm_extract_epi16(p, 3));
-      if (a == 0) continue;
+      if (a == 0) return;
       if (a < 255) {
         // Each channel takes alpha of the pixel and 255 - alpha of what is under; alpha itself a full share.
         const __m128i alpha = _mm_shufflelo_epi16(p, 0xff);
@@ -157,7 +158,7 @@ void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Wa
       }
     }
     out[c] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, zero)));
-  }
+  });
 }
 
 bool allowed = true;

@@ -16,7 +16,7 @@ namespace {
 
 using namespace engine::sdl;
 
-constexpr int kTurnW = 240, kTurnH = 160;
+constexpr int kTurnW = 640, kTurnH = 400;
 
 struct Case {
   const char* name;
@@ -28,7 +28,7 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class TurnedCopy : public testing::TestWithParam<Case> {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(renderer) << SDL_GetError();
     // A drawing with a different colour in each corner and a clear margin, so that a turn,
@@ -106,27 +106,33 @@ INSTANTIATE_TEST_SUITE_P(
 // Blended straight into the surface, whether resampled on the way (a first frame) or kept (the
 // frames after), several pixels at a time or one by one, it is to the bit what SDL's blend of
 // the made copy gives.
-TEST_P(TurnedCopy, BlendedInIsSdlsBlendOfTheCopy) {
-  const Case& c = GetParam();
-  clear();
-  TurnedCopies made(*renderer);
-  const auto copy = made.copy(*art, part, c.dst, c.degrees, c.mirrored, c.tint, kTurnW, kTurnH);
+void expectBlendedInAsSdlBlends(TurnedCopy& t, const Case& c) {
+  t.clear();
+  TurnedCopies made(*t.renderer);
+  const auto copy = made.copy(*t.art, t.part, c.dst, c.degrees, c.mirrored, c.tint, kTurnW, kTurnH);
   ASSERT_TRUE(copy);
-  SDL_RenderCopy(renderer.get(), copy->texture, &copy->part, &copy->onScreen);
-  const auto sdls = frame();
+  SDL_RenderCopy(t.renderer.get(), copy->texture, &copy->part, &copy->onScreen);
+  const auto sdls = t.frame();
 
   for (const bool wide : {true, false}) {
     TurnedCopies::allowWide(wide);
-    TurnedCopies blended(*renderer);
+    TurnedCopies blended(*t.renderer);
     for (const char* pass : {"resampled on the way", "kept", "blended again"}) {
-      clear();
-      ASSERT_EQ(SDL_RenderFlush(renderer.get()), 0);
-      ASSERT_TRUE(blended.draw(*surface, *art, part, c.dst, c.degrees, c.mirrored, c.tint)) << pass;
+      t.clear();
+      ASSERT_EQ(SDL_RenderFlush(t.renderer.get()), 0);
+      ASSERT_TRUE(blended.draw(*t.surface, *t.art, t.part, c.dst, c.degrees, c.mirrored, c.tint)) << pass;
       blended.endFrame();
-      EXPECT_TRUE(frame() == sdls) << pass << (wide ? ", wide" : ", one by one");
+      EXPECT_TRUE(t.frame() == sdls) << pass << (wide ? ", wide" : ", one by one");
     }
   }
   TurnedCopies::allowWide(true);
+}
+
+TEST_P(TurnedCopy, BlendedInIsSdlsBlendOfTheCopy) { expectBlendedInAsSdlBlends(*this, GetParam()); }
+
+// Big enough to be shared out among the cores, band by band.
+TEST_F(TurnedCopy, ABigCopyIsBlendedInAsSdlBlendsIt) {
+  expectBlendedInAsSdlBlends(*this, {"Big", {20, -10, 600, 420}, 15, false, {255, 210, 160, 200}});
 }
 
 TEST_F(TurnedCopy, IsBlendedOnlyIntoThirtyTwoBitRgb) {
