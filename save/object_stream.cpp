@@ -113,6 +113,12 @@ constexpr ClassSpec kList{Cls::List, "List", kListMembers};
 constexpr const ClassSpec* kScriptClasses[] = {&kSpecOf<GameData>, &kSpecOf<MissionType>, &kSpecOf<SpaceshipItem>,
                                                &kSpecOf<BodyItem>, &kSpecOf<FireItem>,    &kSpecOf<RocketItem>,
                                                &kSpecOf<TankItem>};
+// In the order of Cls, so that a class's spec is found by its Cls.
+static_assert([] {
+  for (size_t k = 0; k < std::size(kScriptClasses); ++k)
+    if (static_cast<size_t>(kScriptClasses[k]->cls) != k) return false;
+  return true;
+}());
 
 // ---------------------------------------------------------------------------------------------
 // Writer
@@ -1373,6 +1379,7 @@ class WrittenReader {
     return found;
   }
 
+  // The first object of its class: the library record if none came yet, then the full class record.
   [[gnu::noinline]] Cls firstOfClass(uint8_t code, int32_t id, std::span<const Cls> allowed) {
     if (code == kLibrary && libraryId_ == 0) {
       libraryId_ = takeId();

@@ -23,10 +23,13 @@ for target in "${targets[@]}"; do
   work="$build/corpus/$name"
   mkdir -p "$work"
   extra=()
+  asan=detect_leaks=1:abort_on_error=1
   # The object stream's seeds include a 1.5 MB file; its mutator grows files toward the budget.
-  [ "$name" = object_stream ] && extra=(-max_len=1600000)
+  # Its inputs free megabytes each: the sanitizer's quarantine of freed memory (256 MB unless told)
+  # would fill the memory ceiling in a few minutes on its own.
+  [ "$name" = object_stream ] && extra=(-max_len=1600000) && asan+=:quarantine_size_mb=64
   echo "== fuzz $name for $seconds s" >&2
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=512 -malloc_limit_mb=256 \
     -artifact_prefix="$build/findings/$name-" -print_final_stats=1 "${extra[@]}" "$work" "$seeds" 2>"$build/$name.log" ||
     { tail -40 "$build/$name.log" >&2; echo "fuzz: $name found a fault (see $build/findings/)" >&2; exit 1; }
