@@ -161,7 +161,7 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
   {
     engine::sdl::SceneRenderer renderer(window->renderer());
     engine::sdl::InputMapper mapper;
-    engine::sdl::Gamepads pads;
+    std::optional<engine::sdl::Gamepads> pads;  // started with the sound, after the first frame
     KeyboardFocus keyboard;
     // Every channel holds where it is, music and effects alike, until the game goes on.
     FocusPause focus([&sound](bool hold) { sound.holdAll(hold); });
@@ -190,14 +190,14 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
       bool screenshot = false;
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
-        if (pads.feed(event, game.input())) continue;
+        if (pads && pads->feed(event, game.input())) continue;
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_TAB) {
           keyboard.tab(game, (event.key.keysym.mod & KMOD_SHIFT) != 0);
           continue;
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           focus.focusLost(game);
-          pads.releaseAll();  // the mapper releases every key the engine holds
+          if (pads) pads->releaseAll();  // the mapper releases every key the engine holds
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus.focusGained(game);
         switch (mapper.feed(event, game.input(), window->geometry())) {
@@ -236,7 +236,10 @@ int runWindow(engine::Engine& game, const Options& options, engine::InputScriptP
           !engine::sdl::saveScreenshot(window->renderer(), *options.screenshotFile))
         status = status == 0 ? 1 : status;
       window->present();
-      sound.openDevice();  // once, after the first frame
+      if (!pads) {  // what the first frame does not need starts once it is shown
+        sound.openDevice();
+        pads.emplace();  // controllers already plugged in arrive as they are found
+      }
 
       // A scene may ask for another rate; and even with vsync a display may not block (a
       // virtual screen, a compositor that drops frames), so the wait always holds the pace.
