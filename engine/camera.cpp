@@ -9,7 +9,14 @@ namespace engine {
 
 Camera* Camera::main(Engine& engine) {
   // From the engine's list of cameras, not a walk over every object (a touch asks, and every
-  // world-space canvas): the first marked main in hierarchy order, else the first one on.
+  // world-space canvas): the first marked main in hierarchy order, else the first one on. With
+  // one camera on, as nearly always, that is the one, and no list is made.
+  Camera* only = nullptr;
+  int on = 0;
+  engine.forEachComponent<Camera>(true, [&](Camera& c) {
+    if (c.isActiveAndEnabled()) only = &c, ++on;
+  });
+  if (on <= 1) return only;
   std::vector<Camera*> cameras = engine.findComponents<Camera>(true);
   std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
   if (cameras.size() > 1) engine.sortInHierarchyOrder(cameras);

@@ -163,6 +163,9 @@ class Engine {
   /// asked), in order of addition.
   template <class T>
   std::vector<T*> findComponents(bool includeInactive = false) const;
+  /// Calls `fn` on each component findComponents would give, in no set order, making no list.
+  template <class T, class Fn>
+  void forEachComponent(bool includeInactive, Fn&& fn) const;
   /// True when `a` comes before `b` in the order forEachObject visits them.
   bool comesBefore(const SceneObject& a, const SceneObject& b) const;
   /// Sorts components into the order forEachObject visits their objects (those of one object
@@ -381,18 +384,24 @@ T* Engine::findComponent() const {
   return first ? componentAs<T>(*first) : nullptr;
 }
 
-template <class T>
-std::vector<T*> Engine::findComponents(bool includeInactive) const {
-  std::vector<Component*> found;
+template <class T, class Fn>
+void Engine::forEachComponent(bool includeInactive, Fn&& fn) const {
   for (uint32_t cls : classesOf(detail::typeId<T>()))
     for (const Ref<Component>& r : byClass_[cls]) {
       Component* c = r.get();
       if (!c || c->destroyPending_ || !(includeInactive || findable(*c)) || !c->object().scene_ ||
           (c->object().scene_ != active_.get() && c->object().scene_ != persistent_.get()))
         continue;
-      if (!componentAs<T>(*c)) break;
-      found.push_back(c);
+      T* t = componentAs<T>(*c);
+      if (!t) break;
+      fn(*t);
     }
+}
+
+template <class T>
+std::vector<T*> Engine::findComponents(bool includeInactive) const {
+  std::vector<Component*> found;
+  forEachComponent<T>(includeInactive, [&](T& t) { found.push_back(&t); });
   std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) { return a->addedAs_ < b->addedAs_; });
   std::vector<T*> out;
   out.reserve(found.size());
@@ -412,11 +421,7 @@ void Engine::sortInHierarchyOrder(std::vector<T*>& components) const {
 template <class... Ts>
 std::vector<SceneObject*> Engine::objectsWith() const {
   std::vector<SceneObject*> objects;
-  (
-      [&] {
-        for (Ts* c : findComponents<Ts>()) objects.push_back(&c->object());
-      }(),
-      ...);
+  (forEachComponent<Ts>(false, [&](Ts& c) { objects.push_back(&c.object()); }), ...);
   std::sort(objects.begin(), objects.end());
   objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
   return objects;
