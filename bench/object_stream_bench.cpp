@@ -194,6 +194,26 @@ void decodeVsRecords(benchmark::State& state, const Graph& graph, object_stream:
   state.SetLabel(std::to_string(ours / floor).substr(0, 4) + "x the records alone");
 }
 
+// A fixed amount of work for counting instructions, where wall time is too noisy: 20 decodes of a
+// graph, or 20 buildings of its records alone, in one iteration. Out of line, so that a count can be
+// taken of each alone:
+//   valgrind --tool=callgrind --toggle-collect='*decodeTimes<*' bench_object_stream_bench
+//     --benchmark_filter=decodeTimes/List4000      (and recordsTimes; the total over 20 is one's cost)
+constexpr int kCountedTimes = 20;
+
+template <class Graph>
+[[gnu::noinline]] void decodeTimes(benchmark::State& state, const Graph& graph) {
+  const auto bytes = object_stream::encode(graph);
+  for (auto _ : state)
+    for (int k = 0; k < kCountedTimes; ++k) benchmark::DoNotOptimize(object_stream::decode(bytes));
+}
+
+template <class Graph>
+[[gnu::noinline]] void recordsTimes(benchmark::State& state, const Graph& graph) {
+  for (auto _ : state)
+    for (int k = 0; k < kCountedTimes; ++k) benchmark::DoNotOptimize(deepCopy(graph));
+}
+
 // Loading and saving a hostile file of up to 1 MB may cost at most this much, whatever it claims
 // (the file's own bytes included); larger ones are shown but not held to it.
 constexpr double kHostileSecondsCeiling = 0.5;
@@ -251,6 +271,10 @@ BENCHMARK_CAPTURE(decodeVsRecords, Progress, kProgress)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsRecords, List4000, kLongList)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsRecords, Progress_GeneralReader, kProgress, object_stream::Reader::General)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsRecords, List4000_GeneralReader, kLongList, object_stream::Reader::General)->Iterations(1);
+BENCHMARK_CAPTURE(decodeTimes, Progress, kProgress)->Iterations(1);
+BENCHMARK_CAPTURE(recordsTimes, Progress, kProgress)->Iterations(1);
+BENCHMARK_CAPTURE(decodeTimes, List4000, kLongList)->Iterations(1);
+BENCHMARK_CAPTURE(recordsTimes, List4000, kLongList)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, Market, kMarket)->Iterations(1);
 BENCHMARK_CAPTURE(encodeVsCopy, Market, kMarket)->Iterations(1);
 BENCHMARK_CAPTURE(decodeVsCopy, Spaceship, kSpaceship)->Iterations(1);
