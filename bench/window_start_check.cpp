@@ -166,7 +166,7 @@ void BM_WindowCpuPerFrame(benchmark::State& state) {
     extra.insert(extra.end(), {"--seconds", std::to_string(seconds)});
     return runGame(data, extra);
   };
-  std::vector<double> window, drawn;
+  std::vector<double> window, drawn, ratios;
   for (auto _ : state) {
     const GameRun shortRun = flight(kWarmSeconds), longRun = flight(kMeasuredSeconds);
     if (!shortRun.ok || !longRun.ok) {
@@ -175,20 +175,22 @@ void BM_WindowCpuPerFrame(benchmark::State& state) {
     }
     window.push_back((cpuSeconds(longRun.usage) - cpuSeconds(shortRun.usage)) / kFrames);
     drawn.push_back(drawnFrameCpuSeconds());
+    if (drawn.back() > 0) ratios.push_back(window.back() / drawn.back());
   }
   fs::remove_all(data);
   if (window.empty()) return;
-  // Medians of interleaved rounds: a busy machine moves both alike.
+  // Medians of interleaved rounds, the ratio taken within each round: a busy machine moves a
+  // window run and the anchor right after it more alike than rounds apart.
   auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
     return v[v.size() / 2];
   };
-  const double w = median(window), d = median(drawn);
-  state.counters["window_cpu_ms"] = w * 1000;
-  state.counters["drawn_frame_ms"] = d * 1000;
-  state.counters["ratio"] = d > 0 ? w / d : 0;
+  state.counters["window_cpu_ms"] = median(window) * 1000;
+  state.counters["drawn_frame_ms"] = median(drawn) * 1000;
+  state.counters["ratio"] = median(ratios);
 }
-BENCHMARK(BM_WindowCpuPerFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowCpuPerFrame)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 #endif
 
