@@ -8,21 +8,17 @@
 # A file that cannot share a batch gets the source property SKIP_UNITY_BUILD_INCLUSION with a
 # comment saying why.
 option(SPACEGAME_UNITY "Compile each library and test program in batches of files (a unity build)" ON)
-set(SPACEGAME_UNITY_BATCH 16 CACHE STRING "How many .cpp files a unity batch holds")
+# Batch sizes by measurement: the libraries, compiled at the build's level, save most in large
+# batches; the test programs, at -O0 and many, keep the build's tail short in smaller ones.
+set(SPACEGAME_UNITY_BATCH 32 CACHE STRING "How many .cpp files a unity batch of a library or program holds")
+set(SPACEGAME_UNITY_TEST_BATCH 16 CACHE STRING "How many .cpp files a unity batch of a test program holds")
 
 # Call once every target exists: makes every C++ target below `dir` with more than one .cpp a
 # unity target and lists them all, with their files, in the build folder for the name check.
 function(spacegame_unity dir)
   set(list_file ${PROJECT_BINARY_DIR}/unity-targets.txt)
-  set_property(GLOBAL PROPERTY spacegame_unity_lines "")
-  spacegame_unity_in(${dir})
-  get_property(lines GLOBAL PROPERTY spacegame_unity_lines)
-  string(JOIN "\n" text ${lines})
-  file(CONFIGURE OUTPUT ${list_file} CONTENT "${text}\n" @ONLY)
-endfunction()
-
-function(spacegame_unity_in dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(lines "")
+  spacegame_targets_below(${dir} targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
@@ -45,18 +41,19 @@ function(spacegame_unity_in dir)
     if(count LESS 2)
       continue()
     endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ${SPACEGAME_UNITY}
-                                               UNITY_BUILD_BATCH_SIZE ${SPACEGAME_UNITY_BATCH})
+    set(batch ${SPACEGAME_UNITY_BATCH})
+    if(source_dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+      set(batch ${SPACEGAME_UNITY_TEST_BATCH})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${SPACEGAME_UNITY} UNITY_BUILD_BATCH_SIZE ${batch})
     if(SPACEGAME_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # In a batch every .cpp is an included file, where GCC takes a type of an anonymous
       # namespace (as in a routine's frame) for a header's that each includer would define anew.
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
     string(JOIN "\t" line ${target} ${batched})
-    set_property(GLOBAL APPEND PROPERTY spacegame_unity_lines "${line}")
+    list(APPEND lines "${line}")
   endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    spacegame_unity_in(${sub})
-  endforeach()
+  string(JOIN "\n" text ${lines})
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${text}\n" @ONLY)
 endfunction()
