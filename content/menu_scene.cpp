@@ -15,6 +15,7 @@
 #include "engine/media.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
+#include "game/extras/hold_button.h"
 #include "game/missions/badges_manager.h"
 #include "save/data_manager.h"
 #include "game/scenes/child_layout.h"
@@ -142,7 +143,12 @@ void buildMenuScene(engine::Engine& e) {
   buildProfileCorner(e, canvasObject);
   buildBadgeCollection(e, canvasObject, badges);
   buildGrownUpGate(e, canvasObject, moreGames);
-  buildProfileManagement(e, canvasObject, *buildSettingsCard(e, canvasObject).entries);
+  const SettingsCardParts settings = buildSettingsCard(e, canvasObject);
+  buildProfileManagement(e, canvasObject, *settings.entries);
+  // The cog stands beside the child's picture, before every panel, so each panel's shade dims it
+  // and catches a touch meant for it, as it does the picture's.
+  if (SceneObject* profile = e.find("ProfileButton"))
+    settings.button->object().setSiblingIndex(profile->siblingIndex() + 1);
 
   auto& loader = e.createObject("SceneLoader").addComponent<SceneLoader>();
   loader.canvas = &canvasObject;

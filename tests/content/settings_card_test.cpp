@@ -156,6 +156,43 @@ TEST_F(SettingsCardTest, AFingerHeldOnTheCogOpensTheQuestionAfterTwoSecondsWhile
   EXPECT_TRUE(run.shown("SettingsGatePanel"));
 }
 
+// Under the more-games panel and its gate the cog and the child's picture are dimmed like the
+// rest of the menu, and a finger held on the cog reaches the shade, not the cog.
+TEST_F(SettingsCardTest, TheMoreGamesShadesCoverTheCogAndTheProfilePicture) {
+  MenuRun run(dir.path());
+  run.play("", 3);
+  const engine::SceneObject& canvas = *run.game->find("MenuCanvas");
+  const auto named = [&run](const char* name) {  // shown or not
+    engine::SceneObject* found = nullptr;
+    run.game->forEachObject([&](engine::SceneObject& each) {
+      if (!found && each.name() == name) found = &each;
+    });
+    return found;
+  };
+  // Within a canvas later siblings draw on top: each object's place among the canvas's children.
+  const auto placeInCanvas = [&](const char* name) {
+    const engine::SceneObject* o = named(name);
+    while (o && o->parent() != &canvas) o = o->parent();
+    return o ? o->siblingIndex() : -1;
+  };
+  for (const char* shade : {"MoreGamesPanel", "GatePanel"})
+    for (const char* button : {"SettingsButton", "ProfileButton"}) {
+      ASSERT_GE(placeInCanvas(button), 0) << button;
+      EXPECT_LT(placeInCanvas(button), placeInCanvas(shade)) << button << " draws over " << shade;
+    }
+
+  const std::string cog = run.pixelOf("SettingsButton");
+  for (const char* shade : {"MoreGamesPanel", "GatePanel"}) {
+    engine::SceneObject* panel = named(shade);
+    ASSERT_NE(panel, nullptr) << shade;
+    panel->setActive(true);
+    run.play("0.1 finger-down 1 " + cog + "\n3 finger-up 1 " + cog + "\n", 3.2);
+    EXPECT_FALSE(run.shown("HoldRing")) << shade;
+    EXPECT_FALSE(run.shown("SettingsGatePanel")) << "the cog was held through " << shade;
+    panel->setActive(false);
+  }
+}
+
 // What must leave the card closed: the cog not held long enough, or the gate not passed.
 struct Refused {
   const char* name;
