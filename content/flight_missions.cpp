@@ -8,6 +8,7 @@
 #include "game/audio/seslendirme_oynatici.h"
 #include "game/audio/sound_manager.h"
 #include "content/kit.h"
+#include "content/map_labels.h"
 #include "content/layers.h"
 #include "content/space_objects.h"
 #include "content/sprites.h"
@@ -41,7 +42,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr engine::Rgba kUndiscovered{0.5f, 0.55f, 0.72f, 1};  // tint of objects not yet revealed
-constexpr float kLabelOnMap = 64;           // a name's box height on the map, in world units over 2.4
 
 // Slots on a circle round the planet; coins mostly, a rock now and then.
 void ringOfSlots(SceneObject& parent, float radius, int count, float phase) {
@@ -79,7 +79,7 @@ void buildSpaceObjectChildren(SceneObject& body, int index, float radius, const 
 
   // 0: the name, hidden at scale 0 on x and y; its z scale is the size it grows to on the map.
   auto& label = *body.child(BodyChild::Label);
-  label.setLocalScale({0, 0, kLabelOnMap / 2.4f / mapScale});
+  label.setLocalScale({0, 0, kMapLabelHeight / 2.4f / mapScale});
 
   // 1: the surface, alive while the rocket is near.
   auto& surface = *body.child(BodyChild::Surface);

@@ -13,6 +13,7 @@
 #include "content/kit.h"
 #include "content/layers.h"
 #include "content/loading_overlay.h"
+#include "content/map_labels.h"
 #include "content/sky.h"
 #include "content/sound_and_music.h"
 #include "content/space_objects.h"
@@ -29,6 +30,7 @@
 #include "game/missions/mission_manager.h"
 #include "game/missions/orbo_animation_manager.h"
 #include "engine/camera.h"
+#include "engine/translation.h"
 #include "engine/tween.h"
 #include "save/data_manager.h"
 #include "game/world/check_object_in_view.h"
@@ -78,6 +80,9 @@ void buildSpaceObjects(SceneObject& solar, const FlightPointer& pointer) {
   engine::Engine& e = solar.engine();
   registerSpaceObjects(e);
   solar.addComponent<SpaceObjects>();
+  std::vector<std::string> names;
+  for (const SpaceObjectRow& row : spaceObjects()) names.push_back(engine::translation::translate(row.label.id));
+  const std::vector<Vec2> nameOnMap = mapLabelOffsets(names);
   for (int i = 0; i < bodyCount(); ++i) {
     const SpaceObjectRow& b = spaceObjects()[static_cast<size_t>(i)];
     auto spr = spriteNamed(e, bodySprite(i));
@@ -93,10 +98,13 @@ void buildSpaceObjects(SceneObject& solar, const FlightPointer& pointer) {
         if (id >= 0 && row.id == id && std::string_view(row.player) == "Managers") naming.emplace_back(row.clip);
     if (!naming.empty()) body.addComponent<CaptionSubject>().clips = std::move(naming);
 
-    auto& label = placedAt(BodyChild::Label, child(body, "Label", {0, -radius - 2.5f, 0}));
+    // Its name stands where the map has room for it, in world units there over the map's scale.
+    const float mapScale = b.mapDiameter / (2 * radius);
+    const Vec2 nameAt = nameOnMap[static_cast<size_t>(i)] * (1 / mapScale);
+    auto& label = placedAt(BodyChild::Label, child(body, "Label", {nameAt.x, nameAt.y, 0}));
     label.addComponent<engine::RectTransform>(Vec2{1600, 240});
     auto& text = label.addComponent<engine::Text>(b.label);
-    text.setFontSize(140);
+    text.setFontSize(kMapLabelFontSize);
     text.setAlignment(engine::TextAlignment::MiddleCenter);
 
     inactive(placedAt(BodyChild::Surface, child(body, "Surface")));
