@@ -24,50 +24,41 @@ constexpr const char* kCurlLibrary = "libcurl.so.4";
 // CURLOPT_PROTOCOLS_STR, which keeps transfers and their redirects to http and https, came in 7.85.0.
 constexpr unsigned kOldestCurl = 0x075500;
 
+// Every libcurl call the client makes, once: the field it is kept in and libcurl's name for it.
+#define SPACEGAME_CURL_CALLS(X) \
+  X(globalInit, curl_global_init) \
+  X(versionInfo, curl_version_info) \
+  X(easyInit, curl_easy_init) \
+  X(easyCleanup, curl_easy_cleanup) \
+  X(setopt, curl_easy_setopt) \
+  X(getinfo, curl_easy_getinfo) \
+  X(strerror, curl_easy_strerror) \
+  X(multiInit, curl_multi_init) \
+  X(multiCleanup, curl_multi_cleanup) \
+  X(addHandle, curl_multi_add_handle) \
+  X(removeHandle, curl_multi_remove_handle) \
+  X(perform, curl_multi_perform) \
+  X(poll, curl_multi_poll) \
+  X(wakeup, curl_multi_wakeup) \
+  X(infoRead, curl_multi_info_read)
+
 struct Curl {
-  decltype(&curl_global_init) globalInit = nullptr;
-  decltype(&curl_version_info) versionInfo = nullptr;
-  decltype(&curl_easy_init) easyInit = nullptr;
-  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
-  decltype(&curl_easy_setopt) setopt = nullptr;
-  decltype(&curl_easy_getinfo) getinfo = nullptr;
-  decltype(&curl_easy_strerror) strerror = nullptr;
-  decltype(&curl_multi_init) multiInit = nullptr;
-  decltype(&curl_multi_cleanup) multiCleanup = nullptr;
-  decltype(&curl_multi_add_handle) addHandle = nullptr;
-  decltype(&curl_multi_remove_handle) removeHandle = nullptr;
-  decltype(&curl_multi_perform) perform = nullptr;
-  decltype(&curl_multi_poll) poll = nullptr;
-  decltype(&curl_multi_wakeup) wakeup = nullptr;
-  decltype(&curl_multi_info_read) infoRead = nullptr;
+  SPACEGAME_CURL_CALLS(ENGINE_LIBRARY_FIELD)
 };
 
-template <class Fn>
-bool curlFunction(void* library, const char* name, Fn& fn, std::string& why) {
-  return findFunction(library, kCurlLibrary, name, fn, why);
+bool findCurlCalls(void* library, const char* soname, Curl& calls, std::string& why) {
+  bool found = true;
+  SPACEGAME_CURL_CALLS(ENGINE_LIBRARY_FIND)
+  return found;
 }
+#undef SPACEGAME_CURL_CALLS
 
 // Opens libcurl and readies it; null, with `why`, when it is missing, too old or does not start.
 const Curl* openCurl(std::string& why) {
   void* library = openSharedLibrary(kCurlLibrary, why);
   if (!library) return nullptr;
   static Curl curl;  // libcurl stays loaded for the rest of the process, as a linked one would
-  bool all = curlFunction(library, "curl_global_init", curl.globalInit, why);
-  all &= curlFunction(library, "curl_version_info", curl.versionInfo, why);
-  all &= curlFunction(library, "curl_easy_init", curl.easyInit, why);
-  all &= curlFunction(library, "curl_easy_cleanup", curl.easyCleanup, why);
-  all &= curlFunction(library, "curl_easy_setopt", curl.setopt, why);
-  all &= curlFunction(library, "curl_easy_getinfo", curl.getinfo, why);
-  all &= curlFunction(library, "curl_easy_strerror", curl.strerror, why);
-  all &= curlFunction(library, "curl_multi_init", curl.multiInit, why);
-  all &= curlFunction(library, "curl_multi_cleanup", curl.multiCleanup, why);
-  all &= curlFunction(library, "curl_multi_add_handle", curl.addHandle, why);
-  all &= curlFunction(library, "curl_multi_remove_handle", curl.removeHandle, why);
-  all &= curlFunction(library, "curl_multi_perform", curl.perform, why);
-  all &= curlFunction(library, "curl_multi_poll", curl.poll, why);
-  all &= curlFunction(library, "curl_multi_wakeup", curl.wakeup, why);
-  all &= curlFunction(library, "curl_multi_info_read", curl.infoRead, why);
-  if (!all) return nullptr;
+  if (!findCurlCalls(library, kCurlLibrary, curl, why)) return nullptr;
   const curl_version_info_data* version = curl.versionInfo(CURLVERSION_NOW);
   if (!version || version->version_num < kOldestCurl) {
     why = std::string(kCurlLibrary) + " is version " + (version && version->version ? version->version : "?") +

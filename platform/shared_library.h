@@ -29,3 +29,11 @@ bool findFunction(void* library, const char* soname, const char* name, Fn& fn, s
 }
 
 }  // namespace engine
+
+/// A library's calls are listed once, as `X(field, function)` lines of one list macro, and both
+/// the fields and their lookup come from it, so no call can be declared and left unfound.
+/// ENGINE_LIBRARY_FIELD declares a field of the call's own type.
+#define ENGINE_LIBRARY_FIELD(field, function) decltype(&function) field = nullptr;
+/// ENGINE_LIBRARY_FIND finds a call; it expects `library`, `soname`, `calls`, `found` and `why`.
+#define ENGINE_LIBRARY_FIND(field, function) \
+  found &= ::engine::findFunction(library, soname, #function, calls.field, why);

@@ -17,46 +17,38 @@ int mixVolume(float volume) { return static_cast<int>(std::lround(clamp01(volume
 
 // SDL2_mixer's calls, from the library opened with the device: the game starts without loading
 // it, nor the music decoders (and their own libraries) it is linked with.
+#define SPACEGAME_MIXER_CALLS(X) \
+  X(openAudio, Mix_OpenAudio) \
+  X(closeAudio, Mix_CloseAudio) \
+  X(allocateChannels, Mix_AllocateChannels) \
+  X(querySpec, Mix_QuerySpec) \
+  X(setPostMix, Mix_SetPostMix) \
+  X(loadWav, Mix_LoadWAV_RW) \
+  X(freeChunk, Mix_FreeChunk) \
+  X(playChannel, Mix_PlayChannelTimed) \
+  X(haltChannel, Mix_HaltChannel) \
+  X(playing, Mix_Playing) \
+  X(volume, Mix_Volume) \
+  X(pause, Mix_Pause) \
+  X(resume, Mix_Resume) \
+  X(paused, Mix_Paused)
+
 struct Mixer {
-  decltype(&Mix_OpenAudio) openAudio = nullptr;
-  decltype(&Mix_CloseAudio) closeAudio = nullptr;
-  decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
-  decltype(&Mix_QuerySpec) querySpec = nullptr;
-  decltype(&Mix_SetPostMix) setPostMix = nullptr;
-  decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
-  decltype(&Mix_FreeChunk) freeChunk = nullptr;
-  decltype(&Mix_PlayChannelTimed) playChannel = nullptr;
-  decltype(&Mix_HaltChannel) haltChannel = nullptr;
-  decltype(&Mix_Playing) playing = nullptr;
-  decltype(&Mix_Volume) volume = nullptr;
-  decltype(&Mix_Pause) pause = nullptr;
-  decltype(&Mix_Resume) resume = nullptr;
-  decltype(&Mix_Paused) paused = nullptr;
+  SPACEGAME_MIXER_CALLS(ENGINE_LIBRARY_FIELD)
 };
 
-template <class Fn>
-bool mixerFunction(void* library, const char* name, Fn& fn, std::string& why) {
-  return findFunction(library, kMixerLibrary, name, fn, why);
+bool findMixerCalls(void* library, const char* soname, Mixer& calls, std::string& why) {
+  bool found = true;
+  SPACEGAME_MIXER_CALLS(ENGINE_LIBRARY_FIND)
+  return found;
 }
+#undef SPACEGAME_MIXER_CALLS
 
 Mixer openMixer(std::string& why) {
   Mixer m;
   void* library = openSharedLibrary(kMixerLibrary, why);
   if (!library) return m;
-  bool all = mixerFunction(library, "Mix_OpenAudio", m.openAudio, why);
-  all &= mixerFunction(library, "Mix_CloseAudio", m.closeAudio, why);
-  all &= mixerFunction(library, "Mix_AllocateChannels", m.allocateChannels, why);
-  all &= mixerFunction(library, "Mix_QuerySpec", m.querySpec, why);
-  all &= mixerFunction(library, "Mix_SetPostMix", m.setPostMix, why);
-  all &= mixerFunction(library, "Mix_LoadWAV_RW", m.loadWav, why);
-  all &= mixerFunction(library, "Mix_FreeChunk", m.freeChunk, why);
-  all &= mixerFunction(library, "Mix_PlayChannelTimed", m.playChannel, why);
-  all &= mixerFunction(library, "Mix_HaltChannel", m.haltChannel, why);
-  all &= mixerFunction(library, "Mix_Playing", m.playing, why);
-  all &= mixerFunction(library, "Mix_Volume", m.volume, why);
-  all &= mixerFunction(library, "Mix_Pause", m.pause, why);
-  all &= mixerFunction(library, "Mix_Resume", m.resume, why);
-  all &= mixerFunction(library, "Mix_Paused", m.paused, why);
+  const bool all = findMixerCalls(library, kMixerLibrary, m, why);
   if (!all) m.openAudio = nullptr;  // stays loaded: a second try would fail the same way
   return m;
 }
