@@ -70,8 +70,9 @@ struct Flight {
   }
   Engine game{benchConfig()};
   Offscreen target;
-  std::optional<sdl::SceneRenderer> renderer{target.renderer ? std::make_optional<sdl::SceneRenderer>(*target.renderer)
-                                                             : std::nullopt};
+  // Drawn into the target's own surface, as the window draws into its window's.
+  std::optional<sdl::SceneRenderer> renderer{
+      target.renderer ? std::make_optional<sdl::SceneRenderer>(*target.renderer, target.surface.get()) : std::nullopt};
 };
 
 // The drawn frame as the window draws it: a step of the game, then the picture. A fixed
@@ -146,7 +147,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     content::registerGameContent(game);
     game.startWithScene("Space Scene");
     Offscreen target;
-    sdl::SceneRenderer renderer(*target.renderer);
+    sdl::SceneRenderer renderer(*target.renderer, target.surface.get());
     game.runFrame(1.0 / 60.0);
     renderer.draw(game);
     SDL_RenderPresent(target.renderer.get());
