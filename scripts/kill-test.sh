@@ -67,7 +67,7 @@ for ((i = 1; i <= runs; i++)); do
   scene="${choices[RANDOM % ${#choices[@]}]}"
   left_before="$(temporaries)"
   declare -A before=()
-  for f in GamePrefs.dat spaceship.dat market.list preferences.json; do before[$f]="$(mtime "$f")"; done
+  for f in GamePrefs.dat spaceship.dat market.list preferences.json profiles.json; do before[$f]="$(mtime "$f")"; done
   args=(--headless --scene "$scene" --seed "$seed" --monkey "$seed" --monkey-profiles --data-dir "$data")
   # Now and then as one of the first three children, made if missing.
   ((RANDOM % 3)) || args+=(--profile $((1 + RANDOM % 3)))
