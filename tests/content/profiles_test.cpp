@@ -57,6 +57,16 @@ struct GameRun {
     ASSERT_TRUE(tap("Profile" + std::to_string(place)));
     ASSERT_TRUE(runUntilScene(scenes::kMenu));
   }
+  // The menu with the settings card's panel of children open, as its "ProfilesManage" opens it
+  // behind the grown-ups' gate.
+  void openChildrenPanel() {
+    ASSERT_TRUE(game.startWithScene(scenes::kMenu));
+    game.runFrame(kFrame);
+    auto managers = game.findComponents<ProfileManager>(/*includeInactive=*/true);
+    ASSERT_EQ(managers.size(), 1u) << "the settings card's panel of children";
+    managers.front()->open();
+    game.runFrame(kFrame);
+  }
   engine::Engine game;
 };
 
@@ -191,13 +201,7 @@ TEST(ProfilesContentTest, AGrownUpAddsAChildGivesAnotherPictureAndRemovesOneOnly
   testing_support::LogCapture log;
   testing_support::TempDir dir;
   GameRun run(dir.path());
-  ASSERT_TRUE(run.game.startWithScene(scenes::kMenu));
-  run.game.runFrame(kFrame);
-  auto managers = run.game.findComponents<ProfileManager>(/*includeInactive=*/true);
-  ASSERT_EQ(managers.size(), 1u) << "the settings card's panel of children";
-  ProfileManager& manager = *managers.front();
-  manager.open();  // as the card's "ProfilesManage" does, behind the grown-ups' gate
-  run.game.runFrame(kFrame);
+  ASSERT_NO_FATAL_FAILURE(run.openChildrenPanel());
   auto& children = profiles::Profiles::of(run.game);
   const auto shown = [&](const char* name) {
     const engine::SceneObject* o = run.game.find(name);
@@ -248,11 +252,7 @@ TEST(ProfilesContentTest, AGrownUpTypesAChildsNameThatThePickerShowsAfterARestar
   testing_support::TempDir dir;
   {
     GameRun run(dir.path());
-    ASSERT_TRUE(run.game.startWithScene(scenes::kMenu));
-    run.game.runFrame(kFrame);
-    ProfileManager& manager = *run.game.findComponents<ProfileManager>(/*includeInactive=*/true).front();
-    manager.open();
-    run.game.runFrame(kFrame);
+    ASSERT_NO_FATAL_FAILURE(run.openChildrenPanel());
     ASSERT_TRUE(run.tap("ProfileAdd"));
     ASSERT_TRUE(run.tap("PickAvatar3"));
     engine::Input& input = run.game.input();
