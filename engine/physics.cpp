@@ -67,11 +67,37 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   enum class Kind { TriggerEnter, TriggerExit, Collision };
   struct Event {
     Kind kind;
-    Ref<Collider> a, b;
+    Ref<Collider> a, b;  // a registered before b
     int32_t idA, idB;
+    uint64_t orderA, orderB;  // the colliders' registration order, which delivery follows
     Vec2 point, normal;  // normal from a to b
     Vec2 velocityA, velocityB;
   };
+
+  // A contact as seen from the collider that registered first, so that who hears first and which
+  // way the normal points do not depend on how Box2D happened to pair the fixtures.
+  static Event makeEvent(Kind kind, Collider& a, Collider& b) {
+    Event e{kind, Ref<Collider>(&a), Ref<Collider>(&b), a.instanceId(), b.instanceId(), a.syncOrder_, b.syncOrder_,
+            {}, {}, {}, {}};
+    return e;
+  }
+  static void putFirstRegisteredFirst(Event& e) {
+    if (e.orderA <= e.orderB) return;
+    std::swap(e.a, e.b);
+    std::swap(e.idA, e.idB);
+    std::swap(e.orderA, e.orderB);
+    std::swap(e.velocityA, e.velocityB);
+    e.normal = -e.normal;
+  }
+  // Box2D reports contacts in the order of its own lists and tree; the game hears those of one
+  // batch (one step, one collider's teardown) by the pair's registration order instead. The sort
+  // is stable, so an exit still comes before a later enter of the same pair.
+  void orderSince(size_t from) {
+    std::stable_sort(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(),
+                     [](const Event& x, const Event& y) {
+                       return std::pair(x.orderA, x.orderB) < std::pair(y.orderA, y.orderB);
+                     });
+  }
 
   explicit Impl(PhysicsWorld& o) : owner(o), world(b2Vec2(0, 0)) {
     world.SetContactListener(this);
@@ -84,9 +110,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     if (!a || !b || a == b) return;
     // A capsule is several fixtures: a collider pair meets once however many of them touch.
     if (touching[pairKey(a->instanceId(), b->instanceId())]++ > 0) return;
-    Event e{contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor() ? Kind::TriggerEnter
-                                                                                        : Kind::Collision,
-            Ref<Collider>(a), Ref<Collider>(b), a->instanceId(), b->instanceId(), {}, {}, {}, {}};
+    Event e = makeEvent(contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor() ? Kind::TriggerEnter
+                                                                                                 : Kind::Collision,
+                        *a, *b);
     b2Body* ba = contact->GetFixtureA()->GetBody();
     b2Body* bb = contact->GetFixtureB()->GetBody();
     b2WorldManifold wm;
@@ -96,6 +122,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     e.normal = fromB2(wm.normal);
     e.velocityA = fromB2(ba->GetLinearVelocityFromWorldPoint(p));
     e.velocityB = fromB2(bb->GetLinearVelocityFromWorldPoint(p));
+    putFirstRegisteredFirst(e);
     events.push_back(std::move(e));
   }
 
@@ -106,9 +133,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     auto it = touching.find(pairKey(a->instanceId(), b->instanceId()));
     if (it == touching.end() || --it->second > 0) return;
     touching.erase(it);
-    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor())
-      events.push_back({Kind::TriggerExit, Ref<Collider>(a), Ref<Collider>(b), a->instanceId(), b->instanceId(),
-                        {}, {}, {}, {}});
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) {
+      Event e = makeEvent(Kind::TriggerExit, *a, *b);
+      putFirstRegisteredFirst(e);
+      events.push_back(std::move(e));
+    }
   }
 
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
@@ -180,7 +209,11 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::setBodyType(BodyType type) {
   type_ = type;
   if (!body_) return;
+  // Box2D ends the body's contacts here: heard in the same defined order as a step's.
+  PhysicsWorld* w = engine().findService<PhysicsWorld>();
+  const size_t from = w ? w->impl_->events.size() : 0;
   body_->SetType(toB2(type));
+  if (w) w->impl_->orderSince(from);
   applyMass();
 }
 
@@ -526,6 +559,7 @@ void PhysicsWorld::destroyBody(Rigidbody& rb) {
   for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext())
     if (Collider* c = colliderOf(f); c && std::find(attached.begin(), attached.end(), c) == attached.end())
       attached.push_back(c);
+  std::sort(attached.begin(), attached.end(), [](const Collider* x, const Collider* y) { return x->syncOrder_ < y->syncOrder_; });
   for (Collider* c : attached) {
     destroyFixtures(*c);
     queue(*c);  // the next step gives it another body
@@ -536,6 +570,7 @@ void PhysicsWorld::destroyBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::destroyFixtures(Collider& c) {
+  const size_t from = impl_->events.size();
   if (c.body_) {
     for (int i = 0; i < c.fixtureCount_; ++i) c.body_->DestroyFixture(c.fixtures_[static_cast<size_t>(i)]);
     if (c.ownsBody_) {
@@ -552,6 +587,7 @@ void PhysicsWorld::destroyFixtures(Collider& c) {
   c.ownsBody_ = false;
   c.onShared_ = false;
   c.rigidbody_.reset();
+  impl_->orderSince(from);
 }
 
 void PhysicsWorld::syncCollider(Collider& c) {
@@ -740,7 +776,9 @@ void PhysicsWorld::onPhysicsStep(float dt) {
       rb->body_->ApplyForceToCenter(toB2(rb->pendingForce_), true);
     rb->pendingForce_ = {};
   }
+  const size_t from = impl_->events.size();
   impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+  impl_->orderSince(from);
   for (size_t i = 0; i < impl_->bodies.size(); ++i) {
     Rigidbody* rb = impl_->bodies[i].get();
     if (!rb || !rb->body_) continue;

@@ -7,7 +7,9 @@
 // on the shared body, so that its contacts do not end). Before each step moved
 // transforms are pushed into the bodies; after it bodies write their placement back to their
 // objects, and the contacts found during the step are delivered to the components of each
-// collider's own object (onTriggerEnter / onTriggerExit / onCollisionEnter).
+// collider's own object (onTriggerEnter / onTriggerExit / onCollisionEnter). The contacts of one
+// step, and those ended by one collider's teardown, are heard by the order in which the pair's
+// colliders registered (the earlier one first), never by the physics library's internal lists.
 //
 // Box2D rule kept as is: at least one of two meeting bodies must be dynamic, so a kinematic
 // or body-less (static) collider only meets colliders on dynamic bodies.

@@ -20,18 +20,22 @@ class Probe : public ComponentOf<Probe> {
  public:
   void onTriggerEnter(Collider& other) override {
     log.push_back("enter:" + other.object().name());
+    if (journal) journal->push_back(object().name() + " enter:" + other.object().name());
     if (onEnter) onEnter(other);
   }
   void onTriggerExit(Collider& other) override {
     log.push_back("exit:" + other.object().name());
+    if (journal) journal->push_back(object().name() + " exit:" + other.object().name());
     if (onExit) onExit(other);
   }
   void onCollisionEnter(const Collision& c) override {
     log.push_back("hit:" + c.otherObject->name());
+    if (journal) journal->push_back(object().name() + " hit:" + c.otherObject->name());
     collisions.push_back(c);
     if (onHit) onHit(c);
   }
   std::vector<std::string> log;
+  std::vector<std::string>* journal = nullptr;  // shared by several probes: who heard what, in order
   std::vector<Collision> collisions;  // pointers inside are only read in the test right after the step
   std::function<void(Collider&)> onEnter, onExit;
   std::function<void(const Collision&)> onHit;
@@ -330,6 +334,51 @@ TEST_F(PhysicsTest, HandlersMaySwitchOffMoveOrDestroyDuringDelivery) {
   EXPECT_EQ(engine.find("rock2"), nullptr);
   EXPECT_EQ(ship.getComponent<BoxCollider>(), nullptr);
   EXPECT_GT(ship.position().x, 3.0f);  // passed through the switched-off rock
+}
+
+TEST_F(PhysicsTest, ContactsOfOneStepArriveInTheOrderTheirCollidersRegistered) {
+  // Zones 0..3 register in that order; they are moved onto the ship, and off it again, in
+  // another order each round, and the ship registers first or last. Whatever Box2D's lists say,
+  // the step's contacts arrive by the pair's registration order, the earlier collider hearing first.
+  const std::vector<std::vector<int>> moveOrders{{0, 1, 2, 3}, {3, 2, 1, 0}, {2, 0, 3, 1}};
+  for (bool shipFirst : {true, false}) {
+    for (const auto& order : moveOrders) {
+      SCOPED_TRACE(std::string(shipFirst ? "ship registered first" : "ship registered last") + ", moved in order " +
+                   std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]) +
+                   std::to_string(order[3]));
+      std::vector<std::string> journal;
+      SceneObject* ship = shipFirst ? &mover("ship", {0, 0}, {0, 0}, true) : nullptr;
+      std::vector<SceneObject*> zones;
+      for (int i = 0; i < 4; ++i) zones.push_back(&box("zone" + std::to_string(i), {100.0f + 10.0f * i, 0}, true));
+      if (!ship) ship = &mover("ship", {0, 0}, {0, 0}, true);
+      for (SceneObject* o : zones) probe(*o).journal = &journal;
+      probe(*ship).journal = &journal;
+      steps(1);
+      for (int i : order) zones[static_cast<size_t>(i)]->setPosition({0.1f * static_cast<float>(i), 0, 0});
+      steps(1);
+      std::vector<std::string> expected;
+      for (int i = 0; i < 4; ++i) {
+        const std::string zone = "zone" + std::to_string(i);
+        if (shipFirst) {
+          expected.insert(expected.end(), {"ship enter:" + zone, zone + " enter:ship"});
+        } else {
+          expected.insert(expected.end(), {zone + " enter:ship", "ship enter:" + zone});
+        }
+      }
+      EXPECT_EQ(journal, expected);
+
+      journal.clear();
+      for (auto it = order.rbegin(); it != order.rend(); ++it)
+        zones[static_cast<size_t>(*it)]->setPosition({-100.0f - 10.0f * static_cast<float>(*it), 0, 0});
+      steps(1);
+      for (std::string& line : expected) line.replace(line.find("enter"), 5, "exit");
+      EXPECT_EQ(journal, expected);
+
+      engine.destroy(*ship);
+      for (SceneObject* o : zones) engine.destroy(*o);
+      engine.runFrame(kFrame);
+    }
+  }
 }
 
 TEST_F(PhysicsTest, DestroyedColliderEndsItsContactsSilently) {
