@@ -166,15 +166,6 @@ bool allowed = true;
 }  // namespace lanes
 #endif
 
-// A row of a copy, four channels at a time where the processor can.
-template <bool kBlend>
-void resampleAny(uint32_t* out, int n, int32_t u, int32_t v, const Walk& walk) {
-#if defined(__SSE2__)
-  if (lanes::allowed) return lanes::resampleRow<kBlend>(out, n, u, v, walk);
-#endif
-  resampleRow<kBlend>(out, n, u, v, walk);
-}
-
 #if defined(__x86_64__) || defined(__i386__)
 // The blend eight pixels at a time, on processors with AVX2: lane by lane it is the scalar
 // code's, to the bit (two channels in the halves of a lane, each sum under 2^16).
@@ -212,11 +203,98 @@ __attribute__((target("avx2"))) int blendRow(uint32_t* to, const uint32_t* from,
   return x;
 }
 
+// Channel pairs (0x00AA00GG or 0x00RR00BB in each lane) blended as mix2 does, with f and 256 - f
+// set in both halves of each lane.
+// A pixel's alpha and green (shift 8) or red and blue (shift 0) as a channel pair.
+__attribute__((target("avx2"))) inline __m256i pairs(__m256i p, int shift) {
+  return _mm256_and_si256(_mm256_srli_epi32(p, shift), _mm256_set1_epi32(0x00ff00ff));
+}
+
+__attribute__((target("avx2"))) inline __m256i mixPairs(__m256i a, __m256i b, __m256i f, __m256i rest) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, rest), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// A row of a copy eight pixels at a time: the art's four texels around each are gathered, then
+// filtered, tinted and blended lane by lane with the scalar code's sums, to the bit. Returns how
+// many pixels it did (n / 8 * 8).
+template <bool kBlend>
+__attribute__((target("avx2"))) int resampleEight(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Walk& walk) {
+  const int* art = reinterpret_cast<const int*>(walk.art);
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(walk.du)));
+  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(steps, _mm256_set1_epi32(walk.dv)));
+  const __m256i du8 = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(walk.du) * 8u));
+  const __m256i dv8 = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(walk.dv) * 8u));
+  const __m256i uMin = _mm256_set1_epi32(walk.uMin), uMax = _mm256_set1_epi32(walk.uMax);
+  const __m256i vMin = _mm256_set1_epi32(walk.vMin), vMax = _mm256_set1_epi32(walk.vMax);
+  const __m256i xLast = _mm256_set1_epi32(walk.xLast), yLast = _mm256_set1_epi32(walk.yLast);
+  const __m256i artW = _mm256_set1_epi32(walk.artW);
+  const __m256i byte = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i tintAG = _mm256_set1_epi32(static_cast<int32_t>(walk.tA << 16 | walk.tG));
+  const __m256i tintRB = _mm256_set1_epi32(static_cast<int32_t>(walk.tR << 16 | walk.tB));
+  int c = 0;
+  for (; c + 8 <= n; c += 8, us = _mm256_add_epi32(us, du8), vs = _mm256_add_epi32(vs, dv8)) {
+    const __m256i uu = _mm256_min_epi32(_mm256_max_epi32(us, uMin), uMax);
+    const __m256i vv = _mm256_min_epi32(_mm256_max_epi32(vs, vMin), vMax);
+    const __m256i tx = _mm256_srai_epi32(uu, 16), ty = _mm256_srai_epi32(vv, 16);
+    const __m256i i00 = _mm256_add_epi32(_mm256_mullo_epi32(ty, artW), tx);
+    // The next column and row, where there is one: compares give -1 where tx < xLast.
+    const __m256i i01 = _mm256_sub_epi32(i00, _mm256_cmpgt_epi32(xLast, tx));
+    const __m256i down = _mm256_and_si256(_mm256_cmpgt_epi32(yLast, ty), artW);
+    const __m256i p00 = _mm256_i32gather_epi32(art, i00, 4), p01 = _mm256_i32gather_epi32(art, i01, 4);
+    const __m256i p10 = _mm256_i32gather_epi32(art, _mm256_add_epi32(i00, down), 4);
+    const __m256i p11 = _mm256_i32gather_epi32(art, _mm256_add_epi32(i01, down), 4);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(p00, p01), _mm256_or_si256(p10, p11));
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(any, 24), zero);
+    if (_mm256_movemask_epi8(clear) == -1) {  // clear art stays clear
+      if constexpr (!kBlend) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), zero);
+      continue;
+    }
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte), fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byte);
+    const __m256i fx2 = twice(fx), rx2 = twice(_mm256_sub_epi32(whole, fx));
+    const __m256i fy2 = twice(fy), ry2 = twice(_mm256_sub_epi32(whole, fy));
+    __m256i ag = mixPairs(mixPairs(pairs(p00, 8), pairs(p01, 8), fx2, rx2), mixPairs(pairs(p10, 8), pairs(p11, 8), fx2, rx2),
+                          fy2, ry2);
+    __m256i rb = mixPairs(mixPairs(pairs(p00, 0), pairs(p01, 0), fx2, rx2), mixPairs(pairs(p10, 0), pairs(p11, 0), fx2, rx2),
+                          fy2, ry2);
+    if (!walk.white) {
+      ag = _mm256_srli_epi16(_mm256_mullo_epi16(ag, tintAG), 8);
+      rb = _mm256_srli_epi16(_mm256_mullo_epi16(rb, tintRB), 8);
+    }
+    const __m256i p = _mm256_or_si256(_mm256_slli_epi32(ag, 8), rb);
+    auto* at = reinterpret_cast<__m256i*>(out + c);
+    // A clear lane filters to alpha 0, which the blend leaves as it was.
+    if constexpr (kBlend) _mm256_storeu_si256(at, over(_mm256_loadu_si256(at), p));
+    else _mm256_storeu_si256(at, _mm256_andnot_si256(clear, p));
+  }
+  return c;
+}
+
 const bool kAvailable = __builtin_cpu_supports("avx2");
 bool allowed = true;
 
 }  // namespace wide
 #endif
+
+// A row of a copy, eight or four pixels at a time where the processor can.
+template <bool kBlend>
+void resampleAny(uint32_t* out, int n, int32_t u, int32_t v, const Walk& walk) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (wide::kAvailable && wide::allowed) {
+    const int done = wide::resampleEight<kBlend>(out, n, u, v, walk);
+    if (done == n) return;
+    // The rest of the row from where the eights stopped: the same steps the scalar walk takes.
+    out += done, n -= done;
+    u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(walk.du) * static_cast<uint32_t>(done));
+    v = static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(walk.dv) * static_cast<uint32_t>(done));
+  }
+#endif
+#if defined(__SSE2__)
+  if (lanes::allowed) return lanes::resampleRow<kBlend>(out, n, u, v, walk);
+#endif
+  resampleRow<kBlend>(out, n, u, v, walk);
+}
 
 void blendAny(uint32_t* __restrict to, const uint32_t* __restrict from, int n) {
   int x = 0;
