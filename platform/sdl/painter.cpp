@@ -44,16 +44,20 @@ std::pair<int, int> paintedSize(float w, float h, int side) {
 
 // A canvas's pixels as ARGB, what textures are made of: turned where the canvas was painted (on
 // a helper, for big sizes), so that the thread drawing frames only copies them into a texture.
-std::vector<uint8_t> argbBytes(const PixelCanvas& canvas) {
-  std::vector<uint8_t> bytes = canvas.bytes();  // R, G, B, A
-  for (size_t i = 0; i + 3 < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
-  return bytes;
+std::vector<uint32_t> argbPixels(const PixelCanvas& canvas) {
+  const std::vector<uint8_t> rgba = canvas.bytes();
+  std::vector<uint32_t> argb(rgba.size() / 4);
+  for (size_t i = 0; i < argb.size(); ++i) {
+    const uint8_t* p = &rgba[i * 4];
+    argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+  return argb;
 }
 
 // A texture of painted ARGB pixels (rows top to bottom).
-TexturePtr texturePainted(SDL_Renderer& renderer, std::vector<uint8_t> argb, int width, int height) {
-  SurfacePtr surface(
-      SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888));
+TexturePtr texturePainted(SDL_Renderer& renderer, const std::vector<uint32_t>& argb, int width, int height) {
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb.data()), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888));
   return surface ? makeTexture(renderer, *surface) : nullptr;
 }
 
@@ -84,7 +88,7 @@ TexturePtr makeTexture(SDL_Renderer& renderer, SDL_Surface& pixels) {
 }
 
 TexturePtr makeTexture(SDL_Renderer& renderer, const PixelCanvas& canvas) {
-  return texturePainted(renderer, argbBytes(canvas), canvas.width(), canvas.height());
+  return texturePainted(renderer, argbPixels(canvas), canvas.width(), canvas.height());
 }
 
 SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixelHeight) {
@@ -108,7 +112,7 @@ SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixe
       noted_.push_back({std::move(key), sprite, tw, th, {}});
     return nullptr;
   }
-  return keep(key, makeTexture(renderer_, paintSprite(sprite, tw, th)), sprite);
+  return made(key, sprite, argbPixels(paintSprite(sprite, tw, th)), tw, th);
 }
 
 SDL_Texture* Painter::standIn(const std::string& look, float w, float h, int side) const {
@@ -138,7 +142,7 @@ void Painter::help(std::stop_token stop) {
     Noted job = std::move(queued_.front());
     queued_.pop_front();
     lock.unlock();
-    job.bytes = argbBytes(paintSprite(job.sprite, job.width, job.height));
+    job.pixels = argbPixels(paintSprite(job.sprite, job.width, job.height));
     lock.lock();
     painted_.push_back(std::move(job));
   }
@@ -152,7 +156,7 @@ bool Painter::takePainted() {
   }
   for (Noted& n : ready) {
     onHelper_.erase(n.key);
-    keep(n.key, texturePainted(renderer_, std::move(n.bytes), n.width, n.height), n.sprite);
+    made(n.key, n.sprite, std::move(n.pixels), n.width, n.height);
   }
   return !ready.empty();
 }
@@ -170,11 +174,11 @@ Painter::~Painter() {
 bool Painter::paintNoted() {
   if (noted_.empty()) return false;
   // Drawings are plain functions of their sprite: each is painted on whichever core is free.
-  std::vector<std::vector<uint8_t>> painted(noted_.size());
+  std::vector<std::vector<uint32_t>> painted(noted_.size());
   std::atomic<size_t> next{0};
   auto paint = [&] {
     for (size_t i; (i = next++) < noted_.size();)
-      painted[i] = argbBytes(paintSprite(noted_[i].sprite, noted_[i].width, noted_[i].height));
+      painted[i] = argbPixels(paintSprite(noted_[i].sprite, noted_[i].width, noted_[i].height));
   };
   {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -183,10 +187,16 @@ bool Painter::paintNoted() {
     paint();
   }
   for (size_t i = 0; i < noted_.size(); ++i)
-    keep(noted_[i].key, texturePainted(renderer_, std::move(painted[i]), noted_[i].width, noted_[i].height),
-         noted_[i].sprite);
+    made(noted_[i].key, noted_[i].sprite, std::move(painted[i]), noted_[i].width, noted_[i].height);
   noted_.clear();
   return true;
+}
+
+SDL_Texture* Painter::made(const std::string& key, const Sprite& sprite, std::vector<uint32_t> argb, int width, int height) {
+  SDL_Texture* texture = keep(key, texturePainted(renderer_, argb, width, height), sprite);
+  // Big art's pixels go to whoever resamples it, who would otherwise read them back from the texture.
+  if (texture && handPixels_ && std::max(width, height) >= kHelperFromSide) handPixels_(*texture, std::move(argb), width, height);
+  return texture;
 }
 
 SDL_Texture* Painter::keep(const std::string& key, TexturePtr made, const Sprite& sprite) {

@@ -7,7 +7,9 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +48,10 @@ class Painter {
   void setNoting(bool on) { noting_ = on; }
   /// Paints every noted texture, side by side on the processor's cores; false when none was noted.
   bool paintNoted();
+  /// What is told the pixels of each big texture painted (ARGB, rows top to bottom, as the
+  /// texture holds them), so that they need not be read back from it.
+  using PixelsHandler = std::function<void(SDL_Texture&, std::vector<uint32_t> argb, int width, int height)>;
+  void handPixelsTo(PixelsHandler handler) { handPixels_ = std::move(handler); }
   /// Number of textures kept.
   size_t cachedCount() const { return cache_.size(); }
   /// Drops every texture (the renderer was reset).
@@ -61,8 +67,9 @@ class Painter {
     std::string key;
     Sprite sprite;
     int width, height;
-    std::vector<uint8_t> bytes;  // ARGB pixels
+    std::vector<uint32_t> pixels;  // ARGB
   };
+  SDL_Texture* made(const std::string& key, const Sprite& sprite, std::vector<uint32_t> argb, int width, int height);
   SDL_Texture* keep(const std::string& key, TexturePtr made, const Sprite& sprite);
   SDL_Texture* standIn(const std::string& look, float w, float h, int side) const;
   void paintOnHelper(std::string key, const Sprite& sprite, int width, int height);
@@ -72,6 +79,7 @@ class Painter {
   std::unordered_map<std::string, TexturePtr> cache_;
   std::vector<Noted> noted_;
   bool noting_ = false;
+  PixelsHandler handPixels_;
 
   mutable std::mutex mutex_;  // guards the helper's queue and what it painted
   std::condition_variable_any wake_;

@@ -60,6 +60,9 @@ TexturePtr whitePixel(SDL_Renderer& renderer) {
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, SDL_Surface* target)
     : renderer_(renderer), painter_(renderer), text_(renderer), copies_(renderer), turned_(renderer),
       particleDot_(softDot(renderer)), white_(whitePixel(renderer)), target_(target) {
+  painter_.handPixelsTo([this](SDL_Texture& texture, std::vector<uint32_t> argb, int w, int h) {
+    turned_.adopt(texture, std::move(argb), w, h);
+  });
   SDL_RendererInfo info{};
   snapToPixels_ = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }

@@ -383,6 +383,17 @@ const TurnedCopies::Art* TurnedCopies::artOf(SDL_Texture& source, uintptr_t tag)
   return &art_.insert_or_assign(tag, std::move(art)).first->second;
 }
 
+void TurnedCopies::adopt(SDL_Texture& texture, std::vector<uint32_t> argb, int w, int h) {
+  const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&texture));
+  int textureW = 0, textureH = 0;
+  const size_t bytes = size_t(w) * size_t(h) * 4;
+  if (tag == 0 || SDL_QueryTexture(&texture, nullptr, nullptr, &textureW, &textureH) != 0 || w != textureW ||
+      h != textureH || argb.size() != size_t(w) * size_t(h) || art_.contains(tag) || bytes_ + bytes > kMaxBytes)
+    return;
+  bytes_ += bytes;
+  art_.emplace(tag, Art{std::move(argb), w, h, frame_});
+}
+
 std::optional<TurnedCopies::Texture> TurnedCopies::spareOf(int w, int h) {
   // The smallest spare that holds it, else a new one.
   auto best = spares_.end();

@@ -46,6 +46,9 @@ class TurnedCopies {
   /// or a surface that is not 32-bit RGB): copy it then.
   bool draw(SDL_Surface& target, SDL_Texture& source, const SDL_Rect& part, const SDL_Rect& dst, double degrees,
             bool mirrored, SDL_Color tint);
+  /// The pixels `texture` was made of (ARGB, straight alpha, rows top to bottom), kept as read
+  /// back would give them, while there is room; forgotten as art not turned lately is.
+  void adopt(SDL_Texture& texture, std::vector<uint32_t> argb, int w, int h);
   /// Ends a frame: copies not asked for in it go back to the spares, art not turned lately is forgotten.
   void endFrame();
   /// Whether pixels may be done several at a time where the processor can (for checks and

@@ -33,19 +33,24 @@ class TurnedCopy : public testing::TestWithParam<Case> {
     ASSERT_TRUE(renderer) << SDL_GetError();
     // A drawing with a different colour in each corner and a clear margin, so that a turn,
     // a mirror or a shift each show.
-    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888));
-    auto* p = static_cast<Uint32*>(pixels->pixels);
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const Uint32 r = Uint32(x * 4), g = Uint32(y * 5), b = x + y < 40 ? 255u : 30u;
-        const Uint32 a = x < 4 || y < 4 ? 0u : 255u;
-        p[y * (pixels->pitch / 4) + x] = a << 24 | r << 16 | g << 8 | b;
-      }
+    std::vector<Uint32> p = artPixels();
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormatFrom(p.data(), 64, 48, 32, 64 * 4, SDL_PIXELFORMAT_ARGB8888));
     art.reset(SDL_CreateTextureFromSurface(renderer.get(), pixels.get()));
     ASSERT_TRUE(art);
     SDL_SetTextureBlendMode(art.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(art.get(), SDL_ScaleModeLinear);
     tagTexture(*art);
+  }
+  // The drawing's pixels, ARGB: clear margins keep some colour, as painted art may.
+  static std::vector<Uint32> artPixels() {
+    std::vector<Uint32> p(64 * 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const Uint32 r = Uint32(x * 4), g = Uint32(y * 5), b = x + y < 40 ? 255u : 30u;
+        const Uint32 a = x < 4 || y < 4 ? 0u : 255u;
+        p[static_cast<size_t>(y * 64 + x)] = a << 24 | r << 16 | g << 8 | b;
+      }
+    return p;
   }
   std::vector<Uint32> frame() {
     std::vector<Uint32> out(kTurnW * kTurnH);
@@ -133,6 +138,35 @@ TEST_P(TurnedCopy, BlendedInIsSdlsBlendOfTheCopy) { expectBlendedInAsSdlBlends(*
 // Big enough to be shared out among the cores, band by band.
 TEST_F(TurnedCopy, ABigCopyIsBlendedInAsSdlBlendsIt) {
   expectBlendedInAsSdlBlends(*this, {"Big", {20, -10, 600, 420}, 15, false, {255, 210, 160, 200}});
+}
+
+// The pixels a texture was made of, handed over, are used as they are instead of being read
+// back, and give the same picture.
+TEST_F(TurnedCopy, HandedOverPixelsDrawAsReadBackOnes) {
+  const SDL_Rect dst{60, 40, 128, 96};
+  const SDL_Color tint{255, 200, 150, 220};
+  auto drawn = [&](TurnedCopies& copies) {
+    clear();
+    EXPECT_EQ(SDL_RenderFlush(renderer.get()), 0);
+    EXPECT_TRUE(copies.draw(*surface, *art, part, dst, 30, false, tint));
+    return frame();
+  };
+  TurnedCopies read(*renderer);
+  const auto readBack = drawn(read);
+
+  TurnedCopies handed(*renderer);
+  handed.adopt(*art, artPixels(), 64, 48);
+  EXPECT_TRUE(drawn(handed) == readBack);
+
+  std::vector<Uint32> other = artPixels();
+  for (Uint32& p : other) p ^= 0x00ffffffu;
+  TurnedCopies handedOther(*renderer);
+  handedOther.adopt(*art, std::move(other), 64, 48);
+  EXPECT_FALSE(drawn(handedOther) == readBack) << "the handed pixels were not used";
+
+  TurnedCopies wrongSize(*renderer);
+  wrongSize.adopt(*art, std::vector<Uint32>(32 * 48, 0xff000000u), 32, 48);
+  EXPECT_TRUE(drawn(wrongSize) == readBack) << "pixels not of the texture's size are refused";
 }
 
 TEST_F(TurnedCopy, IsBlendedOnlyIntoThirtyTwoBitRgb) {
