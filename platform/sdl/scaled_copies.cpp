@@ -1,6 +1,9 @@
 #include "platform/sdl/scaled_copies.h"
 
+#include <algorithm>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -11,6 +14,8 @@ constexpr uint64_t kScaledKeepFrames = 60;
 // Prepared copies are the size they are on screen; this bounds them on any window.
 constexpr size_t kScaledMaxBytes = 48u << 20;
 constexpr int kMaxSide = 4096;
+// Big pictures are blended on up to this many cores.
+constexpr size_t kBlendThreads = 4;
 
 }  // namespace
 
@@ -27,7 +32,36 @@ size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
+ScaledCopies::ScaledCopies(SDL_Renderer& renderer)
+    : renderer_(renderer),
+      crew_(std::make_unique<WorkCrew>(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), kBlendThreads) - 1)) {}
+
 SDL_Texture* ScaledCopies::prepared(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint) {
+  Copy* copy = prepare(source, part, w, h, tint);
+  return copy ? copy->texture.get() : nullptr;
+}
+
+bool ScaledCopies::blend(SDL_Surface& target, SDL_Texture& source, const SDL_Rect& part, int x, int y, int w, int h,
+                         SDL_Color tint) {
+  if (!SpannedPicture::blendable(target)) return false;
+  Copy* copy = prepare(source, part, w, h, tint);
+  if (!copy || !copy->texture) return false;
+  if (copy->picture.empty()) {
+    if (pictureBytes_ + size_t(w) * size_t(h) * 4 > kScaledMaxBytes) return false;
+    // The texture's own pixels, read back once: what SDL would blend.
+    std::vector<uint32_t> argb(size_t(w) * size_t(h));
+    SDL_Texture* was = SDL_GetRenderTarget(&renderer_);
+    const bool read = SDL_SetRenderTarget(&renderer_, copy->texture.get()) == 0 &&
+                      SDL_RenderReadPixels(&renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4) == 0;
+    SDL_SetRenderTarget(&renderer_, was);
+    if (!read) return false;
+    copy->picture = SpannedPicture(std::move(argb), w, h);
+    pictureBytes_ += copy->picture.bytes();
+  }
+  return copy->picture.blendInto(target, x, y, crew_.get());
+}
+
+ScaledCopies::Copy* ScaledCopies::prepare(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint) {
   const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&source));
   if (tag == 0 || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
   const Key key{tag, part.x, part.y, part.w, part.h, w, h,
@@ -35,7 +69,7 @@ SDL_Texture* ScaledCopies::prepared(SDL_Texture& source, const SDL_Rect& part, i
   Copy& copy = copies_[key];
   const bool askedLastFrame = copy.lastFrame + 1 == frame_;  // not twice in one frame: a redrawn frame
   copy.lastFrame = frame_;
-  if (copy.texture || !askedLastFrame) return copy.texture.get();
+  if (copy.texture || !askedLastFrame) return &copy;
   const size_t bytes = size_t(w) * size_t(h) * 4;
   if (bytes_ + bytes > kScaledMaxBytes) return nullptr;
   TexturePtr made(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
@@ -54,7 +88,7 @@ SDL_Texture* ScaledCopies::prepared(SDL_Texture& source, const SDL_Rect& part, i
   SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
   bytes_ += bytes;
   copy.texture = std::move(made);
-  return copy.texture.get();
+  return &copy;
 }
 
 void ScaledCopies::endFrame() {
@@ -68,6 +102,7 @@ void ScaledCopies::endFrame() {
       SDL_QueryTexture(c.texture.get(), nullptr, nullptr, &w, &h);
       bytes_ -= size_t(w) * size_t(h) * 4;
     }
+    pictureBytes_ -= c.picture.empty() ? 0 : c.picture.bytes();
     return true;
   });
 }

@@ -8,9 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/spanned_picture.h"
+#include "platform/sdl/work_crew.h"
 
 namespace engine::sdl {
 
@@ -21,11 +24,17 @@ void tagTexture(SDL_Texture& texture);
 class ScaledCopies {
  public:
   /// Prepares copies with `renderer`, which must outlive this.
-  explicit ScaledCopies(SDL_Renderer& renderer) : renderer_(renderer) {}
+  explicit ScaledCopies(SDL_Renderer& renderer);
 
   /// `source`'s `part` stretched to w × h and tinted, once the same copy was also asked for
   /// in the previous frame; null before that, or for an untagged texture (copy it directly).
   SDL_Texture* prepared(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint);
+  /// The same prepared copy blended straight into `target`, the surface the renderer draws
+  /// into, with its top-left pixel at (x, y) and what the renderer was asked to draw before
+  /// already in it (SDL_RenderFlush): pixel for pixel what SDL's blend of prepared()'s texture
+  /// gives. False while prepared() would give null, or for a surface that is not 32-bit (A)RGB
+  /// (draw with prepared() then: the copy counts as asked for).
+  bool blend(SDL_Surface& target, SDL_Texture& source, const SDL_Rect& part, int x, int y, int w, int h, SDL_Color tint);
   /// Ends a frame: copies not asked for lately are dropped.
   void endFrame();
   /// Copies kept now.
@@ -43,13 +52,17 @@ class ScaledCopies {
   };
   struct Copy {
     TexturePtr texture;  // null while only asked for once
+    SpannedPicture picture;  // the texture's pixels, once blended by hand
     uint64_t lastFrame = 0;
   };
+  Copy* prepare(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint);
 
   SDL_Renderer& renderer_;
   std::unordered_map<Key, Copy, KeyHash> copies_;
   uint64_t frame_ = 1;
-  size_t bytes_ = 0;
+  size_t bytes_ = 0;         // of the textures
+  size_t pictureBytes_ = 0;  // of the pictures blended by hand
+  std::unique_ptr<WorkCrew> crew_;  // shares out big pictures' rows
 };
 
 }  // namespace engine::sdl

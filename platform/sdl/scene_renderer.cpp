@@ -19,7 +19,11 @@ constexpr Rgba kDisabledTint{0.72f, 0.72f, 0.78f, 0.55f};
 Rgba times(Rgba a, Rgba b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 SDL_Color toColor(Rgba c) {
-  auto b = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); };
+  // Rounded half away from zero as lround does, without its call: exact in double for 0..255.
+  auto b = [](float v) {
+    const float x = clamp01(v) * 255.0f;
+    return x > 0 ? static_cast<Uint8>(static_cast<int>(static_cast<double>(x) + 0.5)) : Uint8{0};
+  };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
@@ -142,6 +146,9 @@ void SceneRenderer::drawTextured(SDL_Texture* texture, const Quad& q, Rgba colou
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
         const bool cut = whole.x < 0 || whole.y < 0 || whole.x + whole.w > width_ || whole.y + whole.h > height_;
         if (place->angle == 0 && place->flip == SDL_FLIP_NONE && !cut) {
+          if (blendInto_ && SDL_RenderFlush(&renderer_) == 0 &&
+              copies_.blend(*blendInto_, *tex, src, whole.x, whole.y, whole.w, whole.h, c))
+            return;
           if (SDL_Texture* ready = copies_.prepared(*tex, src, whole.w, whole.h, c)) {
             SDL_RenderCopyF(&renderer_, ready, nullptr, &dst);
             return;
