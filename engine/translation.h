@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +28,10 @@ const std::string& language();
 std::string translate(const std::string& msgid);
 /// Rises at each change of language or catalogue: a label translated before it is out of date.
 uint64_t generation();
+/// The environment, as "NAME=value" entries, for a program the game starts (a browser): the one the
+/// game received, with LANGUAGE as it was before setLanguage set it (or absent), so the child's
+/// choice in the game never reaches the family's other programs.
+std::vector<std::string> receivedEnvironment();
 
 }  // namespace translation
 }  // namespace engine

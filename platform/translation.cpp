@@ -4,6 +4,10 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include <unistd.h>  // environ
 
 // glibc's own: raising it makes gettext look its catalogues up again (after LANGUAGE changed).
 extern "C" int _nl_msg_cat_cntr;
@@ -16,6 +20,8 @@ struct State {
   std::string domain;  // empty: nothing translates
   std::string language;
   uint64_t generation = 1;
+  bool inheritedKept = false;              // LANGUAGE as received is kept once, before the first change
+  std::optional<std::string> inherited;   // and none when the game was started without it
 };
 
 State& translationState() {
@@ -53,6 +59,10 @@ void setLanguage(std::string_view code) {
   State& s = translationState();
   if (s.language == code) return;
   s.language = code;
+  if (!s.inheritedKept) {
+    if (const char* before = std::getenv("LANGUAGE")) s.inherited = before;
+    s.inheritedKept = true;
+  }
   setenv("LANGUAGE", s.language.c_str(), 1);
   changed();
 }
@@ -66,5 +76,17 @@ std::string translate(const std::string& msgid) {
 }
 
 uint64_t generation() { return translationState().generation; }
+
+std::vector<std::string> receivedEnvironment() {
+  const State& s = translationState();
+  std::vector<std::string> out;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string_view e(*entry);
+    if (s.inheritedKept && e.starts_with("LANGUAGE=")) continue;
+    out.emplace_back(e);
+  }
+  if (s.inheritedKept && s.inherited) out.push_back("LANGUAGE=" + *s.inherited);
+  return out;
+}
 
 }  // namespace engine::translation

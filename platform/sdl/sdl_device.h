@@ -11,7 +11,8 @@ class SdlDeviceBackend : public DeviceBackend {
  public:
   /// A desktop has no vibration motor: the pulse is only counted.
   void vibrate() override { ++pulses_; }
-  /// Hands the (already checked) address to the system through SDL_OpenURL.
+  /// Hands the (already checked) address to xdg-open, with the environment the game received
+  /// (SDL_OpenURL on systems that have no xdg-open).
   bool openUrl(const std::string& url) override;
   /// Vibration pulses asked for so far.
   int pulses() const { return pulses_; }
