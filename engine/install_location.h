@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -14,5 +15,8 @@ std::filesystem::path executableDirectory();
 /// prefix, or a build folder laid out the same way), else the same one or two folders further up
 /// (a test program deeper in the build). Only a folder that holds `marker` counts; empty when none does.
 std::filesystem::path findShareDirectory(std::string_view program, std::string_view marker);
+
+/// The folders findShareDirectory looks in, nearest first: what a log line names when none holds the data.
+std::vector<std::filesystem::path> shareDirectoryCandidates(std::string_view program);
 
 }  // namespace engine

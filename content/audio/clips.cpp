@@ -138,9 +138,18 @@ engine::Speech speechOf(const SoundRow& row) {
   return engine::Speech::None;
 }
 
+// How long a spoken line whose file is missing stays up as a caption: about as long as the guide
+// takes to say it (a tenth of a second a letter), so a child without sound still reads it.
+float readingSeconds(std::string_view line) {
+  constexpr float kSecondsPerLetter = 0.1f, kShortest = 2;
+  const auto letters = std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  return std::max(kShortest, kSecondsPerLetter * static_cast<float>(letters));
+}
+
 // A clip named `name` for `row` read from `file`; with no folder there is no file (a bare name
-// would be looked for in the current folder), and the clip plays as silence.
-std::shared_ptr<engine::AudioClip> clipAt(const SoundRow& row, const std::filesystem::path& dir,
+// would be looked for in the current folder). A missing clip plays as silence: a spoken one for
+// as long as its caption takes to read, as captions never depend on the sound being there.
+std::shared_ptr<engine::AudioClip> clipAt(const SoundRow& row, Language language, const std::filesystem::path& dir,
                                           const std::filesystem::path& file, bool& found) {
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = row.clip;
@@ -148,7 +157,10 @@ std::shared_ptr<engine::AudioClip> clipAt(const SoundRow& row, const std::filesy
   if (!dir.empty()) clip->file = file;
   const auto length = dir.empty() ? std::nullopt : wavFileLength(clip->file);
   found = length.has_value();
-  if (length) clip->length = *length;
+  if (length)
+    clip->length = *length;
+  else if (spoken(row))
+    clip->length = readingSeconds(lineIn(row, language).empty() ? std::string_view(row.line) : lineIn(row, language));
   return clip;
 }
 
@@ -163,13 +175,13 @@ void registerClips(engine::Engine& engine) {
     registered.emplace_back(row.clip);
     const Language first = kLanguages.front();
     bool here = false;
-    auto clip = clipAt(row, dir, clipFile(row, first), here);
+    auto clip = clipAt(row, first, dir, clipFile(row, first), here);
     here ? ++found : ++missing;
     if (spoken(row)) {
       engine.assets().add<engine::AudioClip>(clipPathIn(first, row.clip), clip);
       for (Language language : kLanguages) {
         if (language == first || lineIn(row, language).empty()) continue;
-        auto own = clipAt(row, dir, clipFile(row, language), here);
+        auto own = clipAt(row, language, dir, clipFile(row, language), here);
         if (!here && !dir.empty()) {
           ++fallBack;  // the first language's line is spoken in its place
           continue;
@@ -180,9 +192,14 @@ void registerClips(engine::Engine& engine) {
     }
     engine.assets().add<engine::AudioClip>("Audio/" + std::string(row.clip), std::move(clip));
   }
-  if (dir.empty())
-    engine::log::warning("sound: no clips folder (share/spacegame/clips beside the program, or $SPACEGAME_CLIPS_DIR); " +
-                         std::to_string(missing) + " clips play as silence");
+  if (dir.empty()) {
+    std::string looked;
+    for (const std::filesystem::path& share : engine::shareDirectoryCandidates("spacegame"))
+      looked += (looked.empty() ? "" : ", ") + (share / "clips").string();
+    engine::log::warning("sound: no clips folder in " + (looked.empty() ? std::string("(the program's folder is unknown)") : looked) +
+                         ", and SPACEGAME_CLIPS_DIR is not set; " + std::to_string(missing) +
+                         " clips play as silence, the guide's captions still show");
+  }
   else if (missing > 0)
     engine::log::warning("sound: " + std::to_string(missing) + " clips are missing in " + dir.string() +
                          "; they play as silence");

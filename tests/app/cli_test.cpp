@@ -243,4 +243,25 @@ TEST_F(Cli, AScriptTypesAChildsNameThatTheNextStartStillShows) {
   EXPECT_NE(list.find("\"name\": \"Ayşe Nur\""), std::string::npos) << list;
 }
 
+// A game copied out of its build finds no clips: it says once where it looked, and the guide's
+// lines still show as captions for as long as they would be heard.
+TEST_F(Cli, AGameCopiedAwayFromItsClipsSaysWhereItLookedAndStillShowsCaptions) {
+  const auto bin = dir.path() / "copied" / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(SPACEGAME_BINARY, bin / "spacegame");
+  const auto dump = dir.path() / "state.json";
+  const Outcome r = runShell("env -u SPACEGAME_CLIPS_DIR '" + (bin / "spacegame").string() + "' --language tr " +
+                             flight() + "--seconds 4 --dump '" + dump.string() + "' 2>&1");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(countOf(r.output, "clips folder"), 1) << r.output;
+  EXPECT_NE(r.output.find((dir.path() / "copied" / "share" / "spacegame" / "clips").string()), std::string::npos)
+      << "it names where it looked: " << r.output;
+  std::ifstream in(dump);
+  const auto doc = nlohmann::json::parse(in);
+  bool shown = false;
+  for (const auto& o : doc["objects"])
+    if (o["path"].get<std::string>().ends_with("/SpeechBubble")) shown = shown || o["active"].get<bool>();
+  EXPECT_TRUE(shown) << "the guide's greeting shows without its sound";
+}
+
 }  // namespace

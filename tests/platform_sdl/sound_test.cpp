@@ -112,6 +112,11 @@ TEST(Clips, AnotherFolderOrMissingFilesStillRegisterSilentClips) {
   EXPECT_EQ(music->length, 0.0f);
   EXPECT_EQ(music->file, dir.path() / "music.wav");
   EXPECT_TRUE(log.hasPart("play as silence"));
+  // A spoken line without its file still lasts as long as its caption takes to read.
+  const auto greeting = game.assets().get<AudioClip>("Audio/greeting");
+  ASSERT_NE(greeting, nullptr);
+  EXPECT_GT(greeting->length, 3.0f);
+  EXPECT_LT(greeting->length, 10.0f);
 }
 
 class MixerSound : public testing::Test {
