@@ -1,9 +1,11 @@
 #include "content/flight_missions.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/audio/seslendirme_oynatici.h"
 #include "game/audio/sound_manager.h"
@@ -23,8 +25,10 @@
 #include "game/missions/mission_manager.h"
 #include "game/missions/orbo_animation_manager.h"
 #include "game/missions/planet_manager.h"
+#include "game/missions/registries.h"
 #include "game/missions/space_center.h"
 #include "game/flight/child_layout.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/media.h"
 #include "engine/physics.h"
@@ -247,6 +251,77 @@ BadgeCanvasAnimation& buildBadgeScreen(engine::Engine& e) {
   return badges;
 }
 
+// What covers the map on screen, as boxes in the map's world units: every image shown on a
+// screen-space canvas (panels, buttons), and the map's close button where it comes to rest.
+std::vector<MapBox> mapObstacles(engine::Engine& e, const MapView& view, engine::SceneObject* close) {
+  const engine::Screen& screen = e.screen();
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  std::vector<MapBox> boxes;
+  const auto add = [&](const engine::RectTransform& rect, Vec3 shift) {
+    const engine::Canvas* canvas = engine::Canvas::of(rect.object());
+    if (!canvas || canvas->mode() != engine::CanvasMode::ScreenSpace) return;
+    MapBox box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (const Vec3& corner : rect.worldCorners()) {
+      const auto px = canvas->worldToScreen(corner + shift);
+      if (!px) return;
+      const Vec2 at{view.centre.x + (px->x - w / 2) / view.pixelsPerUnit, view.centre.y + (px->y - h / 2) / view.pixelsPerUnit};
+      box.min = {std::min(box.min.x, at.x), std::min(box.min.y, at.y)};
+      box.max = {std::max(box.max.x, at.x), std::max(box.max.y, at.y)};
+    }
+    // Nothing of no size, and no backdrop that dims the whole screen.
+    const float area = (box.max.x - box.min.x) * (box.max.y - box.min.y) * view.pixelsPerUnit * view.pixelsPerUnit;
+    if (area > 0 && area < w * h / 2) boxes.push_back(box);
+  };
+  e.forEachComponent<engine::Image>(false, [&](engine::Image& image) {
+    if (image.shown()) add(image.rect(), {});
+  });
+  if (close)
+    if (const auto* marks = close->getComponent<UIElementsAnimationPositions>())
+      if (const SceneObject* rest = marks->finalPosition.get()) add(engine::RectTransform::on(*close), rest->position() - close->position());
+  return boxes;
+}
+
+// Lays the names out for the screen the map is shown on (the map's zoom is done, its names not
+// yet grown): the new object's name first, then home's, the bases', the Sun's and the others'.
+void placeMapNames(engine::Engine& e, const MissionManager* missions, engine::SceneObject* close) {
+  const ::SpaceObjects* registry = SceneObjects::SpaceObjects().get();
+  const engine::Camera* camera = engine::Camera::main(e);
+  if (!registry || !camera || camera->pixelsPerUnit() <= 0) return;
+  SceneObject& solar = registry->object();
+  const auto rows = spaceObjects();
+  const MapView view{landscapeMapView().centre, {camera->halfWidth(), camera->viewHalfHeight()}, camera->pixelsPerUnit()};
+  const SceneObject* newest = missions && missions->newPlanet.get() ? missions->newPlanet.get()->parent() : nullptr;
+  std::vector<std::string> texts;
+  std::vector<size_t> order;
+  for (int pass = 0; pass < 4; ++pass)
+    for (size_t i = 0; i < rows.size() && static_cast<int>(i) < solar.childCount(); ++i) {
+      const SceneObject& body = *solar.child(static_cast<int>(i));
+      const auto* sprite = body.getComponent<engine::SpriteRenderer>();
+      const engine::Rgba c = sprite ? sprite->color() : kUndiscovered;
+      if (pass == 0) {
+        const engine::SceneObject* label = body.child(BodyChild::Label);
+        const auto* text = label ? label->getComponent<engine::Text>() : nullptr;
+        texts.push_back(text ? text->text() : std::string());
+      }
+      if (c.r != 1 || c.g != 1 || c.b != 1) continue;  // not revealed: no name
+      const SpaceObjectRow& row = rows[i];
+      const int rank = &body == newest ? 0 : row.home || row.kind == SpaceObjectKind::SpaceCentre ? 1 : row.kind == SpaceObjectKind::Star ? 2 : 3;
+      if (rank == pass) order.push_back(i);
+    }
+  const std::vector<MapLabelPlace> places = placeMapLabels(texts, order, view, mapObstacles(e, view, close));
+  for (size_t i = 0; i < places.size() && static_cast<int>(i) < solar.childCount(); ++i) {
+    SceneObject& body = *solar.child(static_cast<int>(i));
+    SceneObject* label = body.child(BodyChild::Label);
+    const auto* sprite = body.getComponent<engine::SpriteRenderer>();
+    if (!label || !sprite || !sprite->sprite()) continue;
+    const float mapScale = rows[i].mapDiameter / sprite->sprite()->size.x;
+    const MapLabelPlace& p = places[i];
+    label->setLocalPosition({p.offset.x / mapScale, p.offset.y / mapScale, 0});
+    const Vec3 scale = label->localScale();
+    label->setLocalScale({scale.x, scale.y, p.shown ? kMapLabelHeight / 2.4f / mapScale * (p.em / kMapLabelEm) : 0});
+  }
+}
+
 // The guide rides with the camera: it waits off the left edge and talks from the left.
 void buildGuide(SceneObject& cameraObject, OrboAnimationManager& guide, SoundManager& narration) {
   engine::Engine& e = cameraObject.engine();
@@ -303,6 +378,9 @@ void buildMissionPresentation(SceneObject& managers, SceneObject& cameraObject, 
   for (const Ref<SceneObject>& control : {ui.ingameMiniMapButton, ui.miniMapMenuCloseButton})
     if (SceneObject* o = control.get())
       if (auto* button = o->getComponent<engine::Button>()) onClick(*button, Ref<MiniMapManager>(map), &MiniMapManager::ChangeStatusOfMiniMap);
+  map.placeNames = [&e, missions = Ref<MissionManager>(mm), close = ui.miniMapMenuCloseButton] {
+    placeMapNames(e, missions.get(), close.get());
+  };
 }
 
 }  // namespace content

@@ -10,12 +10,10 @@ namespace content {
 
 namespace {
 
-constexpr float kMapLabelWorldPerCanvasUnit = kMapLabelHeight / 2.4f / 100;  // a name's scale on the map over 100
-constexpr float kMapLabelEm = kMapLabelFontSize * kMapLabelWorldPerCanvasUnit;       // a letter's height in world units
-constexpr float kMapLabelGap = 6;      // between a picture and its name
+constexpr float kMapLabelGap = 6;      // between a picture and its name, at the layout's letter height
 constexpr float kMapLabelClear = 4;    // kept between two names, and between a name and another picture
-constexpr int kMapLabelNudges = 12;    // steps outward before a name gives up and sits below its picture
-// The map's view on every screen: as wide as a landscape screen's, never less high.
+constexpr int kMapLabelNudges = 12;    // steps outward, in half a name's height, before a name gives up
+// The map's view on a landscape screen: as wide as it is on every screen, never less high.
 constexpr float kMapLabelViewHalfHeight = kMiniMapCameraSize, kMapLabelViewHalfWidth = kMiniMapCameraSize * 16.0f / 9.0f;
 constexpr engine::Vec2 kMapLabelViewCentre{1200, 0};
 
@@ -38,9 +36,9 @@ char32_t mapLabelNextLetter(std::string_view& s) {
   return c;
 }
 
-bool mapLabelInView(const MapBox& b) {
-  return b.min.x >= kMapLabelViewCentre.x - kMapLabelViewHalfWidth && b.max.x <= kMapLabelViewCentre.x + kMapLabelViewHalfWidth &&
-         b.min.y >= kMapLabelViewCentre.y - kMapLabelViewHalfHeight && b.max.y <= kMapLabelViewCentre.y + kMapLabelViewHalfHeight;
+bool mapLabelInView(const MapBox& b, const MapView& v) {
+  return b.min.x >= v.centre.x - v.half.x && b.max.x <= v.centre.x + v.half.x && b.min.y >= v.centre.y - v.half.y &&
+         b.max.y <= v.centre.y + v.half.y;
 }
 
 MapBox mapLabelGrown(MapBox b, float by) { return {{b.min.x - by, b.min.y - by}, {b.max.x + by, b.max.y + by}}; }
@@ -61,53 +59,73 @@ std::vector<MapDisc> mapPictures() {
   return discs;
 }
 
-engine::Vec2 mapLabelSize(std::string_view text) {
-  float width = 0;
-  while (!text.empty()) width += mapLabelLetterWidth(mapLabelNextLetter(text));
-  return {width * kMapLabelEm, 1.2f * kMapLabelEm};
+MapView landscapeMapView() {
+  return {kMapLabelViewCentre, {kMapLabelViewHalfWidth, kMapLabelViewHalfHeight}, 720 / (2 * kMapLabelViewHalfHeight)};
 }
 
-MapBox mapLabelBox(const MapDisc& picture, engine::Vec2 offset, std::string_view text) {
-  const engine::Vec2 half = mapLabelSize(text) * 0.5f;
+float mapLabelEm(const MapView& view) {
+  return std::max(kMapLabelEm, kMapLabelMinLetterPixels / std::max(view.pixelsPerUnit, 1e-6f));
+}
+
+engine::Vec2 mapLabelSize(std::string_view text, float em) {
+  float width = 0;
+  while (!text.empty()) width += mapLabelLetterWidth(mapLabelNextLetter(text));
+  return {width * em, 1.2f * em};
+}
+
+MapBox mapLabelBox(const MapDisc& picture, engine::Vec2 offset, std::string_view text, float em) {
+  const engine::Vec2 half = mapLabelSize(text, em) * 0.5f;
   const engine::Vec2 c{picture.centre.x + offset.x, picture.centre.y + offset.y};
   return {{c.x - half.x, c.y - half.y}, {c.x + half.x, c.y + half.y}};
 }
 
-std::vector<engine::Vec2> mapLabelOffsets(std::span<const std::string> texts) {
+std::vector<MapLabelPlace> placeMapLabels(std::span<const std::string> texts, std::span<const size_t> order,
+                                          const MapView& view, std::span<const MapBox> obstacles) {
   const std::vector<MapDisc> pictures = mapPictures();
+  const float em = mapLabelEm(view), grow = em / kMapLabelEm;
+  const float gap = kMapLabelGap * grow, clearance = kMapLabelClear * grow;
   std::vector<MapBox> placed;
-  std::vector<engine::Vec2> offsets;
+  std::vector<MapLabelPlace> places(pictures.size());
   // Below first, as a name is read under a picture, then above, the sides and the corners.
   constexpr engine::Vec2 kMapLabelSides[] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}};
-  for (size_t i = 0; i < pictures.size(); ++i) {
+  for (const size_t i : order) {
+    if (i >= pictures.size()) continue;
     const std::string_view text = i < texts.size() ? std::string_view(texts[i]) : std::string_view();
     const MapDisc& own = pictures[i];
-    const engine::Vec2 half = mapLabelSize(text) * 0.5f;
+    const engine::Vec2 half = mapLabelSize(text, em) * 0.5f;
     const auto clear = [&](const MapBox& box) {
-      if (!mapLabelInView(box) || own.overlaps(mapLabelGrown(box, kMapLabelGap - 1))) return false;
+      if (!mapLabelInView(box, view) || own.overlaps(mapLabelGrown(box, gap - 1))) return false;
       for (size_t j = 0; j < pictures.size(); ++j)
-        if (j != i && pictures[j].overlaps(mapLabelGrown(box, kMapLabelClear))) return false;
-      return std::none_of(placed.begin(), placed.end(), [&](const MapBox& p) { return p.overlaps(mapLabelGrown(box, kMapLabelClear)); });
+        if (j != i && pictures[j].overlaps(mapLabelGrown(box, clearance))) return false;
+      const auto hits = [&](const MapBox& p) { return p.overlaps(mapLabelGrown(box, clearance)); };
+      return std::none_of(placed.begin(), placed.end(), hits) && std::none_of(obstacles.begin(), obstacles.end(), hits);
     };
-    const engine::Vec2 below{0, -(own.radius + kMapLabelGap + half.y)};
-    engine::Vec2 chosen = below;
-    bool found = false;
-    for (int nudge = 0; nudge <= kMapLabelNudges && !found; ++nudge) {
+    MapLabelPlace& place = places[i];
+    place.em = em;
+    place.offset = {0, -(own.radius + gap + half.y)};
+    for (int nudge = 0; nudge <= kMapLabelNudges && !place.shown; ++nudge) {
       const float out = static_cast<float>(nudge) * half.y;
       for (const engine::Vec2 side : kMapLabelSides) {
         // Straight out on a side; on a corner, the box's corner a gap from the picture's edge.
         const float edge = side.x != 0 && side.y != 0 ? own.radius * 0.7071f : own.radius;
-        const engine::Vec2 offset{side.x * (edge + kMapLabelGap + half.x + out), side.y * (edge + kMapLabelGap + half.y + out)};
-        if (clear(mapLabelBox(own, offset, text))) {
-          chosen = offset;
-          found = true;
+        const engine::Vec2 offset{side.x * (edge + gap + half.x + out), side.y * (edge + gap + half.y + out)};
+        if (clear(mapLabelBox(own, offset, text, em))) {
+          place.offset = offset;
+          place.shown = true;
           break;
         }
       }
     }
-    placed.push_back(mapLabelBox(own, chosen, text));
-    offsets.push_back(chosen);
+    if (place.shown) placed.push_back(mapLabelBox(own, place.offset, text, em));
   }
+  return places;
+}
+
+std::vector<engine::Vec2> mapLabelOffsets(std::span<const std::string> texts) {
+  std::vector<size_t> order(mapPictures().size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<engine::Vec2> offsets;
+  for (const MapLabelPlace& p : placeMapLabels(texts, order, landscapeMapView(), {})) offsets.push_back(p.offset);
   return offsets;
 }
 

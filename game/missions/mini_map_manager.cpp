@@ -234,6 +234,7 @@ engine::Routine MiniMapManager::LoadWorkshopAfterBadge() {
 
 void MiniMapManager::ActivateTextMeshes() {
   zooming_ = false;
+  if (placeNames) placeNames();
   engine::SceneObject* root = solarRoot();
   for (int i = 0; root && i < spaceObjectCount && i < root->childCount(); ++i) {
     engine::SceneObject& s = *root->child(i);

@@ -4,6 +4,7 @@
 // newly revealed one is highlighted and introduced; closing gives control back to the rocket.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/component.h"
@@ -34,6 +35,8 @@ class MiniMapManager : public engine::ComponentOf<MiniMapManager> {
   int32_t badgeIndex = 0;              // the badge due when the map closes
   engine::Ref<MissionCompleteAnimation> comp;
   engine::Ref<BadgeCanvasAnimation> badgeCanvas;  // the badge award screen
+  // Lays the names out for the screen now shown, once the zoom is done and before they grow in.
+  std::function<void()> placeNames;
 
   /// Opens the mini-map when closed, closes it when open; does nothing while it zooms in or out.
   void ChangeStatusOfMiniMap();
