@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/anchor.h"
@@ -244,8 +245,18 @@ bool tapNamed(Engine& game, const char* name) {
   return game.service<UiEvents>().scriptedPointer(ScriptedInput::Kind::Tap, name);
 }
 
+// On the way to a moment every half second is drawn, as the window drew every frame before it:
+// what the renderer prepares while the game runs is ready when the moment comes.
+std::function<void()> drawOnTheWay;
+
+void step(Engine& game) {
+  static int frame = 0;
+  game.runFrame(kStep);
+  if (++frame % 30 == 0 && drawOnTheWay) drawOnTheWay();
+}
+
 void runSeconds(Engine& game, double seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) game.runFrame(kStep);
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) step(game);
 }
 
 // Flies the first mission as a child would, holding the button that turns the rocket towards
@@ -268,7 +279,7 @@ bool flyToFirstArrival(Engine& game) {
         held = next;
       }
     }
-    game.runFrame(kStep);
+    step(game);
   }
   if (held) ui.scriptedPointer(ScriptedInput::Kind::Release, held);
   return active(game, "MissionCompletedCanvas");
@@ -284,7 +295,7 @@ bool reachBadge(Engine& game) {
   if (!reachMap(game)) return false;
   runSeconds(game, 7);
   if (!tapNamed(game, "MiniMapCloseButton")) return false;
-  for (int i = 0; i < 600 && !active(game, "BadgeCanvas"); ++i) game.runFrame(kStep);
+  for (int i = 0; i < 600 && !active(game, "BadgeCanvas"); ++i) step(game);
   return active(game, "BadgeCanvas");
 }
 
@@ -331,7 +342,15 @@ void BM_HeaviestMoment(benchmark::State& state) {
     return;
   }
   sdl::SceneRenderer renderer(*target.renderer, target.surface.get());
-  if (!moment.reach(game)) {
+  // The flight before the moment lasts a minute or more: what the helper paints meanwhile is done.
+  drawOnTheWay = [&] {
+    renderer.draw(game);
+    while (renderer.painter().painting())
+      if (!renderer.painter().takePainted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  const bool reached = moment.reach(game);
+  drawOnTheWay = nullptr;
+  if (!reached) {
     state.SkipWithError("the moment was not reached");
     return;
   }

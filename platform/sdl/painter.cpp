@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "engine/log.h"
@@ -91,14 +92,34 @@ TexturePtr makeTexture(SDL_Renderer& renderer, const PixelCanvas& canvas) {
   return texturePainted(renderer, argbPixels(canvas), canvas.width(), canvas.height());
 }
 
-SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixelHeight) {
-  const float w = std::isfinite(pixelWidth) ? std::clamp(pixelWidth, 1.0f, 4096.0f) : 1.0f;
-  const float h = std::isfinite(pixelHeight) ? std::clamp(pixelHeight, 1.0f, 4096.0f) : 1.0f;
+Painter::Sized Painter::sized(const Sprite& sprite, float pixelWidth, float pixelHeight) {
+  Sized s;
+  s.w = std::isfinite(pixelWidth) ? std::clamp(pixelWidth, 1.0f, 4096.0f) : 1.0f;
+  s.h = std::isfinite(pixelHeight) ? std::clamp(pixelHeight, 1.0f, 4096.0f) : 1.0f;
   // The longer side picks the bucket.
-  const int side = sizeBucket(std::max(w, h));
-  const auto [tw, th] = paintedSize(w, h, side);
-  const std::string look = lookKey(sprite);
-  std::string key = sizedKey(look, tw, th);
+  s.side = sizeBucket(std::max(s.w, s.h));
+  std::tie(s.tw, s.th) = paintedSize(s.w, s.h, s.side);
+  s.look = lookKey(sprite);
+  s.key = sizedKey(s.look, s.tw, s.th);
+  return s;
+}
+
+SDL_Texture* Painter::painted(const Sprite& sprite, float pixelWidth, float pixelHeight) const {
+  const auto it = cache_.find(sized(sprite, pixelWidth, pixelHeight).key);
+  return it != cache_.end() ? it->second.get() : nullptr;
+}
+
+void Painter::paintAhead(const Sprite& sprite, float pixelWidth, float pixelHeight) {
+  Sized s = sized(sprite, pixelWidth, pixelHeight);
+  if (!cache_.contains(s.key)) paintOnHelper(std::move(s.key), sprite, s.tw, s.th, true);
+}
+
+SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixelHeight) {
+  Sized sizedLook = sized(sprite, pixelWidth, pixelHeight);
+  const float w = sizedLook.w, h = sizedLook.h;
+  const int side = sizedLook.side, tw = sizedLook.tw, th = sizedLook.th;
+  const std::string& look = sizedLook.look;
+  std::string& key = sizedLook.key;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
   // While a frame is drawn, any size that another can stand in for goes to the helper too: a
   // growing picture shown a frame at its neighbouring size costs less than the frame drawn twice.
@@ -109,7 +130,7 @@ SDL_Texture* Painter::texture(const Sprite& sprite, float pixelWidth, float pixe
     }
   if (noting_) {
     if (std::none_of(noted_.begin(), noted_.end(), [&](const Noted& n) { return n.key == key; }))
-      noted_.push_back({std::move(key), sprite, tw, th, {}});
+      noted_.push_back({std::move(key), sprite, tw, th, {}, false});
     return nullptr;
   }
   return made(key, sprite, argbPixels(paintSprite(sprite, tw, th)), tw, th);
@@ -126,11 +147,13 @@ SDL_Texture* Painter::standIn(const std::string& look, float w, float h, int sid
   return nullptr;
 }
 
-void Painter::paintOnHelper(std::string key, const Sprite& sprite, int width, int height) {
+void Painter::paintOnHelper(std::string key, const Sprite& sprite, int width, int height, bool ahead) {
   if (!onHelper_.insert(key).second) return;
   {
     std::lock_guard lock(mutex_);
-    queued_.push_back({std::move(key), sprite, width, height, {}});
+    // What a frame shows a stand-in for comes before what is painted ahead.
+    const auto at = ahead ? queued_.end() : std::find_if(queued_.begin(), queued_.end(), [](const Noted& n) { return n.ahead; });
+    queued_.insert(at, Noted{std::move(key), sprite, width, height, {}, ahead});
   }
   if (!helper_.joinable()) helper_ = std::jthread([this](std::stop_token stop) { help(stop); });
   wake_.notify_one();

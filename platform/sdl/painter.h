@@ -40,6 +40,11 @@ class Painter {
   /// painted on the helper, at another size); null if SDL fails, or while noting when it is not
   /// painted yet.
   SDL_Texture* texture(const Sprite& sprite, float pixelWidth, float pixelHeight);
+  /// Paints `sprite` at about pixelWidth × pixelHeight on the helper, after whatever frames
+  /// are waiting for, ahead of its being asked for (the art of a screen not shown yet).
+  void paintAhead(const Sprite& sprite, float pixelWidth, float pixelHeight);
+  /// The texture of `sprite` at about pixelWidth × pixelHeight if it is painted already, else null.
+  SDL_Texture* painted(const Sprite& sprite, float pixelWidth, float pixelHeight) const;
   /// Keeps what the helper has painted since; false when there was nothing.
   bool takePainted();
   /// Whether the helper has sizes still to paint.
@@ -68,11 +73,18 @@ class Painter {
     Sprite sprite;
     int width, height;
     std::vector<uint32_t> pixels;  // ARGB
+    bool ahead = false;            // painted before it is asked for
   };
+  struct Sized {  // a drawing's size on screen, the size it is painted at, and its keys
+    float w, h;
+    int side, tw, th;
+    std::string look, key;
+  };
+  static Sized sized(const Sprite& sprite, float pixelWidth, float pixelHeight);
   SDL_Texture* made(const std::string& key, const Sprite& sprite, std::vector<uint32_t> argb, int width, int height);
   SDL_Texture* keep(const std::string& key, TexturePtr made, const Sprite& sprite);
   SDL_Texture* standIn(const std::string& look, float w, float h, int side) const;
-  void paintOnHelper(std::string key, const Sprite& sprite, int width, int height);
+  void paintOnHelper(std::string key, const Sprite& sprite, int width, int height, bool ahead = false);
   void help(std::stop_token stop);
 
   SDL_Renderer& renderer_;

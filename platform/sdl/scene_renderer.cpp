@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 
 #include "engine/camera.h"
 #include "engine/media.h"
@@ -224,6 +225,39 @@ void SceneRenderer::draw(Engine& engine) {
   if (painter_.paintNoted()) drawFrame(engine);
   copies_.endFrame();
   turned_.endFrame();
+  scalesBefore_.swap(scales_);
+  scales_.clear();
+  if (frames_++ % kPaintAheadEvery == 0) paintAhead(engine);
+}
+
+void SceneRenderer::paintAhead(Engine& engine) {
+  // A screen not shown yet (an arrival's celebration, a badge won) has its art painted at its
+  // full size while the flight runs, so that it shows without painting it in its first frames.
+  engine.forEachComponent<Canvas>(true, [&](Canvas& canvas) {
+    if (canvas.shown() || canvas.mode() != CanvasMode::ScreenSpace) return;
+    const float scale = canvas.scaleFactor();
+    std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+      if (&o != &canvas.object() && o.getComponent<Canvas>()) return;
+      if (const auto* rect = o.getComponent<RectTransform>())
+        for (const auto& c : o.components())
+          if (const auto* image = componentAs<Image>(*c); image && image->sprite())
+            painter_.paintAhead(*image->sprite(), rect->width() * scale, rect->height() * scale);
+      for (int i = 0; i < o.childCount(); ++i)
+        if (const SceneObject* child = o.child(i)) visit(*child);
+    };
+    visit(canvas.object());
+  });
+}
+
+float SceneRenderer::growth(const SceneObject& o, const Canvas& canvas) {
+  // The element's own scale and its parents' up to the canvas: below 1 and changing since the
+  // frame before, it is growing in or shrinking away.
+  float s = 1;
+  for (const SceneObject* at = &o; at && at != &canvas.object(); at = at->parent())
+    s *= std::min(std::fabs(at->localScale().x), std::fabs(at->localScale().y));
+  scales_[&o] = s;
+  const auto before = scalesBefore_.find(&o);
+  return s > 0 && s < 1 && before != scalesBefore_.end() && before->second != s ? s : 1;
 }
 
 SDL_Surface* SceneRenderer::surfaceToBlendInto() const {
@@ -405,9 +439,12 @@ void SceneRenderer::drawElement(SceneObject& o, Canvas& canvas, const Camera* ca
       if (auto* image = componentAs<Image>(*c)) {
         if (!image->shown()) continue;
         const Rgba colour = times(image->color(), look.tint);
-        SDL_Texture* tex =
-            image->sprite() ? painter_.texture(*image->sprite(), edge((*quad)[1], (*quad)[2]), edge((*quad)[0], (*quad)[1]))
-                            : nullptr;
+        const float w = edge((*quad)[1], (*quad)[2]), h = edge((*quad)[0], (*quad)[1]);
+        SDL_Texture* tex = nullptr;
+        // Growing art is drawn from its full size once that is painted, not painted again at each size it passes.
+        if (const float grown = image->sprite() ? growth(o, canvas) : 1; grown < 1)
+          tex = painter_.painted(*image->sprite(), w / grown, h / grown);
+        if (!tex && image->sprite()) tex = painter_.texture(*image->sprite(), w, h);
         const float fill = image->fillAmount();
         if (image->type() == ImageType::Filled && fill < 1) {
           if (image->fillMethod() == FillMethod::Radial360) {

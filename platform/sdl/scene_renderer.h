@@ -94,6 +94,8 @@ class SceneRenderer {
   std::optional<SDL_FPoint> toScreen(Vec3 world, const Canvas* canvas, const Camera* camera) const;
   bool visible(const Quad& quad) const;
   SDL_Surface* surfaceToBlendInto() const;
+  void paintAhead(Engine& engine);
+  float growth(const SceneObject& o, const Canvas& canvas);
 
   SDL_Renderer& renderer_;
   Painter painter_;
@@ -114,6 +116,10 @@ class SceneRenderer {
   SDL_Surface* blendInto_ = nullptr;  // this frame's: the surface turned copies are blended into, if any
   FrameStats stats_;
   std::vector<WorldItem> items_;  // reused every frame
+  // Each interface element's scale in this frame and the one before, to tell art that grows.
+  std::unordered_map<const SceneObject*, float> scales_, scalesBefore_;
+  uint64_t frames_ = 0;
+  static constexpr uint64_t kPaintAheadEvery = 30;  // frames between looks for screens to paint ahead
 };
 
 }  // namespace engine::sdl

@@ -121,6 +121,31 @@ TEST_F(PainterTextures, ArtGrowingToABigSizeShowsItsSmallerSizeUntilTheHelperHas
   leaving.texture(look("glow"), 1000, 1000);
 }
 
+// Art painted ahead (a screen not shown yet) is painted on the helper, found without painting
+// once it is done, and hands its pixels on.
+TEST_F(PainterTextures, ArtPaintedAheadIsReadyWhenAskedFor) {
+  ASSERT_TRUE(renderer) << SDL_GetError();
+  engine::sdl::Painter painter(*renderer);
+  int handed = 0;
+  painter.handPixelsTo([&](SDL_Texture&, std::vector<uint32_t> argb, int w, int h) {
+    EXPECT_EQ(argb.size(), size_t(w) * size_t(h));
+    ++handed;
+  });
+  const Sprite burst = look("burst");
+  EXPECT_EQ(painter.painted(burst, 1000, 1000), nullptr);
+  painter.paintAhead(burst, 1000, 1000);
+  painter.paintAhead(burst, 990, 990);  // the same size: asked for once
+  EXPECT_TRUE(painter.painting());
+  for (int i = 0; i < 1000 && !painter.takePainted(); ++i) SDL_Delay(5);
+  EXPECT_FALSE(painter.painting());
+  SDL_Texture* ready = painter.painted(burst, 1000, 1000);
+  ASSERT_NE(ready, nullptr);
+  EXPECT_EQ(painter.texture(burst, 1000, 1000), ready);
+  EXPECT_EQ(painter.painted(burst, 100, 100), nullptr) << "only the size painted";
+  EXPECT_EQ(painter.cachedCount(), 1u);
+  EXPECT_EQ(handed, 1);
+}
+
 TEST(Painter, SizeBucketsArePowersOfTwoWithinLimits) {
   EXPECT_EQ(engine::sdl::Painter::sizeBucket(0), 16);
   EXPECT_EQ(engine::sdl::Painter::sizeBucket(16), 16);
