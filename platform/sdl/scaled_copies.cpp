@@ -17,6 +17,40 @@ constexpr int kMaxSide = 4096;
 // Big pictures are blended on up to this many cores.
 constexpr size_t kBlendThreads = 4;
 
+// SDL's tint of a channel: the product over 255, rounded down.
+uint32_t timesTint(uint32_t v, uint32_t tint) { return v * tint / 255; }
+
+// A pixel of straight alpha tinted as SDL tints a copy it writes without blending.
+uint32_t tinted(uint32_t p, SDL_Color t) {
+  return timesTint(p >> 24, t.a) << 24 | timesTint(p >> 16 & 255, t.r) << 16 | timesTint(p >> 8 & 255, t.g) << 8 |
+         timesTint(p & 255, t.b);
+}
+
+// A pixel tinted and blended over another as SDL's tinted copy does: the tinted colour weighed
+// by its alpha, what is under by the rest, each rounded down; a surface without alpha gets 0 there.
+uint32_t tintedOver(uint32_t under, uint32_t p, SDL_Color t, bool keepsAlpha) {
+  const uint32_t a = timesTint(p >> 24, t.a), rest = 255 - a;
+  uint32_t r = timesTint(p >> 16 & 255, t.r), g = timesTint(p >> 8 & 255, t.g), b = timesTint(p & 255, t.b);
+  if (a < 255) r = timesTint(r, a), g = timesTint(g, a), b = timesTint(b, a);
+  const uint32_t out = (timesTint(under >> 16 & 255, rest) + r) << 16 | (timesTint(under >> 8 & 255, rest) + g) << 8 |
+                       (timesTint(under & 255, rest) + b);
+  return keepsAlpha ? (timesTint(under >> 24, rest) + a) << 24 | out : out;
+}
+
+// `part` of `source` drawn over all of `into` (a target texture), stretched and tinted by SDL, unblended.
+bool drawInto(SDL_Renderer& renderer, SDL_Texture& into, SDL_Texture& source, const SDL_Rect& part, SDL_Color tint) {
+  SDL_Texture* target = SDL_GetRenderTarget(&renderer);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(&source, &blend);
+  SDL_SetTextureBlendMode(&source, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(&source, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(&source, tint.a);
+  const bool drawn = SDL_SetRenderTarget(&renderer, &into) == 0 && SDL_RenderCopy(&renderer, &source, &part, nullptr) == 0;
+  SDL_SetRenderTarget(&renderer, target);
+  SDL_SetTextureBlendMode(&source, blend);
+  return drawn;
+}
+
 }  // namespace
 
 void tagTexture(SDL_Texture& texture) {
@@ -37,16 +71,17 @@ ScaledCopies::ScaledCopies(SDL_Renderer& renderer)
       crew_(std::make_unique<WorkCrew>(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), kBlendThreads) - 1)) {}
 
 SDL_Texture* ScaledCopies::prepared(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint) {
-  Copy* copy = prepare(source, part, w, h, tint);
+  Copy* copy = prepare(source, part, w, h, tint, false);
   return copy ? copy->texture.get() : nullptr;
 }
 
 bool ScaledCopies::blend(SDL_Surface& target, SDL_Texture& source, const SDL_Rect& part, int x, int y, int w, int h,
                          SDL_Color tint) {
   if (!SpannedPicture::blendable(target)) return false;
-  Copy* copy = prepare(source, part, w, h, tint);
-  if (!copy || !copy->texture) return false;
-  if (copy->picture.empty()) {
+  const bool byHand = small(w, h);
+  Copy* copy = prepare(source, part, w, h, tint, byHand);
+  if (!copy) return false;
+  if (copy->picture.empty() && copy->texture) {
     if (pictureBytes_ + size_t(w) * size_t(h) * 4 > kScaledMaxBytes) return false;
     // The texture's own pixels, read back once: what SDL would blend.
     std::vector<uint32_t> argb(size_t(w) * size_t(h));
@@ -58,10 +93,23 @@ bool ScaledCopies::blend(SDL_Surface& target, SDL_Texture& source, const SDL_Rec
     copy->picture = SpannedPicture(std::move(argb), w, h);
     pictureBytes_ += copy->picture.bytes();
   }
-  return copy->picture.blendInto(target, x, y, crew_.get());
+  if (!copy->picture.empty()) return copy->picture.blendInto(target, x, y, crew_.get());
+  if (!byHand) return false;
+  // Not prepared (yet): tinted and blended in one pass, as SDL's tinted copy does.
+  const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&source));
+  const std::vector<uint32_t>* art = stretched(source, tag, part, w, h);
+  if (!art) return false;
+  const bool keepsAlpha = target.format->Amask != 0;
+  for (int r = std::max(0, -y); r < std::min(h, target.h - y); ++r) {
+    const uint32_t* from = art->data() + size_t(r) * size_t(w);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + static_cast<ptrdiff_t>(y + r) * target.pitch) + x;
+    for (int c = std::max(0, -x); c < std::min(w, target.w - x); ++c) to[c] = tintedOver(to[c], from[c], tint, keepsAlpha);
+  }
+  return true;
 }
 
-ScaledCopies::Copy* ScaledCopies::prepare(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint) {
+ScaledCopies::Copy* ScaledCopies::prepare(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint,
+                                          bool byHand) {
   const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&source));
   if (tag == 0 || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
   const Key key{tag, part.x, part.y, part.w, part.h, w, h,
@@ -69,26 +117,48 @@ ScaledCopies::Copy* ScaledCopies::prepare(SDL_Texture& source, const SDL_Rect& p
   Copy& copy = copies_[key];
   const bool askedLastFrame = copy.lastFrame + 1 == frame_;  // not twice in one frame: a redrawn frame
   copy.lastFrame = frame_;
-  if (copy.texture || !askedLastFrame) return &copy;
+  // Untinted, SDL's own copy blends the stretch as it blends a prepared one: it is prepared at once.
+  const bool white = (tint.r & tint.g & tint.b & tint.a) == 255;
+  if (copy.texture || (byHand && !copy.picture.empty()) || !(askedLastFrame || (byHand && white))) return &copy;
   const size_t bytes = size_t(w) * size_t(h) * 4;
+  if (byHand) {
+    // SDL's stretch tinted as SDL tints it, without a texture to make and read back.
+    const std::vector<uint32_t>* art = stretched(source, tag, part, w, h);
+    if (!art || pictureBytes_ + bytes > kScaledMaxBytes) return &copy;
+    std::vector<uint32_t> argb(art->size());
+    std::transform(art->begin(), art->end(), argb.begin(), [&](uint32_t p) { return tinted(p, tint); });
+    copy.picture = SpannedPicture(std::move(argb), w, h);
+    pictureBytes_ += copy.picture.bytes();
+    return &copy;
+  }
   if (bytes_ + bytes > kScaledMaxBytes) return nullptr;
   TexturePtr made(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
   if (!made) return nullptr;
   // The same stretch and tint the copy would make, written once instead of blended each frame.
-  SDL_Texture* target = SDL_GetRenderTarget(&renderer_);
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  SDL_GetTextureBlendMode(&source, &blend);
-  SDL_SetTextureBlendMode(&source, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(&source, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(&source, tint.a);
-  const bool drawn = SDL_SetRenderTarget(&renderer_, made.get()) == 0 && SDL_RenderCopy(&renderer_, &source, &part, nullptr) == 0;
-  SDL_SetRenderTarget(&renderer_, target);
-  SDL_SetTextureBlendMode(&source, blend);
-  if (!drawn) return nullptr;
+  if (!drawInto(renderer_, *made, source, part, tint)) return nullptr;
   SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
   bytes_ += bytes;
   copy.texture = std::move(made);
   return &copy;
+}
+
+const std::vector<uint32_t>* ScaledCopies::stretched(SDL_Texture& source, uintptr_t tag, const SDL_Rect& part, int w, int h) {
+  Stretched& s = stretched_[Key{tag, part.x, part.y, part.w, part.h, w, h, 0}];
+  s.lastFrame = frame_;
+  if (!s.argb.empty()) return &s.argb;
+  const size_t bytes = size_t(w) * size_t(h) * 4;
+  if (pictureBytes_ + bytes > kScaledMaxBytes) return nullptr;
+  TexturePtr made(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+  if (!made || !drawInto(renderer_, *made, source, part, SDL_Color{255, 255, 255, 255})) return nullptr;
+  std::vector<uint32_t> argb(size_t(w) * size_t(h));
+  SDL_Texture* was = SDL_GetRenderTarget(&renderer_);
+  const bool read = SDL_SetRenderTarget(&renderer_, made.get()) == 0 &&
+                    SDL_RenderReadPixels(&renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4) == 0;
+  SDL_SetRenderTarget(&renderer_, was);
+  if (!read) return nullptr;
+  s.argb = std::move(argb);
+  pictureBytes_ += bytes;
+  return &s.argb;
 }
 
 void ScaledCopies::endFrame() {
@@ -103,6 +173,11 @@ void ScaledCopies::endFrame() {
       bytes_ -= size_t(w) * size_t(h) * 4;
     }
     pictureBytes_ -= c.picture.empty() ? 0 : c.picture.bytes();
+    return true;
+  });
+  std::erase_if(stretched_, [this](const auto& entry) {
+    if (entry.second.lastFrame + kScaledKeepFrames >= frame_) return false;
+    pictureBytes_ -= entry.second.argb.size() * 4;
     return true;
   });
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/spanned_picture.h"
@@ -29,11 +30,12 @@ class ScaledCopies {
   /// `source`'s `part` stretched to w × h and tinted, once the same copy was also asked for
   /// in the previous frame; null before that, or for an untagged texture (copy it directly).
   SDL_Texture* prepared(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint);
-  /// The same prepared copy blended straight into `target`, the surface the renderer draws
-  /// into, with its top-left pixel at (x, y) and what the renderer was asked to draw before
-  /// already in it (SDL_RenderFlush): pixel for pixel what SDL's blend of prepared()'s texture
-  /// gives. False while prepared() would give null, or for a surface that is not 32-bit (A)RGB
-  /// (draw with prepared() then: the copy counts as asked for).
+  /// The same copy blended straight into `target`, the surface the renderer draws into, with
+  /// its top-left pixel at (x, y) and what the renderer was asked to draw before already in it
+  /// (SDL_RenderFlush): pixel for pixel what SDL's blend of prepared()'s texture gives, or for a
+  /// small copy not prepared yet (a tint that changes every frame), what SDL's tinted copy of
+  /// `source` gives. False where neither is done here, or for a surface that is not 32-bit
+  /// (A)RGB (draw with prepared() then: the copy counts as asked for).
   bool blend(SDL_Surface& target, SDL_Texture& source, const SDL_Rect& part, int x, int y, int w, int h, SDL_Color tint);
   /// Ends a frame: copies not asked for lately are dropped.
   void endFrame();
@@ -55,13 +57,22 @@ class ScaledCopies {
     SpannedPicture picture;  // the texture's pixels, once blended by hand
     uint64_t lastFrame = 0;
   };
-  Copy* prepare(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint);
+  struct Stretched {  // a part of a texture stretched by SDL, untinted
+    std::vector<uint32_t> argb;
+    uint64_t lastFrame = 0;
+  };
+  // Small copies are prepared and tinted here, from SDL's stretch of their art.
+  static bool small(int w, int h) { return w * h <= kSmallPixels; }
+  static constexpr int kSmallPixels = 128 * 128;
+  Copy* prepare(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint, bool byHand);
+  const std::vector<uint32_t>* stretched(SDL_Texture& source, uintptr_t tag, const SDL_Rect& part, int w, int h);
 
   SDL_Renderer& renderer_;
   std::unordered_map<Key, Copy, KeyHash> copies_;
+  std::unordered_map<Key, Stretched, KeyHash> stretched_;  // keyed without a tint
   uint64_t frame_ = 1;
   size_t bytes_ = 0;         // of the textures
-  size_t pictureBytes_ = 0;  // of the pictures blended by hand
+  size_t pictureBytes_ = 0;  // of the pictures blended by hand and the stretched art
   std::unique_ptr<WorkCrew> crew_;  // shares out big pictures' rows
 };
 

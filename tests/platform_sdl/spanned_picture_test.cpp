@@ -1,6 +1,6 @@
 // Pictures blended by their runs land exactly as SDL's own blend puts the same pixels, cut by
-// any edge, into either surface the renderer draws into; prepared copies blended by hand are
-// SDL's blend of the prepared texture, whatever the tint.
+// any edge, into either surface the renderer draws into; tinted copies blended by hand are SDL's
+// own tinted copy, then SDL's blend of the prepared texture, whatever the tint.
 #include "platform/sdl/spanned_picture.h"
 
 #include <SDL.h>
@@ -121,65 +121,89 @@ TEST(SpannedPicture, IsBlendedOnlyIntoThirtyTwoBitRgb) {
   EXPECT_TRUE(SpannedPicture(std::vector<uint32_t>(5), 2, 2).empty()) << "pixels that do not fill the size";
 }
 
-// A prepared copy, stretched and tinted by SDL, blended by hand into the renderer's surface:
-// the same pixels as SDL's copy of the prepared texture, from the frame it is prepared on.
-struct Tint {
+// A copy stretched and tinted, blended by hand into the renderer's surface: on the frame it is
+// first asked for, SDL's own tinted copy (small copies; big ones are left to SDL); from the
+// next, SDL's blend of the prepared texture.
+struct Tinted {
   const char* name;
-  SDL_Color colour;
+  SDL_Color tint;
+  int w, h;
 };
-void PrintTo(const Tint& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Tinted& t, std::ostream* os) { *os << t.name; }
 
-class PreparedBlend : public testing::TestWithParam<Tint> {};
+class TintedCopy : public testing::TestWithParam<Tinted> {};
 
-TEST_P(PreparedBlend, IsSdlsBlendOfThePreparedTexture) {
-  const SDL_Color tint = GetParam().colour;
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kTargetW, kTargetH, 32, SDL_PIXELFORMAT_ARGB8888));
-  RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
-  ASSERT_TRUE(renderer) << SDL_GetError();
-  constexpr int aw = 64, ah = 48;
-  const auto art = testArt(aw, ah);
-  TexturePtr texture(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, aw, ah));
-  ASSERT_TRUE(texture);
-  SDL_UpdateTexture(texture.get(), nullptr, art.data(), aw * 4);
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  tagTexture(*texture);
-  const SDL_Rect part{4, 2, 56, 44}, dst{30, 20, 150, 101};
-  auto background = [&] {
-    SDL_SetRenderDrawColor(renderer.get(), 30, 60, 140, 255);
-    SDL_RenderClear(renderer.get());
-    SDL_SetRenderDrawColor(renderer.get(), 250, 200, 20, 255);
-    const SDL_Rect stripe{0, 50, kTargetW, 30};
-    SDL_RenderFillRect(renderer.get(), &stripe);
-    ASSERT_EQ(SDL_RenderFlush(renderer.get()), 0);
-  };
+TEST_P(TintedCopy, IsSdlsCopyFirstThenSdlsBlendOfThePreparedTexture) {
+  const Tinted& c = GetParam();
+  const SDL_Color tint = c.tint;
+  for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kTargetW, kTargetH, 32, format));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    constexpr int aw = 64, ah = 48;
+    const auto art = testArt(aw, ah);
+    TexturePtr texture(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, aw, ah));
+    ASSERT_TRUE(texture);
+    SDL_UpdateTexture(texture.get(), nullptr, art.data(), aw * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    tagTexture(*texture);
+    const SDL_Rect part{4, 2, 56, 44}, dst{30, 20, c.w, c.h};
+    auto background = [&] {
+      SDL_SetRenderDrawColor(renderer.get(), 30, 60, 140, 255);
+      SDL_RenderClear(renderer.get());
+      SDL_SetRenderDrawColor(renderer.get(), 250, 200, 20, 255);
+      const SDL_Rect stripe{0, 50, kTargetW, 30};
+      SDL_RenderFillRect(renderer.get(), &stripe);
+      SDL_RenderFlush(renderer.get());
+    };
+    const std::string where = SDL_GetPixelFormatName(format);
 
-  ScaledCopies sdlCopies(*renderer), ourCopies(*renderer);
-  sdlCopies.endFrame(), ourCopies.endFrame();  // a frame with nothing asked for
-  EXPECT_FALSE(ourCopies.blend(*surface, *texture, part, dst.x, dst.y, dst.w, dst.h, tint)) << "asked for once: not prepared";
-  EXPECT_EQ(ourCopies.prepared(*texture, part, dst.w, dst.h, tint), nullptr);
-  sdlCopies.prepared(*texture, part, dst.w, dst.h, tint);
-  sdlCopies.endFrame(), ourCopies.endFrame();
-  for (const char* pass : {"prepared", "kept"}) {
+    ScaledCopies sdlCopies(*renderer), ourCopies(*renderer);
+    sdlCopies.endFrame(), ourCopies.endFrame();  // a frame with nothing asked for
     background();
-    SDL_Texture* ready = sdlCopies.prepared(*texture, part, dst.w, dst.h, tint);
-    ASSERT_TRUE(ready) << pass;
-    SDL_RenderCopy(renderer.get(), ready, nullptr, &dst);
+    SDL_SetTextureColorMod(texture.get(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture.get(), tint.a);
+    SDL_RenderCopy(renderer.get(), texture.get(), &part, &dst);
     SDL_RenderFlush(renderer.get());
-    const auto expected = pixelsOf(*surface);
+    const auto sdlsOwn = pixelsOf(*surface);
     background();
-    ASSERT_TRUE(ourCopies.blend(*surface, *texture, part, dst.x, dst.y, dst.w, dst.h, tint)) << pass;
-    EXPECT_TRUE(pixelsOf(*surface) == expected) << pass;
+    const bool small = c.w * c.h <= 128 * 128;
+    EXPECT_EQ(ourCopies.blend(*surface, *texture, part, dst.x, dst.y, dst.w, dst.h, tint), small) << where;
+    if (small) {
+      EXPECT_TRUE(pixelsOf(*surface) == sdlsOwn) << where << ": first asked for";
+    }
+    EXPECT_EQ(ourCopies.prepared(*texture, part, dst.w, dst.h, tint), nullptr) << where << ": asked for once";
+    sdlCopies.prepared(*texture, part, dst.w, dst.h, tint);
     sdlCopies.endFrame(), ourCopies.endFrame();
+
+    for (const char* pass : {"prepared", "kept"}) {
+      background();
+      SDL_Texture* ready = sdlCopies.prepared(*texture, part, dst.w, dst.h, tint);
+      ASSERT_TRUE(ready) << pass;
+      SDL_RenderCopy(renderer.get(), ready, nullptr, &dst);
+      SDL_RenderFlush(renderer.get());
+      const auto expected = pixelsOf(*surface);
+      background();
+      ASSERT_TRUE(ourCopies.blend(*surface, *texture, part, dst.x, dst.y, dst.w, dst.h, tint)) << where << ", " << pass;
+      EXPECT_TRUE(pixelsOf(*surface) == expected) << where << ", " << pass;
+      sdlCopies.endFrame(), ourCopies.endFrame();
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tints, PreparedBlend,
-                         testing::Values(Tint{"Plain", {255, 255, 255, 255}}, Tint{"Coloured", {255, 180, 90, 255}},
-                                         Tint{"SeeThrough", {255, 255, 255, 140}},
-                                         Tint{"ColouredAndSeeThrough", {90, 200, 255, 60}},
-                                         Tint{"AlmostGone", {255, 255, 255, 1}}),
-                         [](const testing::TestParamInfo<Tint>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tints, TintedCopy,
+                         testing::Values(Tinted{"Plain", {255, 255, 255, 255}, 150, 101},
+                                         Tinted{"Coloured", {255, 180, 90, 255}, 150, 101},
+                                         Tinted{"SeeThrough", {255, 255, 255, 140}, 150, 101},
+                                         Tinted{"ColouredAndSeeThrough", {90, 200, 255, 60}, 150, 101},
+                                         Tinted{"AlmostGone", {255, 255, 255, 1}, 150, 101},
+                                         Tinted{"Gone", {255, 255, 255, 0}, 150, 101},
+                                         Tinted{"UnstretchedAndTinted", {200, 220, 255, 170}, 56, 44},
+                                         Tinted{"ShrunkAndTinted", {255, 230, 120, 93}, 7, 5},
+                                         Tinted{"BigAndTinted", {255, 210, 160, 200}, 200, 120},
+                                         Tinted{"BigAndPlain", {255, 255, 255, 255}, 260, 150}),
+                         [](const testing::TestParamInfo<Tinted>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace spanned_picture_test
