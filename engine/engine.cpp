@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -44,6 +45,7 @@ Engine::~Engine() {
   tearDown(*persistent_);
   routines_.clear();
   invocations_.clear();
+  invocationTimes_.clear();
   active_.reset();
   persistent_->roots_.clear();
   prefs().flush();
@@ -148,6 +150,7 @@ void Engine::destroy(SceneObject& object) {
 void Engine::destroy(Component& component) {
   if (component.destroyPending_) return;
   component.destroyPending_ = true;
+  ++destroysAsked_;
   if (component.watchesObject_) component.onObjectChanged();
   destroyQueue_.emplace_back(&component);
 }
@@ -429,38 +432,74 @@ void Engine::runRoutines() {
 void Engine::addInvocation(Component& owner, const std::string& name, float delay, float interval,
                            std::function<void()> fn) {
   invocations_.push_back(Invocation{Ref<Component>(&owner), name,
-                                    std::make_shared<const std::function<void()>>(std::move(fn)),
-                                    time_.time() + std::max(0.0f, delay),
+                                    std::make_unique<const std::function<void()>>(std::move(fn)),
                                     interval < 0 ? -1.0f : interval});
+  invocationTimes_.push_back(time_.time() + std::max(0.0f, delay));
+  if (owner.destroyPending_ || owner.destroyedHookRun_) ++destroysAsked_;  // dropped at the next pass
+}
+
+void Engine::cancelInvocation(size_t i) {
+  invocations_[i].cancelled = true;
+  invocationTimes_[i] = std::numeric_limits<double>::infinity();
+  invocationsCancelled_ = true;
 }
 
 void Engine::cancelInvocations(const Component& owner, const std::string* name) {
-  for (auto& inv : invocations_)
-    if (inv.owner.get() == &owner && (!name || inv.name == *name)) inv.cancelled = true;
+  for (size_t i = 0; i < invocations_.size(); ++i)
+    if (const Invocation& inv = invocations_[i]; !inv.cancelled && inv.owner.get() == &owner && (!name || inv.name == *name))
+      cancelInvocation(i);
 }
 
 bool Engine::isInvoking(const Component& owner, const std::string& name) const {
+  if (owner.destroyPending_ || owner.destroyedHookRun_) return false;
   for (const auto& inv : invocations_)
     if (!inv.cancelled && inv.owner.get() == &owner && inv.name == name) return true;
   return false;
 }
 
 void Engine::runInvocations() {
+  // Only the invocations that existed when this pass began; new ones wait for the next frame.
+  // Nothing is erased before the pass ends, so indices hold while calls add invocations.
   const size_t count = invocations_.size();
-  for (size_t i = 0; i < count && i < invocations_.size(); ++i) {
+  const double now = time_.time();
+  for (size_t i = 0; i < count; ++i) {
+    if (now < invocationTimes_[i]) continue;  // not due, or cancelled
     for (int n = 0; n < kMaxInvocationCatchUp; ++n) {
       Invocation& inv = invocations_[i];
-      Component* owner = inv.owner.get();
-      if (!owner || owner->destroyPending_ || owner->destroyedHookRun_) inv.cancelled = true;
-      if (inv.cancelled || time_.time() < inv.nextTime) break;
-      if (inv.interval < 0) inv.cancelled = true;
-      else inv.nextTime += inv.interval > 0 ? inv.interval : time_.fixedDeltaTime();
-      const std::shared_ptr<const std::function<void()>> fn = inv.fn;  // the call may add invocations and move this one
-      (*fn)();
-      if (i >= invocations_.size() || invocations_[i].cancelled || invocations_[i].interval < 0) break;
+      const Component* owner = inv.owner.get();
+      if (!owner || owner->destroyPending_ || owner->destroyedHookRun_) cancelInvocation(i);
+      if (inv.cancelled || now < invocationTimes_[i]) break;
+      if (inv.interval < 0) cancelInvocation(i);
+      else invocationTimes_[i] += inv.interval > 0 ? inv.interval : time_.fixedDeltaTime();
+      // Invocations are erased only once the pass is over: the function outlives its call.
+      const std::function<void()>& fn = *inv.fn;
+      fn();
+      if (invocations_[i].cancelled || invocations_[i].interval < 0) break;
     }
   }
-  std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
+  // Those of components destroyed or going end even when not due.
+  if (const uint64_t owners = destroysAsked_ + componentsDestroyed_; owners != ownersChecked_) {
+    ownersChecked_ = owners;
+    for (size_t i = 0; i < invocations_.size(); ++i) {
+      const Component* owner = invocations_[i].owner.get();
+      if (!invocations_[i].cancelled && (!owner || owner->destroyPending_ || owner->destroyedHookRun_))
+        cancelInvocation(i);
+    }
+  }
+  if (invocationsCancelled_) {
+    size_t kept = 0;
+    for (size_t i = 0; i < invocations_.size(); ++i) {
+      if (invocations_[i].cancelled) continue;
+      if (kept != i) {
+        invocations_[kept] = std::move(invocations_[i]);
+        invocationTimes_[kept] = invocationTimes_[i];
+      }
+      ++kept;
+    }
+    invocations_.erase(invocations_.begin() + static_cast<std::ptrdiff_t>(kept), invocations_.end());
+    invocationTimes_.resize(kept);
+    invocationsCancelled_ = false;
+  }
 }
 
 // ---- destruction ----

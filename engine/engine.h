@@ -246,9 +246,8 @@ class Engine {
   struct Invocation {
     Ref<Component> owner;
     std::string name;
-    // Shared, so a call holds it without copying it while the call adds invocations and moves this one.
-    std::shared_ptr<const std::function<void()>> fn;
-    double nextTime;
+    // Apart, so it stays put while its call adds invocations and moves this one.
+    std::unique_ptr<const std::function<void()>> fn;
     float interval;  // < 0: once
     bool cancelled = false;
   };
@@ -280,6 +279,7 @@ class Engine {
   void deliverEvents(EventPoint point);
   void runRoutines();
   void runInvocations();
+  void cancelInvocation(size_t i);
   void endOfFrame();
   void processDestroyQueue();
   void tearDown(Scene& scene);
@@ -337,7 +337,13 @@ class Engine {
   std::vector<Ref<Component>> pendingFirstActive_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<RoutineSlot> routines_;
-  std::vector<Invocation> invocations_;
+  std::vector<Invocation> invocations_;  // in order of addition
+  // When each of invocations_ is next due (infinity once cancelled), apart, so a frame's look for
+  // the due ones reads one short array.
+  std::vector<double> invocationTimes_;
+  uint64_t destroysAsked_ = 0;  // components whose destruction was asked: their invocations end
+  uint64_t ownersChecked_ = 0;  // destroysAsked_ + componentsDestroyed_ when invocations were last checked
+  bool invocationsCancelled_ = false;  // some wait to be erased
   uint64_t nextRoutineId_ = 1;
   uint64_t componentsDestroyed_ = 0;
   uint64_t componentsPruned_ = 0;  // componentsDestroyed_ when the lists were last pruned

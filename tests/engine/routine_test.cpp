@@ -1,6 +1,7 @@
 // Timed routines and repeating invocations on the frame loop.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -133,6 +134,32 @@ TEST_F(RoutineTest, InvocationsFollowScaledTimeAndEndWithTheComponent) {
   const int before = calls;
   engine.runFor(1.0);
   EXPECT_EQ(calls, before);
+}
+
+TEST_F(RoutineTest, InvocationsDueTogetherRunInOrderOfAdditionEachCatchingUpFirst) {
+  std::vector<std::string> calls;
+  Waiter& other = engine.createObject("other").addComponent<Waiter>();
+  waiter.invoke("Later", 0.2f, [&] { calls.push_back("Later"); });  // due after "Sooner" but made first
+  waiter.invokeRepeating("Tick", 0, 0.0625f, [&] { calls.push_back("Tick"); });
+  other.invoke("Sooner", 0.1f, [&] {
+    calls.push_back("Sooner");
+    other.invoke("Made", 0, [&] { calls.push_back("Made"); });  // made during the pass: the next frame's
+    waiter.cancelInvoke("Doomed");
+  });
+  waiter.invoke("Doomed", 0, [&] { calls.push_back("Doomed"); });
+  engine.runFrame(0.25);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(calls, (V{"Later", "Tick", "Tick", "Tick", "Tick", "Tick", "Sooner"}));
+  calls.clear();
+  engine.runFrame(0.25);
+  EXPECT_EQ(calls, (V{"Tick", "Tick", "Tick", "Tick", "Made"}));
+  EXPECT_TRUE(waiter.isInvoking("Tick"));
+  EXPECT_FALSE(waiter.isInvoking("Doomed"));
+  engine.destroy(waiter);
+  EXPECT_FALSE(waiter.isInvoking("Tick")) << "ends with its component";
+  calls.clear();
+  engine.runFrame(0.25);
+  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
