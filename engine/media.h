@@ -202,7 +202,10 @@ class ParticleEffect : public ComponentOf<ParticleEffect> {
   void setSimulationSpace(SimulationSpace space);
 
   /// Live particles, oldest first, in the simulation space.
-  const std::vector<Particle>& particles() const { return state_.value.particles; }
+  const std::vector<Particle>& particles() const {
+    if (state_.value.fadeStale) fade();
+    return state_.value.particles;
+  }
   /// A particle's position in world units, whatever the simulation space.
   Vec3 worldPosition(const Particle& p) const;
   /// Seconds since the current play started.
@@ -222,14 +225,19 @@ class ParticleEffect : public ComponentOf<ParticleEffect> {
     float playTime = 0;
     float emitDebt = 0;  // fraction of a particle owed to the next frame
     uint64_t random = 1;
+    // The fade follows from a particle's age, so it is worked out only when the particles are read:
+    // with the end alpha of the last step, for those aged since they were made.
+    float fadedTo = 0;
+    bool fadeStale = false;
   };
   float nextRandom();
   void spawnOne();
   void advance(float dt);
+  void fade() const;
 
   Rgba startColor_{1, 1, 1, 1};
   SimulationSpace space_ = SimulationSpace::Local;
-  detail::FreshOnCopy<State> state_;
+  mutable detail::FreshOnCopy<State> state_;  // mutable for the fade brought up to date on reading
 };
 
 // ---------------------------------------------------------------------------------------

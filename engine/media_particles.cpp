@@ -91,6 +91,16 @@ Vec3 ParticleEffect::worldPosition(const Particle& p) const {
   return space_ == SimulationSpace::World ? p.position : object().transformPoint(p.position);
 }
 
+void ParticleEffect::fade() const {
+  State& s = state_.value;
+  for (Particle& p : s.particles) {
+    if (p.age <= 0) continue;  // not aged yet: still its start colour
+    const float life = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
+    p.color.a = p.startAlpha * lerp(1.0f, s.fadedTo, life);
+  }
+  s.fadeStale = false;
+}
+
 void ParticleEffect::onEnabled() {
   if (playOnAwake) play();
 }
@@ -108,15 +118,23 @@ void ParticleEffect::onFrame() {
 void ParticleEffect::advance(float dt) {
   if (dt <= 0) return;
   State& s = state_.value;
-  std::erase_if(s.particles, [dt](Particle& p) {
+  std::vector<Particle>& live = s.particles;
+  // Particles die oldest first unless the lifetime changed: the dead then lead, and go in one move.
+  size_t dead = 0, leading = 0;
+  for (size_t i = 0; i < live.size(); ++i) {
+    Particle& p = live[i];
     p.age += dt;
-    return p.age >= p.lifetime;
-  });
-  for (Particle& p : s.particles) {
+    if (p.age >= p.lifetime) {
+      ++dead;
+      if (leading == i) ++leading;  // every one before it died too
+      continue;
+    }
     p.position += p.velocity * dt;
-    const float life = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
-    p.color.a = p.startAlpha * lerp(1.0f, endAlpha, life);
   }
+  if (dead == leading) live.erase(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(leading));
+  else std::erase_if(live, [](const Particle& p) { return p.age >= p.lifetime; });
+  s.fadedTo = endAlpha;
+  s.fadeStale = true;
   if (!s.playing) return;
   float emitting = dt;
   s.playTime += dt;

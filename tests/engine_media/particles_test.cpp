@@ -56,6 +56,24 @@ TEST_F(ParticlesTest, ParticlesFlyFromTheEmitterAndFadeOut) {
   EXPECT_NEAR(p.color.a, 0.5, 0.05);
 }
 
+TEST_F(ParticlesTest, FadeFollowsAgeWithTheLatestEndAlphaAndTheDeadGoFromAnyPlace) {
+  effect.stopAndClear();
+  effect.startLifetime = 2;
+  effect.emit(1);  // the oldest, and the longest lived
+  effect.startLifetime = 0.5f;
+  effect.emit(1);
+  engine.runFrame(0.25);
+  effect.endAlpha = 0.5f;
+  engine.runFrame(0.25);
+  engine.runFrame(0.25);
+  ASSERT_EQ(effect.particles().size(), 1u) << "the younger one died first";
+  const Particle& old = effect.particles().front();
+  EXPECT_FLOAT_EQ(old.age, 0.75f);
+  EXPECT_FLOAT_EQ(old.color.a, lerp(1.0f, 0.5f, 0.75f / 2));
+  effect.emit(1);
+  EXPECT_EQ(effect.particles().back().color.a, 1.0f) << "not aged yet";
+}
+
 TEST_F(ParticlesTest, StartColourAppliesToNewParticlesOnly) {
   effect.stopAndClear();
   effect.emit(1);
