@@ -34,9 +34,16 @@ b2BodyType toB2(BodyType t) {
   return b2_dynamicBody;
 }
 
+// A stand-in fixture (mass only, it meets nothing) carries its collider with the low bit set.
+constexpr uintptr_t kStandIn = 1;
+
 Collider* colliderOf(b2Fixture* f) {
-  return f ? reinterpret_cast<Collider*>(f->GetUserData().pointer) : nullptr;
+  const uintptr_t p = f ? f->GetUserData().pointer : 0;
+  return p & kStandIn ? nullptr : reinterpret_cast<Collider*>(p);
 }
+
+// The collider a fixture or stand-in was made for.
+Collider* ownerOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer & ~kStandIn); }
 
 int clampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
@@ -162,26 +169,117 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   // Colliders without a Rigidbody that have not moved stand as fixtures of one static body at the
   // origin per parent (Box2D walks every body each step, however still, and a body's contacts
   // each time it meets a new pair, so neither one body each nor one for all).
-  std::unordered_map<int32_t, b2Body*> shared;
+  std::unordered_map<uint64_t, b2Body*> shared;  // by world and parent
+  static uint64_t sharedKey(int w, int32_t group) {
+    return (static_cast<uint64_t>(w) << 32) | static_cast<uint32_t>(group);
+  }
+
+  // Layers that never meet each other's fall into groups (the connected parts of the layer
+  // matrix among the layers that colliders have stood on so far). A group apart from layer 0's whose colliders are triggers, or solid on no body of
+  // their own, lives in a Box2D world of its own: the object slots that only the rocket's slot
+  // area meets then cost the rocket's other shapes nothing in the broad phase. Such a group's
+  // colliders on a real body stand on a proxy of it there, placed where the body is before each
+  // step, and leave same-shaped stand-ins on the real body, which only give it its mass.
+  std::array<int, 32> worldOfLayer{};     // 0 for the main world, else the group's first layer
+  std::array<bool, 32> solidOnBody{};     // a solid collider on a body met this layer's group
+  uint32_t seenLayers = 0;                // the layers colliders have stood on
+  std::array<std::unique_ptr<b2World>, 32> sides;  // by the group's first layer
+  bool regroup = true;
+  b2World& worldAt(int w) {
+    if (w == 0) return world;
+    auto& side = sides[static_cast<size_t>(w)];
+    if (!side) {
+      side = std::make_unique<b2World>(b2Vec2(0, 0));
+      side->SetContactListener(this);
+      side->SetContactFilter(this);
+    }
+    return *side;
+  }
+  void computeGroups() {
+    std::array<int, 32> root{};
+    for (int i = 0; i < 32; ++i) root[static_cast<size_t>(i)] = i;
+    auto find = [&](int i) {
+      while (root[static_cast<size_t>(i)] != i) i = root[static_cast<size_t>(i)];
+      return i;
+    };
+    for (int a = 0; a < 32; ++a)
+      for (int b = a + 1; b < 32; ++b)
+        if ((seenLayers >> a & 1u) && (seenLayers >> b & 1u) && owner.layersCollide(a, b)) {
+          const int ra = find(a), rb = find(b);
+          root[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+        }
+    std::array<bool, 32> solid{};
+    for (int i = 0; i < 32; ++i) solid[static_cast<size_t>(find(i))] |= solidOnBody[static_cast<size_t>(i)];
+    for (int i = 0; i < 32; ++i) {
+      const int r = find(i);
+      worldOfLayer[static_cast<size_t>(i)] = r == find(0) || solid[static_cast<size_t>(r)] ? 0 : r;
+    }
+    regroup = false;
+  }
+
+  // Proxies of real bodies in the side worlds, by world and body.
+  struct Proxy {
+    b2Body* body = nullptr;
+    Ref<Rigidbody> rigidbody;
+  };
+  std::map<std::pair<int, int32_t>, Proxy> proxies;
+  b2Body* proxyOf(int w, const Rigidbody& rb) const {
+    auto it = proxies.find({w, rb.instanceId()});
+    return it == proxies.end() ? nullptr : it->second.body;
+  }
+  b2Body& proxy(int w, Rigidbody& rb) {
+    Proxy& p = proxies[{w, rb.instanceId()}];
+    if (!p.body) {
+      b2BodyDef def;
+      def.type = rb.body_->GetType();
+      def.position = rb.body_->GetPosition();
+      def.angle = rb.body_->GetAngle();
+      def.allowSleep = false;  // it sleeps exactly when the real body does
+      def.awake = rb.body_->IsAwake();
+      p.body = worldAt(w).CreateBody(&def);
+      p.rigidbody = Ref<Rigidbody>(&rb);
+    }
+    return *p.body;
+  }
+  // A proxy with no fixtures left goes.
+  void releaseProxy(int w, const Rigidbody& rb) {
+    auto it = proxies.find({w, rb.instanceId()});
+    if (it == proxies.end() || it->second.body->GetFixtureList()) return;
+    worldAt(w).DestroyBody(it->second.body);
+    proxies.erase(it);
+  }
+  // Before a step the proxies stand where their bodies stand, awake or asleep as they are.
+  void placeProxies() {
+    for (auto& [key, p] : proxies) {
+      const Rigidbody* rb = p.rigidbody.get();
+      if (!rb || !rb->body_) continue;
+      const b2Transform& xf = rb->body_->GetTransform();
+      const b2Transform& at = p.body->GetTransform();
+      if (xf.p.x != at.p.x || xf.p.y != at.p.y || xf.q.s != at.q.s || xf.q.c != at.q.c)
+        p.body->SetTransform(xf.p, rb->body_->GetAngle());
+      if (p.body->IsAwake() != rb->body_->IsAwake()) p.body->SetAwake(rb->body_->IsAwake());
+    }
+  }
+
   bool touches(const Collider& c) const {
     const int32_t id = c.instanceId();
     return std::any_of(touching.begin(), touching.end(),
                        [id](const auto& pair) { return pair.first.first == id || pair.first.second == id; });
   }
-  b2Body& sharedBody(int32_t group) {
-    b2Body*& body = shared[group];
+  b2Body& sharedBody(int w, int32_t group) {
+    b2Body*& body = shared[sharedKey(w, group)];
     if (!body) {
       b2BodyDef def;
       def.type = b2_staticBody;
-      body = world.CreateBody(&def);
+      body = worldAt(w).CreateBody(&def);
     }
     return *body;
   }
   // A shared body with no fixtures left goes.
-  void release(int32_t group) {
-    auto it = shared.find(group);
+  void release(int w, int32_t group) {
+    auto it = shared.find(sharedKey(w, group));
     if (it == shared.end() || it->second->GetFixtureList()) return;
-    world.DestroyBody(it->second);
+    worldAt(w).DestroyBody(it->second);
     shared.erase(it);
   }
   uint64_t pruned = 0;              // the engine's count of freed components when the lists were pruned
@@ -213,7 +311,11 @@ void Rigidbody::setBodyType(BodyType type) {
   PhysicsWorld* w = engine().findService<PhysicsWorld>();
   const size_t from = w ? w->impl_->events.size() : 0;
   body_->SetType(toB2(type));
-  if (w) w->impl_->orderSince(from);
+  if (w) {
+    for (auto& [key, proxy] : w->impl_->proxies)
+      if (proxy.rigidbody.get() == this) proxy.body->SetType(toB2(type));
+    w->impl_->orderSince(from);
+  }
   applyMass();
 }
 
@@ -456,8 +558,10 @@ PhysicsWorld::~PhysicsWorld() {
   for (auto& r : impl_->colliders)
     if (Collider* c = r.get()) {
       c->fixtures_.fill(nullptr);
+      c->standIns_.fill(nullptr);
       c->fixtureCount_ = 0;
       c->body_ = nullptr;
+      c->world_ = 0;
       c->onShared_ = false;
       c->registered_ = false;
     }
@@ -479,6 +583,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
   ma = collide ? (ma | bitB) : (ma & ~bitB);
   mb = collide ? (mb | bitA) : (mb & ~bitA);
   impl_->refilter = true;
+  impl_->regroup = true;
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
@@ -557,12 +662,20 @@ void PhysicsWorld::destroyBody(Rigidbody& rb) {
   // Colliders moving with this body lose their shapes; the next step gives them another body.
   std::vector<Collider*> attached;
   for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext())
-    if (Collider* c = colliderOf(f); c && std::find(attached.begin(), attached.end(), c) == attached.end())
+    if (Collider* c = ownerOf(f); c && std::find(attached.begin(), attached.end(), c) == attached.end())
       attached.push_back(c);
   std::sort(attached.begin(), attached.end(), [](const Collider* x, const Collider* y) { return x->syncOrder_ < y->syncOrder_; });
   for (Collider* c : attached) {
     destroyFixtures(*c);
     queue(*c);  // the next step gives it another body
+  }
+  for (auto it = impl_->proxies.begin(); it != impl_->proxies.end();) {  // none should be left
+    if (it->second.rigidbody.get() == &rb || !it->second.rigidbody) {
+      impl_->worldAt(it->first.first).DestroyBody(it->second.body);
+      it = impl_->proxies.erase(it);
+    } else {
+      ++it;
+    }
   }
   impl_->world.DestroyBody(rb.body_);
   rb.body_ = nullptr;
@@ -574,16 +687,24 @@ void PhysicsWorld::destroyFixtures(Collider& c) {
   if (c.body_) {
     for (int i = 0; i < c.fixtureCount_; ++i) c.body_->DestroyFixture(c.fixtures_[static_cast<size_t>(i)]);
     if (c.ownsBody_) {
-      impl_->world.DestroyBody(c.body_);
+      impl_->worldAt(c.world_).DestroyBody(c.body_);
     } else if (c.onShared_) {
-      impl_->release(c.sharedGroup_);
-    } else if (Rigidbody* rb = c.rigidbody_.get(); rb && rb->body_ == c.body_) {
-      rb->applyMass();
+      impl_->release(c.world_, c.sharedGroup_);
+    } else if (Rigidbody* rb = c.rigidbody_.get(); rb && rb->body_) {
+      if (c.world_ != 0) {
+        for (int i = 0; i < c.fixtureCount_; ++i) rb->body_->DestroyFixture(c.standIns_[static_cast<size_t>(i)]);
+        impl_->releaseProxy(c.world_, *rb);
+        rb->applyMass();
+      } else if (rb->body_ == c.body_) {
+        rb->applyMass();
+      }
     }
   }
   c.fixtures_.fill(nullptr);
+  c.standIns_.fill(nullptr);
   c.fixtureCount_ = 0;
   c.body_ = nullptr;
+  c.world_ = 0;
   c.ownsBody_ = false;
   c.onShared_ = false;
   c.rigidbody_.reset();
@@ -598,7 +719,8 @@ void PhysicsWorld::syncCollider(Collider& c) {
   }
   // Most colliders stand still: when nothing their shapes are made from changed, neither would they.
   if (c.fixtureCount_ > 0 && c.syncedPlacement_ == o.transformVersion() && c.syncedSettings_ == c.settingsVersion_ &&
-      c.syncedBodies_ == impl_->bodyGeneration && c.builtLayer_ == clampLayer(o.layer()) && !impl_->refilter)
+      c.syncedBodies_ == impl_->bodyGeneration && c.builtLayer_ == clampLayer(o.layer()) && !impl_->refilter &&
+      c.world_ == impl_->worldOfLayer[static_cast<size_t>(c.builtLayer_)])
     return;
   c.syncedPlacement_ = o.transformVersion();
   c.syncedSettings_ = c.settingsVersion_;
@@ -626,6 +748,18 @@ void PhysicsWorld::syncCollider(Collider& c) {
   if (!rb && c.onShared_ && c.fixtureCount_ > 0 && c.builtPlacement_ != o.transformVersion() && !impl_->touches(c))
     c.hasMoved_ = true;
   const bool shared = !rb && !c.hasMoved_;
+  const int layer = clampLayer(o.layer());
+  if (!(impl_->seenLayers >> layer & 1u)) {  // a layer new to the world may join two groups
+    impl_->seenLayers |= 1u << layer;
+    impl_->computeGroups();
+  }
+  if (rb && !c.trigger_ && impl_->worldOfLayer[static_cast<size_t>(layer)] != 0) {
+    // A solid shape on a body must be pushed in the main world: its whole group goes back there.
+    impl_->solidOnBody[static_cast<size_t>(layer)] = true;
+    impl_->regroup = true;
+    impl_->computeGroups();
+  }
+  const int w = impl_->worldOfLayer[static_cast<size_t>(layer)];
   Frame frame;  // the collider object's placement in the body's frame
   if (rb) {
     const SceneObject& bo = rb->object();
@@ -661,27 +795,30 @@ void PhysicsWorld::syncCollider(Collider& c) {
     }
   };
 
-  const bool wrongBody = c.fixtureCount_ == 0 || (rb ? (c.ownsBody_ || c.onShared_ || c.body_ != rb->body_)
-                                                     : shared ? !c.onShared_ : !c.ownsBody_);
+  const bool wrongBody =
+      c.fixtureCount_ == 0 || c.world_ != w ||
+      (rb ? (c.ownsBody_ || c.onShared_ || c.body_ != (w == 0 ? rb->body_ : impl_->proxyOf(w, *rb)))
+          : shared ? !c.onShared_ : !c.ownsBody_);
   if (wrongBody || c.builtTrigger_ != c.trigger_ || c.fixtureCount_ != n) {
     if (c.fixtureCount_ > 0) destroyFixtures(c);
-    c.builtLayer_ = clampLayer(o.layer());
+    c.builtLayer_ = layer;
     c.builtTrigger_ = c.trigger_;
     c.builtPlacement_ = o.transformVersion();
+    c.world_ = w;
     if (rb) {
-      c.body_ = rb->body_;
+      c.body_ = w == 0 ? rb->body_ : &impl_->proxy(w, *rb);
       c.rigidbody_ = Ref<Rigidbody>(rb);
       c.ownsBody_ = false;
     } else if (shared) {
       c.sharedGroup_ = o.parent() ? o.parent()->instanceId() : 0;
-      c.body_ = &impl_->sharedBody(c.sharedGroup_);
+      c.body_ = &impl_->sharedBody(w, c.sharedGroup_);
       c.onShared_ = true;
     } else {
       b2BodyDef def;
       def.type = b2_staticBody;
       def.position = toB2(pos);
       def.angle = angle;
-      c.body_ = impl_->world.CreateBody(&def);
+      c.body_ = impl_->worldAt(w).CreateBody(&def);
       c.ownsBody_ = true;
     }
     for (int i = 0; i < n; ++i) {
@@ -697,6 +834,10 @@ void PhysicsWorld::syncCollider(Collider& c) {
       fd.isSensor = c.trigger_;
       fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
       c.fixtures_[static_cast<size_t>(i)] = c.body_->CreateFixture(&fd);
+      if (rb && w != 0) {
+        fd.userData.pointer |= kStandIn;
+        c.standIns_[static_cast<size_t>(i)] = rb->body_->CreateFixture(&fd);
+      }
     }
     c.fixtureCount_ = n;
     c.builtShape_ = shape;
@@ -714,11 +855,13 @@ void PhysicsWorld::syncCollider(Collider& c) {
   if (reshaped) {
     // Reshape in place: ending and re-finding contacts would report false exits and enters.
     for (int i = 0; i < n; ++i) fill(c.fixtures_[static_cast<size_t>(i)]->GetShape(), static_cast<size_t>(i));
+    if (c.standIns_[0])
+      for (int i = 0; i < n; ++i) fill(c.standIns_[static_cast<size_t>(i)]->GetShape(), static_cast<size_t>(i));
     c.builtShape_ = shape;
     if (rb) rb->applyMass();
     c.body_->SetTransform(c.body_->GetPosition(), c.body_->GetAngle());  // refreshes the broad-phase boxes
+    if (c.standIns_[0]) rb->body_->SetTransform(rb->body_->GetPosition(), rb->body_->GetAngle());
   }
-  const int layer = clampLayer(o.layer());
   if (layer != c.builtLayer_ || impl_->refilter) {
     c.builtLayer_ = layer;
     for (int i = 0; i < n; ++i) c.fixtures_[static_cast<size_t>(i)]->Refilter();
@@ -731,6 +874,7 @@ void PhysicsWorld::onBeforePhysicsStep() {
     std::erase_if(impl_->colliders, [](const Ref<Collider>& r) { return !r; });
     impl_->pruned = engine().componentsDestroyed();
   }
+  if (impl_->regroup) impl_->computeGroups();
   if (impl_->refilter)
     for (const Ref<Collider>& r : impl_->colliders)
       if (Collider* c = r.get()) queue(*c);
@@ -762,9 +906,18 @@ void PhysicsWorld::onBeforePhysicsStep() {
     rb->bodyPosition_ = fromB2(rb->body_->GetPosition());
     rb->bodyAngle_ = rb->body_->GetAngle();
   }
+  std::array<int, 32> groups = impl_->worldOfLayer;
   const std::vector<Ref<Collider>> colliders = takeQueue(impl_->dirtyColliders);
   for (size_t i = 0; i < colliders.size(); ++i)
     if (Collider* c = colliders[i].get()) syncCollider(*c);
+  // A solid shape on a body sent its group back to the main world: the group's colliders follow.
+  while (groups != impl_->worldOfLayer) {
+    groups = impl_->worldOfLayer;
+    for (size_t i = 0; i < impl_->colliders.size(); ++i)
+      if (Collider* c = impl_->colliders[i].get();
+          c && c->fixtureCount_ > 0 && c->world_ != groups[static_cast<size_t>(c->builtLayer_)])
+        syncCollider(*c);
+  }
   impl_->refilter = false;
 }
 
@@ -776,8 +929,11 @@ void PhysicsWorld::onPhysicsStep(float dt) {
       rb->body_->ApplyForceToCenter(toB2(rb->pendingForce_), true);
     rb->pendingForce_ = {};
   }
+  impl_->placeProxies();
   const size_t from = impl_->events.size();
   impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+  for (auto& side : impl_->sides)
+    if (side) side->Step(dt, kVelocityIterations, kPositionIterations);
   impl_->orderSince(from);
   for (size_t i = 0; i < impl_->bodies.size(); ++i) {
     Rigidbody* rb = impl_->bodies[i].get();

@@ -237,6 +237,8 @@ class Collider : public Component {
   std::array<b2Fixture*, 3> fixtures_{};
   int fixtureCount_ = 0;
   b2Body* body_ = nullptr;     // the body the fixtures are on
+  int world_ = 0;              // the world they are in: 0 the main one, else their layer group's own
+  std::array<b2Fixture*, 3> standIns_{};  // on the real body while the fixtures are on its proxy: its mass
   bool ownsBody_ = false;      // true for the static body of a collider without a Rigidbody
   bool onShared_ = false;      // the fixtures stand on a static body shared with its siblings
   int32_t sharedGroup_ = 0;    // which: its parent's instance id (0 at the root)

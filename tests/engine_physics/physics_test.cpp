@@ -381,6 +381,138 @@ TEST_F(PhysicsTest, ContactsOfOneStepArriveInTheOrderTheirCollidersRegistered) {
   }
 }
 
+// Layers 2 and 3 meet only each other, as object slots and the area riding with a ship do: a
+// group apart, which the world keeps in a Box2D world of its own.
+class LayerGroupTest : public PhysicsTest {
+ protected:
+  static constexpr int kSlot = 2, kArea = 3;
+  void setGroupApart() {
+    auto& world = engine.service<PhysicsWorld>();
+    for (int b = 0; b < 32; ++b) {
+      world.setLayersCollide(kSlot, b, false);
+      world.setLayersCollide(kArea, b, false);
+    }
+    world.setLayersCollide(kSlot, kArea, true);
+  }
+  // A ship whose body has a solid circle and a child "area" with a trigger circle of radius 2 on kArea.
+  SceneObject& ship(Vec2 at, Vec2 velocity) {
+    SceneObject& s = mover("ship", at, velocity);
+    SceneObject& area = engine.createObject("area");
+    area.setParent(&s);
+    area.setLayer(kArea);
+    area.addComponent<CircleCollider>().setRadius(2);
+    area.getComponent<CircleCollider>()->setTrigger(true);
+    area.addComponent<Probe>();
+    return s;
+  }
+  SceneObject& slot(const std::string& name, Vec2 at) {
+    SceneObject& s = box(name, at, true);
+    s.setLayer(kSlot);
+    return s;
+  }
+};
+
+TEST_F(LayerGroupTest, TriggersOfAGroupApartMeetExactlyWhenTheyWouldInOneWorld) {
+  // The same flight twice: once with the group apart, once joined to layer 0 through layer 9,
+  // which only a far-away collider stands on (so it changes no contact, only the grouping).
+  std::vector<std::string> journals[2];
+  for (int joined = 0; joined < 2; ++joined) {
+    SCOPED_TRACE(joined ? "one group" : "a group apart");
+    setGroupApart();
+    auto& world = engine.service<PhysicsWorld>();
+    world.setLayersCollide(9, kArea, joined == 1);
+    world.setLayersCollide(9, 0, joined == 1);
+    SceneObject& far = box("far", {0, 500}, true);
+    far.setLayer(9);
+    SceneObject& s = ship({-6, 0.5f}, {8, 0});
+    SceneObject& zone = box("zone", {0, 0}, true);  // layer 0: meets the ship's body only
+    std::vector<SceneObject*> slots;
+    for (int i = 0; i < 5; ++i) slots.push_back(&slot("slot" + std::to_string(i), {2.0f * i - 4, 3.0f * (i % 2)}));
+    SceneObject& area = *engine.find("area");
+    for (SceneObject* o : std::vector<SceneObject*>{&s, &zone, &area}) probe(*o).journal = &journals[joined];
+    for (SceneObject* o : slots) probe(*o).journal = &journals[joined];
+    for (int i = 0; i < 100; ++i) {
+      steps(1);
+      journals[joined].push_back("-");
+    }
+    for (SceneObject* o : slots) engine.destroy(*o);
+    for (SceneObject* o : {&s, &zone, &far}) engine.destroy(*o);
+    engine.runFrame(kFrame);
+  }
+  EXPECT_EQ(journals[0], journals[1]);
+  const auto& j = journals[0];
+  EXPECT_EQ(std::count(j.begin(), j.end(), "area enter:slot4"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "slot4 exit:area"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "ship enter:zone"), 1);
+  EXPECT_EQ(std::count_if(j.begin(), j.end(), [](const std::string& l) { return l.find("ship enter:slot") == 0; }), 0);
+}
+
+TEST_F(LayerGroupTest, ChangingTheMatrixAtRunTimeRegroupsAndKeepsMeeting) {
+  // Every layer meets every layer at first: one world. Then the group goes apart while the area
+  // stands in a slot and the ship in a zone: the area's meeting with the zone ends as before, the
+  // slot is still met, and left when the ship flies off.
+  SceneObject& s = ship({0, 0}, {0, 0});
+  SceneObject& area = *engine.find("area");
+  SceneObject& inSlot = slot("slot", {0.5f, 0});
+  SceneObject& zone = box("zone", {-0.5f, 0}, true);
+  steps(1);
+  ASSERT_EQ(probe(area).log, (std::vector<std::string>{"enter:slot", "enter:zone"}));
+  setGroupApart();
+  steps(2);
+  EXPECT_EQ(probe(area).log.back(), "enter:slot");
+  EXPECT_EQ(std::count(probe(area).log.begin(), probe(area).log.end(), "exit:zone"), 1);
+  // The ship's own body leaves the slot's layer as the matrix says and keeps the zone.
+  EXPECT_EQ(probe(s).log, (std::vector<std::string>{"enter:slot", "enter:zone", "exit:slot"}));
+  s.getComponent<Rigidbody>()->setVelocity({20, 0});
+  steps(10);  // at x = 4: the area (radius 2) has left the slot
+  EXPECT_EQ(probe(inSlot).log.back(), "exit:area");
+  EXPECT_EQ(probe(zone).log.back(), "exit:ship");
+  // Joined again: the area meets the zone once more when it comes back.
+  engine.service<PhysicsWorld>().setLayersCollide(kArea, 0, true);
+  s.getComponent<Rigidbody>()->setVelocity({0, 0});
+  s.setPosition({0, 0, 0});
+  steps(2);
+  EXPECT_EQ(probe(zone).log.back(), "enter:area");
+  EXPECT_EQ(probe(inSlot).log.back(), "enter:area");
+}
+
+TEST_F(LayerGroupTest, BodyRemovedUnderItsProxyEndsTheGroupsContacts) {
+  setGroupApart();
+  SceneObject& s = ship({0, 0}, {0, 0});
+  SceneObject& inSlot = slot("slot", {1, 0});
+  steps(1);
+  ASSERT_EQ(probe(inSlot).log, std::vector<std::string>{"enter:area"});
+  // Without its body the area stands on a static body of its own, which meets no static slot.
+  engine.destroy(*s.getComponent<Rigidbody>());
+  steps(2);
+  EXPECT_EQ(probe(inSlot).log, (std::vector<std::string>{"enter:area", "exit:area"}));
+  // A new body carries it into the slot again; then the whole ship goes.
+  s.addComponent<Rigidbody>();
+  steps(1);
+  EXPECT_EQ(probe(inSlot).log.back(), "enter:area");
+  engine.destroy(s);
+  steps(2);
+  EXPECT_EQ(probe(inSlot).log.back(), "enter:area");  // a destroyed collider ends its contacts silently
+  EXPECT_EQ(engine.find("area"), nullptr);
+}
+
+TEST_F(LayerGroupTest, SolidShapeOnABodySendsItsGroupBackToTheMainWorld) {
+  // Two solid balls on the group's layers must push each other, which only the main world does.
+  setGroupApart();
+  SceneObject& slotTrigger = slot("slot", {0, 5});
+  steps(1);
+  SceneObject& ball = mover("ball", {-3, 0}, {5, 0});
+  ball.setLayer(kArea);
+  SceneObject& wall = box("wall", {0, 0}, false);
+  wall.setLayer(kSlot);
+  SceneObject& ball2 = mover("ball2", {0, 5}, {0, 0});  // sits in the slot (a trigger)
+  ball2.setLayer(kArea);
+  steps(40);
+  EXPECT_EQ(probe(ball).log, std::vector<std::string>{"hit:wall"});
+  EXPECT_LT(ball.position().x, -0.9f);  // stopped at the wall
+  EXPECT_EQ(probe(slotTrigger).log, std::vector<std::string>{"enter:ball2"});
+}
+
 TEST_F(PhysicsTest, DestroyedColliderEndsItsContactsSilently) {
   SceneObject& ship = mover("ship", {0, 0}, {0, 0});
   // Once gone a collider cannot be handed to the other side, so its leave is never delivered,
