@@ -27,6 +27,7 @@ namespace {
 
 // Targets as heard (LUFS): the guide's voice, and the music and effects against it.
 constexpr double kNarration = -18, kNarrationSlack = 2;
+constexpr double kLanguagesApart = 0.5;  // one language's voice as loud as another's, on average
 constexpr double kEffectsSlack = 3;                        // effects within this of the narration
 constexpr double kMusicUnderMin = 8, kMusicUnderMax = 12;  // flight and workshop music under the voice it ducks for
 constexpr double kDuckDb = 6;
@@ -199,6 +200,13 @@ int clips() {
     const std::string code(languageCode(language));
     ok &= check(std::abs(kinds["narration (" + code + ")"].mean() - kNarration) <= kNarrationSlack,
                 ("narration (" + code + ") about -18 LUFS").c_str());
+    if (language == kLanguages.front()) continue;
+    const std::string first(languageCode(kLanguages.front()));
+    for (const char* kind : {"narration", "cheers"}) {
+      const std::string own = std::string(kind) + " (" + code + ")", theirs = std::string(kind) + " (" + first + ")";
+      ok &= check(std::abs(kinds[own].mean() - kinds[theirs].mean()) <= kLanguagesApart,
+                  (own + " within 0.5 LU of " + theirs).c_str());
+    }
   }
   ok &= check(std::abs(kinds["effects (loudest 0.4 s)"].mean() - voice) <= kEffectsSlack, "effects level with the narration");
   // The menu's music is 7.6 dB under the flight's (volumes 0.05 and 0.12) and no quieter than

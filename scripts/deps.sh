@@ -9,13 +9,13 @@ SPACEGAME_PACKAGES=(
   libbox2d-dev libtweeny-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  espeak-ng festival festvox-us-slt-hts sox fonts-dejavu-core help2man gettext
+  espeak-ng festival festvox-us-slt-hts sox libebur128-dev fonts-dejavu-core help2man gettext
 )
 # python3 for the unity build's name check; clang with its runtime libraries (libclang-rt-14-dev holds
 # libFuzzer) for the fuzz step;
-# jq for the kill and soak checks; libebur128 for the loudness check; the validators of the
+# jq for the kill and soak checks; the validators of the
 # desktop entry and the AppStream metadata.
-SPACEGAME_TEST_PACKAGES=(python3 xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev jq libebur128-dev
+SPACEGAME_TEST_PACKAGES=(python3 xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev jq
   desktop-file-utils appstream)
 # Building and checking the Debian package (scripts/package.sh), and the clean root of its long check.
 SPACEGAME_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian mmdebstrap)

@@ -20,6 +20,9 @@
 # player), "Other" (effects), "Music", "Rocket" (the thruster hum). Clips are levelled so that,
 # at the volume their player gives them, every clip of a kind is heard equally loud (RMS, dBFS):
 set(SPACEGAME_VOICE_DB -34.0)
+# ... spoken lines, where libebur128 is there to measure them, by their EBU R128 loudness (LUFS,
+# heard on both speakers), so every language's voice is as loud as the others: -18 LUFS through the mix.
+set(SPACEGAME_VOICE_LUFS -30.5)
 set(SPACEGAME_EFFECT_DB -33.0)
 set(SPACEGAME_HUM_DB -38.0)
 set(SPACEGAME_MUSIC_DB -40.0)

@@ -41,7 +41,8 @@ struct SoundRow {
   const char* clip;    // clip name: "Audio/<clip>"
   float volume;        // the volume the player gives this id
   SoundKind kind;
-  float heardDb;       // RMS loudness (dBFS) the clip is heard at, at that volume
+  float heardDb;       // RMS loudness (dBFS) the clip is heard at, at that volume (spoken ones are levelled
+                       // by their EBU R128 loudness instead, which lands within a few dB of it)
   const char* line;    // what the guide says in the first voice's language ("" when not spoken)
   std::array<const char*, kVoiceCount> lines;  // ... in each voice's language, in voices() order ("": none)
 };
