@@ -293,7 +293,8 @@ void placeMapNames(engine::Engine& e, const MissionManager* missions, engine::Sc
   const SceneObject* newest = missions && missions->newPlanet.get() ? missions->newPlanet.get()->parent() : nullptr;
   std::vector<std::string> texts;
   std::vector<size_t> order;
-  for (int pass = 0; pass < 4; ++pass)
+  size_t wanted = 0;  // the new object, home and the bases
+  for (int pass = 0; pass < 4; ++pass) {
     for (size_t i = 0; i < rows.size() && static_cast<int>(i) < solar.childCount(); ++i) {
       const SceneObject& body = *solar.child(static_cast<int>(i));
       const auto* sprite = body.getComponent<engine::SpriteRenderer>();
@@ -305,10 +306,13 @@ void placeMapNames(engine::Engine& e, const MissionManager* missions, engine::Sc
       }
       if (c.r != 1 || c.g != 1 || c.b != 1) continue;  // not revealed: no name
       const SpaceObjectRow& row = rows[i];
-      const int rank = &body == newest ? 0 : row.home || row.kind == SpaceObjectKind::SpaceCentre ? 1 : row.kind == SpaceObjectKind::Star ? 2 : 3;
+      const bool home = row.home || row.kind == SpaceObjectKind::SpaceCentre;
+      const int rank = &body == newest ? 0 : home ? 1 : row.kind == SpaceObjectKind::Star ? 2 : 3;
       if (rank == pass) order.push_back(i);
     }
-  const std::vector<MapLabelPlace> places = placeMapLabels(texts, order, view, mapObstacles(e, view, close));
+    if (pass == 1) wanted = order.size();
+  }
+  const std::vector<MapLabelPlace> places = placeMapLabels(texts, order, wanted, view, mapObstacles(e, view, close));
   for (size_t i = 0; i < places.size() && static_cast<int>(i) < solar.childCount(); ++i) {
     SceneObject& body = *solar.child(static_cast<int>(i));
     SceneObject* label = body.child(BodyChild::Label);

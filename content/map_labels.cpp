@@ -12,7 +12,8 @@ namespace {
 
 constexpr float kMapLabelGap = 6;      // between a picture and its name, at the layout's letter height
 constexpr float kMapLabelClear = 4;    // kept between two names, and between a name and another picture
-constexpr int kMapLabelNudges = 12;    // steps outward, in half a name's height, before a name gives up
+constexpr int kMapLabelNudges = 12;    // steps outward, in half a name's height, before a wanted name gives up
+constexpr int kMapLabelNearNudges = 2; // ... and any other: one further off reads as another object's name
 // The map's view on a landscape screen: as wide as it is on every screen, never less high.
 constexpr float kMapLabelViewHalfHeight = kMiniMapCameraSize, kMapLabelViewHalfWidth = kMiniMapCameraSize * 16.0f / 9.0f;
 constexpr engine::Vec2 kMapLabelViewCentre{1200, 0};
@@ -80,7 +81,7 @@ MapBox mapLabelBox(const MapDisc& picture, engine::Vec2 offset, std::string_view
 }
 
 std::vector<MapLabelPlace> placeMapLabels(std::span<const std::string> texts, std::span<const size_t> order,
-                                          const MapView& view, std::span<const MapBox> obstacles) {
+                                          size_t wanted, const MapView& view, std::span<const MapBox> obstacles) {
   const std::vector<MapDisc> pictures = mapPictures();
   const float em = mapLabelEm(view), grow = em / kMapLabelEm;
   const float gap = kMapLabelGap * grow, clearance = kMapLabelClear * grow;
@@ -88,8 +89,10 @@ std::vector<MapLabelPlace> placeMapLabels(std::span<const std::string> texts, st
   std::vector<MapLabelPlace> places(pictures.size());
   // Below first, as a name is read under a picture, then above, the sides and the corners.
   constexpr engine::Vec2 kMapLabelSides[] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}};
-  for (const size_t i : order) {
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t i = order[k];
     if (i >= pictures.size()) continue;
+    const int nudges = k < wanted ? kMapLabelNudges : kMapLabelNearNudges;
     const std::string_view text = i < texts.size() ? std::string_view(texts[i]) : std::string_view();
     const MapDisc& own = pictures[i];
     const engine::Vec2 half = mapLabelSize(text, em) * 0.5f;
@@ -103,7 +106,7 @@ std::vector<MapLabelPlace> placeMapLabels(std::span<const std::string> texts, st
     MapLabelPlace& place = places[i];
     place.em = em;
     place.offset = {0, -(own.radius + gap + half.y)};
-    for (int nudge = 0; nudge <= kMapLabelNudges && !place.shown; ++nudge) {
+    for (int nudge = 0; nudge <= nudges && !place.shown; ++nudge) {
       const float out = static_cast<float>(nudge) * half.y;
       for (const engine::Vec2 side : kMapLabelSides) {
         // Straight out on a side; on a corner, the box's corner a gap from the picture's edge.
@@ -125,7 +128,7 @@ std::vector<engine::Vec2> mapLabelOffsets(std::span<const std::string> texts) {
   std::vector<size_t> order(mapPictures().size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::vector<engine::Vec2> offsets;
-  for (const MapLabelPlace& p : placeMapLabels(texts, order, landscapeMapView(), {})) offsets.push_back(p.offset);
+  for (const MapLabelPlace& p : placeMapLabels(texts, order, order.size(), landscapeMapView(), {})) offsets.push_back(p.offset);
   return offsets;
 }
 

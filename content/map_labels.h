@@ -59,10 +59,11 @@ engine::Vec2 mapLabelSize(std::string_view text, float em);
 /// The box of a name at `offset` from its object's centre.
 MapBox mapLabelBox(const MapDisc& picture, engine::Vec2 offset, std::string_view text, float em);
 /// A place for the name of each row of the table listed in `order` (most wanted first), on `view`,
-/// clear of `obstacles` (the panels and buttons over the map, world units); a name with no clear
-/// place near its picture is left out (its offset then below the picture). Rows not in `order` are not shown.
+/// clear of `obstacles` (the panels and buttons over the map, world units). The first `wanted` of
+/// them may stand a little further out; a name with no clear place near its picture is left out
+/// (its offset then below the picture). Rows not in `order` are not shown.
 std::vector<MapLabelPlace> placeMapLabels(std::span<const std::string> texts, std::span<const size_t> order,
-                                          const MapView& view, std::span<const MapBox> obstacles);
+                                          size_t wanted, const MapView& view, std::span<const MapBox> obstacles);
 /// For each row of the table, its name's centre on the map relative to its object's, world units,
 /// on the landscape view with every name shown.
 std::vector<engine::Vec2> mapLabelOffsets(std::span<const std::string> texts);
