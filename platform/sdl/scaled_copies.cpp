@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace engine::sdl {
@@ -14,8 +13,6 @@ constexpr uint64_t kScaledKeepFrames = 60;
 // Prepared copies are the size they are on screen; this bounds them on any window.
 constexpr size_t kScaledMaxBytes = 48u << 20;
 constexpr int kMaxSide = 4096;
-// Big pictures are blended on up to this many cores.
-constexpr size_t kBlendThreads = 4;
 
 // SDL's tint of a channel: the product over 255, rounded down.
 uint32_t timesTint(uint32_t v, uint32_t tint) { return v * tint / 255; }
@@ -66,10 +63,6 @@ size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
-ScaledCopies::ScaledCopies(SDL_Renderer& renderer)
-    : renderer_(renderer),
-      crew_(std::make_unique<WorkCrew>(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), kBlendThreads) - 1)) {}
-
 SDL_Texture* ScaledCopies::prepared(SDL_Texture& source, const SDL_Rect& part, int w, int h, SDL_Color tint) {
   Copy* copy = prepare(source, part, w, h, tint, false);
   return copy ? copy->texture.get() : nullptr;
@@ -93,7 +86,9 @@ bool ScaledCopies::blend(SDL_Surface& target, SDL_Texture& source, const SDL_Rec
     copy->picture = SpannedPicture(std::move(argb), w, h);
     pictureBytes_ += copy->picture.bytes();
   }
-  if (!copy->picture.empty()) return copy->picture.blendInto(target, x, y, crew_.get());
+  if (!copy->picture.empty()) // On this core alone: the rows are few and memory-bound, and helpers woken for them made the
+  // frame later on a busy machine, never sooner.
+  return copy->picture.blendInto(target, x, y);
   if (!byHand) return false;
   // Not prepared (yet): tinted and blended in one pass, as SDL's tinted copy does.
   const auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(&source));

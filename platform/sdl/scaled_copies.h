@@ -8,13 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/spanned_picture.h"
-#include "platform/sdl/work_crew.h"
 
 namespace engine::sdl {
 
@@ -25,7 +23,7 @@ void tagTexture(SDL_Texture& texture);
 class ScaledCopies {
  public:
   /// Prepares copies with `renderer`, which must outlive this.
-  explicit ScaledCopies(SDL_Renderer& renderer);
+  explicit ScaledCopies(SDL_Renderer& renderer) : renderer_(renderer) {}
 
   /// `source`'s `part` stretched to w × h and tinted, once the same copy was also asked for
   /// in the previous frame; null before that, or for an untagged texture (copy it directly).
@@ -73,7 +71,6 @@ class ScaledCopies {
   uint64_t frame_ = 1;
   size_t bytes_ = 0;         // of the textures
   size_t pictureBytes_ = 0;  // of the pictures blended by hand and the stretched art
-  std::unique_ptr<WorkCrew> crew_;  // shares out big pictures' rows
 };
 
 }  // namespace engine::sdl
