@@ -3,7 +3,9 @@
 // each scene's heaviest moment (the arrival's celebration, the map, the badge, the launch) at
 // 1280 x 720 and 1920 x 1080, as frame times against the 60 fps budget.
 // Set SPACEGAME_BENCH_PICTURE=FILE.png to also save the drawn frame, and
-// SPACEGAME_BENCH_PICTURES=DIR to save a picture of each heaviest moment there.
+// SPACEGAME_BENCH_PICTURES=DIR to save a picture of each heaviest moment there (halfway through
+// it, or at frame SPACEGAME_BENCH_PICTURE_FRAME=N of it); SPACEGAME_BENCH_FRAMES=1 lists each
+// frame's time.
 #include <benchmark/benchmark.h>
 
 // SDL's headers are only on the include path when the bench links the SDL front end.
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -360,6 +363,8 @@ void BM_HeaviestMoment(benchmark::State& state) {
   ms.reserve(static_cast<size_t>(frames));
   cpuMs.reserve(static_cast<size_t>(frames));
   using Clock = std::chrono::steady_clock;
+  const char* at = std::getenv("SPACEGAME_BENCH_PICTURE_FRAME");
+  const int pictureFrame = at && *at ? std::atoi(at) : frames / 2;
   for (auto _ : state) {
     ms.clear();
     cpuMs.clear();
@@ -371,12 +376,15 @@ void BM_HeaviestMoment(benchmark::State& state) {
       SDL_RenderPresent(target.renderer.get());
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       cpuMs.push_back(processCpuMs() - cpuStart);
-      if (i == frames / 2)
+      if (i == pictureFrame)
         if (const char* dir = std::getenv("SPACEGAME_BENCH_PICTURES"); dir && *dir)
           IMG_SavePNG(target.surface.get(),
                       (std::string(dir) + "/" + moment.name + "_" + std::to_string(width) + ".png").c_str());
     }
   }
+  if (const char* list = std::getenv("SPACEGAME_BENCH_FRAMES"); list && *list)
+    for (size_t i = 0; i < ms.size(); ++i)
+      std::fprintf(stderr, "%s %dx%d frame %zu: %.2f ms, processor %.2f ms\n", moment.name, width, height, i, ms[i], cpuMs[i]);
   state.counters["median_ms"] = percentile(ms, 0.5);
   state.counters["cpu_median_ms"] = percentile(cpuMs, 0.5);
   state.counters["cpu_p99_ms"] = percentile(cpuMs, 0.99);
