@@ -315,6 +315,23 @@ uint8_t* pixelAt(SDL_Surface& s, int x, int y) {
   return static_cast<uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch + static_cast<ptrdiff_t>(x) * 4;
 }
 
+// How far from the art's centre its farthest texel that is not clear lies: a round drawing (a
+// burst) has clear corners, which a turned copy need not visit. Rows are scanned from both ends.
+double reachOf(const std::vector<uint32_t>& argb, int w, int h) {
+  double farthest = -1;
+  const double cx = w * 0.5, cy = h * 0.5;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = argb.data() + static_cast<ptrdiff_t>(y) * w;
+    int x0 = 0, x1 = w - 1;
+    while (x0 < w && (row[x0] >> 24) == 0) ++x0;
+    if (x0 == w) continue;
+    while ((row[x1] >> 24) == 0) --x1;
+    const double dy = y + 0.5 - cy;
+    for (const int x : {x0, x1}) farthest = std::max(farthest, std::hypot(x + 0.5 - cx, dy));
+  }
+  return farthest;
+}
+
 }  // namespace
 
 TurnedCopies::TurnedCopies(SDL_Renderer& renderer)
@@ -379,6 +396,7 @@ const TurnedCopies::Art* TurnedCopies::artOf(SDL_Texture& source, uintptr_t tag)
   SDL_SetRenderTarget(&renderer_, before);
   SDL_SetTextureBlendMode(&source, blend);
   if (!read) return nullptr;
+  art.reach = reachOf(art.argb, w, h);
   bytes_ += bytes;
   return &art_.insert_or_assign(tag, std::move(art)).first->second;
 }
@@ -391,7 +409,8 @@ void TurnedCopies::adopt(SDL_Texture& texture, std::vector<uint32_t> argb, int w
       h != textureH || argb.size() != size_t(w) * size_t(h) || art_.contains(tag) || bytes_ + bytes > kMaxBytes)
     return;
   bytes_ += bytes;
-  art_.emplace(tag, Art{std::move(argb), w, h, frame_});
+  const double reach = reachOf(argb, w, h);
+  art_.emplace(tag, Art{std::move(argb), w, h, frame_, reach});
 }
 
 std::optional<TurnedCopies::Texture> TurnedCopies::spareOf(int w, int h) {
@@ -472,6 +491,11 @@ std::optional<TurnedCopies::Plan> TurnedCopies::planOf(SDL_Texture& source, cons
     if (a0 > a1) std::swap(a0, a1);
     from = std::max(from, a0), to = std::min(to, a1);
   };
+  // Art whose texels that are not clear lie within a circle (all of it, when the copy shows all of
+  // it) is visited only inside that circle: outside, every texel the filter reads is clear.
+  const bool round = part.x == 0 && part.y == 0 && part.w == art->w && part.h == art->h &&
+                     art->reach < 0.5 * std::hypot(art->w, art->h) - 2;
+  const double far = std::max(0.0, art->reach) + 3, a2 = sx * sx * stepLx * stepLx + sy * sy * stepLy * stepLy;
   spans_.resize(static_cast<size_t>(onScreen.h));
   for (int r = 0; r < onScreen.h; ++r) {
     Span& span = spans_[static_cast<size_t>(r)];
@@ -479,6 +503,20 @@ std::optional<TurnedCopies::Plan> TurnedCopies::planOf(SDL_Texture& source, cons
     double from = 0, to = onScreen.w;
     inside(span.lx0, stepLx, -halfW, halfW, from, to);
     inside(span.ly0, stepLy, -halfH, halfH, from, to);
+    span.from = std::clamp(static_cast<int>(std::ceil(from)), 0, onScreen.w);
+    if (round) {
+      // Where the art's point, a texel and a half out for the filter and the edge's clamp, stays
+      // within its reach of the centre: |(sx (lx0 + c stepLx), sy (ly0 + c stepLy))| <= far.
+      const double b = sx * sx * span.lx0 * stepLx + sy * sy * span.ly0 * stepLy;
+      const double c = sx * sx * span.lx0 * span.lx0 + sy * sy * span.ly0 * span.ly0 - far * far;
+      const double d = b * b - a2 * c;
+      if (d < 0) {
+        from = 1, to = 0;
+      } else {
+        from = std::max(from, (-b - std::sqrt(d)) / a2);
+        to = std::min(to, std::floor((-b + std::sqrt(d)) / a2) + 1);
+      }
+    }
     span.c0 = std::clamp(static_cast<int>(std::ceil(from)), 0, onScreen.w);
     span.c1 = std::clamp(static_cast<int>(std::ceil(to)), span.c0, onScreen.w);
   }
@@ -510,11 +548,18 @@ void TurnedCopies::resample(const Plan& plan, uint8_t* out, int pitch, bool blen
         const Span& span = spans_[static_cast<size_t>(r)];
         const int c0 = std::max(span.c0, block), c1 = std::min(span.c1, block + kTile);
         if (c0 >= c1) continue;
-        // Texel centres sit at whole coordinates: the art's point is half a texel back.
+        // Texel centres sit at whole coordinates: the art's point is half a texel back. Each tile's
+        // walk starts where its row enters the rectangle, stepped on to where it is visited.
+        const int start = std::max(span.from, block);
+        const auto on = static_cast<uint32_t>(c0 - start);
         const int32_t u = static_cast<int32_t>(
-            std::lround(((span.lx0 + c0 * plan.stepLx + plan.halfW) * plan.sx + plan.part.x - 0.5) * 65536.0));
+            static_cast<uint32_t>(
+                std::lround(((span.lx0 + start * plan.stepLx + plan.halfW) * plan.sx + plan.part.x - 0.5) * 65536.0)) +
+            on * static_cast<uint32_t>(plan.walk.du));
         const int32_t v = static_cast<int32_t>(
-            std::lround(((span.ly0 + c0 * plan.stepLy + plan.halfH) * plan.sy + plan.part.y - 0.5) * 65536.0));
+            static_cast<uint32_t>(
+                std::lround(((span.ly0 + start * plan.stepLy + plan.halfH) * plan.sy + plan.part.y - 0.5) * 65536.0)) +
+            on * static_cast<uint32_t>(plan.walk.dv));
         if (blend) resampleAny<true>(rowOut(r) + c0, c1 - c0, u, v, plan.walk);
         else resampleAny<false>(rowOut(r) + c0, c1 - c0, u, v, plan.walk);
       }

@@ -85,6 +85,7 @@ class TurnedCopies {
     std::vector<uint32_t> argb;
     int w = 0, h = 0;
     uint64_t lastFrame = 0;
+    double reach = 0;  // texels from the centre within which every texel not clear lies
   };
 
   struct Plan;  // how to resample one copy
@@ -104,6 +105,7 @@ class TurnedCopies {
   std::vector<Texture> spares_;
   struct Span {  // a row's columns inside the copy, and where the first column is in the rectangle
     int c0, c1;
+    int from;  // where the row enters the rectangle: c0 is later where the art is clear before it
     double lx0, ly0;
   };
   std::vector<Span> spans_;  // reused: each row's columns inside the copy

@@ -169,6 +169,40 @@ TEST_F(TurnedCopy, HandedOverPixelsDrawAsReadBackOnes) {
   EXPECT_TRUE(drawn(wrongSize) == readBack) << "pixels not of the texture's size are refused";
 }
 
+// A round drawing (clear corners) is visited only within its circle: what it draws is what the
+// same drawing draws from a picture whose other half reaches every corner.
+TEST_F(TurnedCopy, ARoundDrawingLooksTheSameVisitedOnlyInsideItsCircle) {
+  auto disc = [](int x, int y) {
+    const double dx = x + 0.5 - 32, dy = y + 0.5 - 32, d = std::hypot(dx, dy);
+    const Uint32 a = d < 20 ? 255u : d < 30 ? Uint32(255 * (30 - d) / 10) : 0u;
+    return a << 24 | Uint32(x * 4) << 16 | Uint32(y * 4) << 8 | 200u;
+  };
+  auto textureOf = [&](int w) {
+    std::vector<Uint32> p(size_t(w) * 64, 0xff336699u);  // beyond the disc: solid to the corners
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) p[size_t(y * w + x)] = disc(x, y);
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormatFrom(p.data(), w, 64, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+    TexturePtr t(SDL_CreateTextureFromSurface(renderer.get(), pixels.get()));
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    tagTexture(*t);
+    return t;
+  };
+  const TexturePtr round = textureOf(64), wide = textureOf(128);
+  ASSERT_TRUE(round && wide);
+  for (const auto& [dst, degrees] : {std::pair{SDL_Rect{100, 60, 200, 200}, 33.0}, {SDL_Rect{-60, -80, 500, 480}, 71.0},
+                                     {SDL_Rect{300, 100, 90, 130}, 200.0}}) {
+    std::vector<Uint32> frames[2];
+    for (int i = 0; i < 2; ++i) {
+      TurnedCopies copies(*renderer);
+      clear();
+      ASSERT_EQ(SDL_RenderFlush(renderer.get()), 0);
+      ASSERT_TRUE(copies.draw(*surface, i ? *wide : *round, {0, 0, 64, 64}, dst, degrees, false, {255, 255, 255, 255}));
+      frames[i] = frame();
+    }
+    EXPECT_TRUE(frames[0] == frames[1]) << "turned " << degrees;
+  }
+}
+
 TEST_F(TurnedCopy, IsBlendedOnlyIntoThirtyTwoBitRgb) {
   TurnedCopies copies(*renderer);
   const SDL_Color white{255, 255, 255, 255};
