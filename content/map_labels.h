@@ -17,7 +17,7 @@ namespace content {
 
 inline constexpr float kMapLabelFontSize = 140;  // a name's letter height, in its own canvas units
 inline constexpr float kMapLabelHeight = 64;     // a name's box height on the map, in world units over 2.4
-inline constexpr float kMapLabelMinLetterPixels = 13;  // a name's letter height on screen, at the least
+inline constexpr float kMapLabelMinLetterPixels = 17;  // a name's letter size on screen, at the least: capitals of 12 px
 // A name's letter height on the map at the layout's size, in world units.
 inline constexpr float kMapLabelEm = kMapLabelFontSize * kMapLabelHeight / 2.4f / 100;
 

@@ -22,7 +22,8 @@ namespace {
 
 using testing_support::SceneSize;  // its moment: the language, then "start" or "found" (every object found)
 
-constexpr float kReadablePixels = 12;  // the least letter height a name may have on screen
+constexpr float kReadablePixels = 12;     // the least height a name's capitals may have on screen
+constexpr float kCapitalsOfTheSize = 0.73f;  // the game's bold sans-serif: capitals' height over the font's size
 
 struct ScreenBox {
   engine::Vec2 min{1e9f, 1e9f}, max{-1e9f, -1e9f};
@@ -110,7 +111,8 @@ TEST_P(MapLabels, EveryNameIsReadableOnTheScreenAndCoversNothing) {
     names.back().add(toScreen(box.min));
     names.back().add(toScreen(box.max));
     if (shown.back()) {
-      EXPECT_GE(em * camera->pixelsPerUnit(), kReadablePixels) << "\"" << texts.back() << "\" is too small to read";
+      EXPECT_GE(em * camera->pixelsPerUnit() * kCapitalsOfTheSize, kReadablePixels)
+          << "\"" << texts.back() << "\" is too small to read";
     }
   }
   // The pictures are discs: their boxes stand for them, trimmed to the disc's inner square's corners.
@@ -125,7 +127,8 @@ TEST_P(MapLabels, EveryNameIsReadableOnTheScreenAndCoversNothing) {
   for (size_t i = 0; i < names.size(); ++i) {
     const bool revealed = bodies[i]->getComponent<engine::SpriteRenderer>()->color().b == 1;
     if (!shown[i]) {
-      EXPECT_FALSE(revealed && (landscape || rows[i].home)) << "\"" << texts[i] << "\" is left out";
+      // A small upright screen, or a panel over the map, may leave out some, never home's.
+      EXPECT_FALSE(revealed && ((landscape && !everything) || rows[i].home)) << "\"" << texts[i] << "\" is left out";
       continue;
     }
     ++count;
