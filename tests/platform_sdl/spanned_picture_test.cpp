@@ -13,6 +13,7 @@
 
 #include "platform/sdl/scaled_copies.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/work_crew.h"
 
 // A namespace of the file's own keeps its using-directive out of the other files of a unity batch.
 namespace spanned_picture_test {
