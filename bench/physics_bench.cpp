@@ -98,6 +98,49 @@ void runSteps(benchmark::State& state, int statics, int movers, bool moveStatics
   state.counters["colliders"] = static_cast<double>(statics + movers + 2);
 }
 
+// The flight's layers: 300 field colliders on layer 0 and 1,200 slot triggers on layer 2, which
+// only the ship's area on layer 3 meets. Apart, layers 2 and 3 stand in a Box2D world of their
+// own; joined to layer 0 through layer 9 (one far-away collider stands on it), everything shares
+// one world and the ship's shapes meet every slot in the broad phase. The contacts are the same.
+enum class Slots { GroupApart, OneWorld };
+void BM_PhysicsStepSlots(benchmark::State& state, Slots slots) {
+  constexpr int kSlot = 2, kArea = 3, kLink = 9;
+  Engine e;
+  auto& world = e.service<PhysicsWorld>();
+  for (int b = 0; b < 32; ++b) {
+    world.setLayersCollide(kSlot, b, false);
+    world.setLayersCollide(kArea, b, false);
+  }
+  world.setLayersCollide(kSlot, kArea, true);
+  world.setLayersCollide(kLink, kArea, slots == Slots::OneWorld);
+  world.setLayersCollide(kLink, 0, slots == Slots::OneWorld);
+  e.createObject("link").setLayer(kLink);
+  e.find("link")->setPosition({0, 1000, 0});
+  e.find("link")->addComponent<CircleCollider>().setTrigger(true);
+  buildField(e, 298, 0, false, {-50, 0});
+  e.find("area")->setLayer(kArea);
+  e.find("area")->getComponent<CircleCollider>()->setRadius(12);
+  Random rng(11);
+  for (int i = 0; i < 1200; ++i) {
+    SceneObject& o = e.createObject("slot" + std::to_string(i));
+    const float x = rng.range(-50.0f, 50.0f);
+    const float y = rng.range(-20.0f, 20.0f);
+    o.setPosition({x, y, 0});
+    o.setLayer(kSlot);
+    o.addComponent<CircleCollider>().setTrigger(true);
+    o.addComponent<Counter>();
+  }
+  SceneObject& ship = *e.find("ship");
+  world.onBeforePhysicsStep();
+  world.onPhysicsStep(kStep);
+  for (auto _ : state) {
+    if (ship.position().x > 50) ship.setPosition({-50, 0, 0});  // back into the field, as a long flight stays in slots
+    world.onBeforePhysicsStep();
+    world.onPhysicsStep(kStep);
+  }
+  state.counters["colliders"] = 1501;
+}
+
 void BM_PhysicsStep500Static(benchmark::State& state) { runSteps(state, 498, 0, false); }
 void BM_PhysicsStep500Mixed(benchmark::State& state) { runSteps(state, 400, 98, false); }
 void BM_PhysicsStep500MovingStatics(benchmark::State& state) { runSteps(state, 498, 0, true); }
@@ -221,6 +264,8 @@ void BM_PhysicsStep500StaticVsBox2D(benchmark::State& state, StaticLayout layout
 }  // namespace
 
 BENCHMARK(BM_PhysicsStep500Static)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PhysicsStepSlots, GroupApart, Slots::GroupApart)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PhysicsStepSlots, OneWorld, Slots::OneWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep500Mixed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep500MovingStatics)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PhysicsStep500StaticVsBox2D, BodyEach, StaticLayout::BodyEach)->Unit(benchmark::kMicrosecond);
