@@ -161,7 +161,9 @@ void ScaledCopies::endFrame() {
   if (frame_ % 16 != 0) return;
   std::erase_if(copies_, [this](const auto& entry) {
     const Copy& c = entry.second;
-    if (c.lastFrame + kScaledKeepFrames >= frame_) return false;
+    // A copy only noted (a tint asked for once, as a twinkle's) matters only to the next frame.
+    const bool noted = !c.texture && c.picture.empty();
+    if (c.lastFrame + (noted ? 1 : kScaledKeepFrames) >= frame_) return false;
     if (c.texture) {
       int w = 0, h = 0;
       SDL_QueryTexture(c.texture.get(), nullptr, nullptr, &w, &h);
