@@ -143,7 +143,8 @@ double drawnFrameCpuSeconds() {
   engine::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888));
   engine::sdl::RendererPtr target(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr);
   if (!target) return 0;
-  engine::sdl::SceneRenderer renderer(*target);
+  // Into the target's own surface, as the window draws into its window's.
+  engine::sdl::SceneRenderer renderer(*target, surface.get());
   auto frame = [&] {
     game.runFrame(1.0 / 60.0);
     renderer.draw(game);
