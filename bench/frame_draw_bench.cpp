@@ -248,14 +248,14 @@ bool tapNamed(Engine& game, const char* name) {
   return game.service<UiEvents>().scriptedPointer(ScriptedInput::Kind::Tap, name);
 }
 
-// On the way to a moment every half second is drawn, as the window drew every frame before it:
-// what the renderer prepares while the game runs is ready when the moment comes.
+// On the way to a moment every tenth of a second is drawn, as the window drew every frame
+// before it: what the renderer prepares while the game runs is ready when the moment comes.
 std::function<void()> drawOnTheWay;
 
 void step(Engine& game) {
   static int frame = 0;
   game.runFrame(kStep);
-  if (++frame % 30 == 0 && drawOnTheWay) drawOnTheWay();
+  if (++frame % 6 == 0 && drawOnTheWay) drawOnTheWay();
 }
 
 void runSeconds(Engine& game, double seconds) {

@@ -161,7 +161,8 @@ void Painter::paintOnHelper(std::string key, const Sprite& sprite, int width, in
 
 void Painter::help(std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  while (wake_.wait(lock, stop, [this] { return !queued_.empty(); })) {
+  // A painter that goes waits for the size being painted, not for the rest of the queue.
+  while (wake_.wait(lock, stop, [this] { return !queued_.empty(); }) && !stop.stop_requested()) {
     Noted job = std::move(queued_.front());
     queued_.pop_front();
     lock.unlock();

@@ -227,7 +227,7 @@ void SceneRenderer::draw(Engine& engine) {
   turned_.endFrame();
   scalesBefore_.swap(scales_);
   scales_.clear();
-  if (frames_++ % kPaintAheadEvery == 0) paintAhead(engine);
+  if (++frames_ >= kPaintAheadFrom && frames_ % kPaintAheadEvery == 0) paintAhead(engine);
 }
 
 void SceneRenderer::paintAhead(Engine& engine) {

@@ -120,6 +120,7 @@ class SceneRenderer {
   std::unordered_map<const SceneObject*, float> scales_, scalesBefore_;
   uint64_t frames_ = 0;
   static constexpr uint64_t kPaintAheadEvery = 30;  // frames between looks for screens to paint ahead
+  static constexpr uint64_t kPaintAheadFrom = 60;   // a second in: the first frames keep the cores
 };
 
 }  // namespace engine::sdl
