@@ -161,6 +161,7 @@ void Engine::dontDestroyOnLoad(SceneObject& object) {
   if (object.scene_ == persistent_.get()) return;
   std::unique_ptr<SceneObject> self = object.detachFromSiblings();
   persistent_->roots_.push_back(std::move(self));
+  ++hierarchyMoves_;  // the objects kept across loads come after the scene's
   object.forEachInHierarchy([this](SceneObject& o) { o.scene_ = persistent_.get(); });
 }
 

@@ -233,6 +233,9 @@ class Engine {
   uint64_t componentsDestroyed() const { return componentsDestroyed_; }
   /// Counts components added so far: what was found by walking the hierarchy stands while it stays.
   uint64_t componentsAdded() const { return nextAddition_ - 1; }
+  /// Counts objects moved to another parent or another place among their siblings: the order of
+  /// the objects there are stands while it stays.
+  uint64_t hierarchyMoves() const { return hierarchyMoves_; }
 
  private:
   friend class SceneObject;
@@ -346,6 +349,7 @@ class Engine {
   bool invocationsCancelled_ = false;  // some wait to be erased
   uint64_t nextRoutineId_ = 1;
   uint64_t componentsDestroyed_ = 0;
+  uint64_t hierarchyMoves_ = 0;
   uint64_t componentsPruned_ = 0;  // componentsDestroyed_ when the lists were last pruned
   double physicsAccumulator_ = 0;
   int buildDepth_ = 0;

@@ -65,6 +65,7 @@ void SceneObject::setSiblingIndex(int index) {
   auto self = detachFromSiblings();
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, std::move(self));
+  ++engine_->hierarchyMoves_;
 }
 
 std::unique_ptr<SceneObject> SceneObject::detachFromSiblings() {
@@ -94,6 +95,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
   Scene* target = newParent ? newParent->scene_ : (persistent_ ? &engine_->persistentScene() : scene_);
   (newParent ? newParent->children_ : target->roots_).push_back(std::move(self));
   forEachInHierarchy([target](SceneObject& o) { o.scene_ = target; });
+  ++engine_->hierarchyMoves_;
   placementChanged();  // a new chain of parents above
   if (keepWorldPlacement) {
     setPosition(worldPos);

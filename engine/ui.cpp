@@ -194,8 +194,11 @@ void Button::onCreated() { engine().service<UiEvents>(); }
 
 bool Button::acceptsPointer() const {
   if (!interactable_ || !isActiveAndEnabled() || object().destroyPending()) return false;
-  const Canvas* c = Canvas::of(object());
-  return c && c->shown();
+  return acceptsPointerOn(Canvas::of(object()));
+}
+
+bool Button::acceptsPointerOn(const Canvas* canvas) const {
+  return interactable_ && isActiveAndEnabled() && !object().destroyPending() && canvas && canvas->shown();
 }
 
 // ---- layout ----
@@ -247,14 +250,15 @@ bool applyAnchor(SceneObject& object, Vec2 shift, float scale, Vec2& applied, fl
 }  // namespace
 
 Canvas* ScreenAnchor::findCanvas() {
-  // Placed twice a frame, though the canvas above changes only with the chain of parents (which
-  // moves the transform version) or a component added or going.
+  // Placed twice a frame, though the canvas above changes only with the chain of parents or a
+  // component added or going.
   const Canvas* canvas = canvas_.get();
-  if (!canvas || canvas->destroyPending() || canvasForPlacement_ != object().transformVersion() ||
-      canvasForAdded_ != engine().componentsAdded()) {
+  const Engine& e = engine();
+  if (!canvas || canvas->destroyPending() || canvasForMoves_ != e.hierarchyMoves() ||
+      canvasForAdded_ != e.componentsAdded()) {
     canvas_ = Canvas::of(object());
-    canvasForPlacement_ = object().transformVersion();
-    canvasForAdded_ = engine().componentsAdded();
+    canvasForMoves_ = e.hierarchyMoves();
+    canvasForAdded_ = e.componentsAdded();
   }
   return canvas_.get();
 }
@@ -262,6 +266,7 @@ Canvas* ScreenAnchor::findCanvas() {
 ScreenAnchor& ScreenAnchor::setPortrait(Vec2 anchor, Vec2 place, float scale) {
   const Vec2 built = object().localPosition().xy() * kCanvasUnitsPerUnit - applied_;
   rule_.setPortrait(anchor, place, scale, built);
+  settled_ = false;
   this->place();
   return *this;
 }
@@ -270,9 +275,13 @@ void ScreenAnchor::place() {
   if (!isActiveAndEnabled()) return;
   const Canvas* canvas = findCanvas();
   if (!canvas || canvas->mode() != CanvasMode::ScreenSpace) return;
+  // Where the last placement moved nothing, the same screen and canvas move nothing again.
+  const Screen& s = engine().screen();
+  const SettledFor now{canvas, s.width, s.height, canvas->referenceResolution(), canvas->scaleMode()};
+  if (settled_ && now == settledFor_) return;
+  settled_ = false;
   const float scale = canvas->scaleFactor();
   if (!(scale > 0)) return;
-  const Screen& s = engine().screen();
   const Vec2 shown{static_cast<float>(s.width) / scale, static_cast<float>(s.height) / scale};
   const Vec2 reference = canvas->referenceResolution();
   const bool upright = canvas->portrait();
@@ -281,7 +290,9 @@ void ScreenAnchor::place() {
   if (applyAnchor(object(), rule_.shift(shown, reference, turned) / kCanvasUnitsPerUnit, rule_.scale(upright), applied,
                   appliedScale_)) {
     applied_ = applied * kCanvasUnitsPerUnit;
-    canvasForPlacement_ = object().transformVersion();  // its own move leaves the chain as it was
+  } else {
+    settled_ = true;
+    settledFor_ = now;
   }
 }
 

@@ -339,6 +339,8 @@ class Button : public ComponentOf<Button> {
   bool pressed() const { return holders_ > 0; }
   /// True when a pointer may press it now: interactable, active, enabled, not being destroyed, on a shown canvas.
   bool acceptsPointer() const;
+  /// The same for a button whose canvas (Canvas::of its object) is known already.
+  bool acceptsPointerOn(const Canvas* canvas) const;
   /// The button's rectangle (added when missing).
   RectTransform& rect() { return RectTransform::on(object()); }
 
@@ -494,8 +496,18 @@ class ScreenAnchor : public ComponentOf<ScreenAnchor> {
   float appliedScale_ = 1;   // the scale given so far over the built one
   // The canvas found last, kept while the object's chain and the engine's components stand.
   Ref<Canvas> canvas_;
-  uint64_t canvasForPlacement_ = ~0ull;  // the object's transform version then
-  uint64_t canvasForAdded_ = ~0ull;      // the engine's count of components added then
+  uint64_t canvasForMoves_ = ~0ull;  // the engine's count of hierarchy moves then
+  uint64_t canvasForAdded_ = ~0ull;  // and of components added
+  // What the last placement that moved nothing was worked out from.
+  struct SettledFor {
+    const Canvas* canvas = nullptr;
+    int width = 0, height = 0;
+    Vec2 reference;
+    CanvasScale scaleMode = CanvasScale::Fit;
+    bool operator==(const SettledFor&) const = default;
+  };
+  SettledFor settledFor_;
+  bool settled_ = false;
 };
 
 /// Keeps a world object at its distance from a point of the main camera's view on any screen

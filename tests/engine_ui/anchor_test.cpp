@@ -76,6 +76,25 @@ TEST_F(Anchors, AnElementTakesItsPortraitPlaceAndScaleAndGivesThemBackWhenTheScr
   EXPECT_FLOAT_EQ(title.localScale().x, 1);
 }
 
+TEST_F(Anchors, AnElementAtRestMovesAgainWhenWhatItStandsOnChanges) {
+  auto& corner = element({600, 300});
+  corner.addComponent<engine::ScreenAnchor>(Vec2{1, 1});
+  resize(1600, 720);  // 1600 x 720 canvas units: the right edge is 160 further out
+  engine.runFrame(kFrame);
+  expectAt(corner, {760, 300}, "at rest on a wider screen");
+  canvas.setReferenceResolution({1600, 720});
+  engine.runFrame(kFrame);
+  expectAt(corner, {600, 300}, "the reference as wide as the screen");
+  canvas.setScaleMode(engine::CanvasScale::MatchWidth);  // one unit a pixel still: nothing moves
+  engine.runFrame(kFrame);
+  expectAt(corner, {600, 300}, "matching the width");
+  auto& other = engine.createObject("Other");
+  other.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace);  // made for 1280 x 720
+  corner.setParent(&other, false);
+  engine.runFrame(kFrame);
+  expectAt(corner, {760, 300}, "on a canvas made for a narrower screen");
+}
+
 TEST_F(Anchors, ASlideBetweenMarksLandsOnTheMarkAtAnyShape) {
   canvas.setScaleMode(engine::CanvasScale::FitTurning);
   engine.screen() = {360, 640};
