@@ -1,6 +1,8 @@
 #include "game/audio/narration_caption.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -122,46 +124,142 @@ float overlap(const NarrationCaption::Box& a, const NarrationCaption::Box& b) {
 
 }  // namespace
 
-std::vector<std::pair<NarrationCaption::Box, float>> NarrationCaption::keepOut(const engine::Canvas& canvas) const {
+namespace {
+
+uint64_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint64_t bits(engine::Vec2 v) { return bits(v.x) << 32 | bits(v.y); }
+uint64_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+// How a canvas turns its points into pixels, besides its placement and the screen's size.
+uint64_t settingsOf(const engine::Canvas& canvas) {
+  return static_cast<uint64_t>(canvas.mode()) << 8 | static_cast<uint64_t>(canvas.scaleMode());
+}
+
+}  // namespace
+
+const std::vector<std::pair<NarrationCaption::Box, float>>& NarrationCaption::keepOut(const engine::Canvas& canvas) {
+  engine::Engine& e = engine();
+  bool changed = false;
+  // The objects that can count, active or not (activity is read below): listed again only when
+  // components come or go or another scene comes in.
+  if (consideredAdded_ != e.componentsAdded() || consideredDestroyed_ != e.componentsDestroyed() ||
+      consideredScene_ != e.activeScene()) {
+    std::vector<engine::SceneObject*> objects;
+    const auto add = [&](engine::Component& c) { objects.push_back(&c.object()); };
+    e.forEachComponent<CaptionSubject>(true, add);
+    e.forEachComponent<engine::Button>(true, add);
+    e.forEachComponent<engine::Text>(true, add);
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    considered_.clear();
+    considered_.reserve(objects.size());
+    for (engine::SceneObject* o : objects) considered_.emplace_back().object = engine::Ref<engine::SceneObject>(o);
+    consideredAdded_ = e.componentsAdded();
+    consideredDestroyed_ = e.componentsDestroyed();
+    consideredScene_ = e.activeScene();
+    orderFor_ = ~0ull;
+    changed = true;
+  }
+  // Every rectangle is measured on the bubble's canvas and screen: when they change, all of them.
   const engine::SceneObject* own = bubble.get();
-  // Only objects with a subject, a button or a label can count.
-  std::vector<engine::SceneObject*> kept;
-  std::vector<std::pair<engine::SceneObject*, std::pair<Box, float>>> boxes;
-  for (engine::SceneObject* object : engine().objectsWith<CaptionSubject, engine::Button, engine::Text>()) {
-    engine::SceneObject& o = *object;
-    if (!o.activeInHierarchy() || (own && (&o == own || o.isChildOf(*own)))) continue;
-    const auto keep = [&](Box box, float weight) {
-      box.min = box.min - engine::Vec2{kClearance, kClearance};
-      box.max = box.max + engine::Vec2{kClearance, kClearance};
-      kept.push_back(&o);
-      boxes.emplace_back(&o, std::pair{box, weight});
-    };
-    if (talksAbout(o)) {
-      // What the line names is kept clear as a button is.
-      if (auto box = boxOfObject(o)) keep(*box, kButtonWeight);
-      continue;
-    }
+  const engine::Screen& screen = e.screen();
+  const std::array<uint64_t, 7> measuredOn{
+      address(own), static_cast<uint64_t>(static_cast<uint32_t>(screen.width)) << 32 | static_cast<uint32_t>(screen.height),
+      address(&canvas), canvas.object().transformVersion(), settingsOf(canvas), bits(canvas.referenceResolution()), 1};
+  if (measuredOn != keepOutFor_) {
+    keepOutFor_ = measuredOn;
+    for (Considered& c : considered_) c.words.fill(~0ull);
+  }
+  const bool worldCanvas = canvas.mode() == engine::CanvasMode::WorldSpace;
+  std::optional<const engine::Camera*> camera;  // looked up once, when a rectangle goes through it
+  bool keptChanged = false;
+  for (Considered& c : considered_) {
+    const engine::SceneObject* object = c.object.get();
+    Words words{};  // all 0: it counts for nothing
     float weight = 0;
-    if (const auto* button = o.getComponent<engine::Button>(); button && button->acceptsPointer())
-      weight = kButtonWeight;
-    else if (const auto* label = o.getComponent<engine::Text>(); label && label->isActiveAndEnabled() &&
-                                                                  !label->text().empty())
-      weight = 1;  // names, prices, the badge's title: what a line may talk about
-    if (weight == 0) continue;
-    const auto* rect = o.getComponent<engine::RectTransform>();
-    if (!rect) continue;
-    if (auto box = boxOn(canvas, *rect)) keep(*box, weight);
+    bool talks = false;
+    const engine::RectTransform* rect = nullptr;
+    if (object && object->activeInHierarchy() && !(own && (object == own || object->isChildOf(*own)))) {
+      const engine::SceneObject& o = *object;
+      rect = o.getComponent<engine::RectTransform>();
+      // Its canvas stands while the objects keep their parents (and their components, or the list is new).
+      const engine::Canvas* on = nullptr;
+      if (rect) {
+        on = c.canvas.get();
+        if (c.canvasFor != e.hierarchyMoves() || (on && on->destroyPending())) {
+          engine::Canvas* found = engine::Canvas::of(o);
+          c.canvas = engine::Ref<engine::Canvas>(found);
+          c.canvasFor = e.hierarchyMoves();
+          on = found;
+        }
+      }
+      const engine::SpriteRenderer* sprite = nullptr;
+      if (talksAbout(o)) {
+        // What the line names is kept clear as a button is.
+        talks = true;
+        weight = kButtonWeight;
+        if (!rect) sprite = o.getComponent<engine::SpriteRenderer>();
+      } else if (!rect) {
+        // Counts for nothing without a rectangle.
+      } else if (const auto* button = o.getComponent<engine::Button>(); button && button->acceptsPointerOn(on)) {
+        weight = kButtonWeight;
+      } else if (const auto* label = o.getComponent<engine::Text>(); label && label->isActiveAndEnabled() &&
+                                                                     !label->text().empty()) {
+        weight = 1;  // names, prices, the badge's title: what a line may talk about
+      }
+      // What is on no shown canvas, or a sprite not drawn, covers nothing wherever it moves.
+      if (sprite && !camera) camera = engine::Camera::main(e);
+      if (weight > 0 && (rect ? on && on->shown() : sprite && sprite->shown() && *camera)) {
+        words[0] = address(&o);
+        words[1] = o.transformVersion();
+        words[2] = (talks ? 4u : 0u) | (weight == kButtonWeight ? 2u : 0u) | (rect ? 1u : 0u);
+        words[3] = rect ? bits(rect->size()) : bits(sprite->size());
+        words[4] = rect ? bits(rect->pivot()) : 0;
+        words[5] = address(on);
+        words[6] = on ? settingsOf(*on) : 0;
+        words[7] = on ? bits(on->referenceResolution()) : 0;
+        if (sprite || worldCanvas || on->mode() == engine::CanvasMode::WorldSpace) {
+          if (!camera) camera = engine::Camera::main(e);
+          words[8] = address(*camera);
+          words[9] = *camera ? (*camera)->object().transformVersion() : 0;
+          words[10] = *camera ? bits((*camera)->viewHalfHeight()) : 0;
+        }
+      }
+    }
+    if (words == c.words) continue;
+    c.words = words;
+    const bool wasKept = c.kept.has_value();
+    c.kept.reset();
+    if (words[0] != 0) {
+      if (auto box = talks ? boxOfObject(*object) : boxOn(canvas, *rect)) {
+        box->min = box->min - engine::Vec2{kClearance, kClearance};
+        box->max = box->max + engine::Vec2{kClearance, kClearance};
+        c.kept = std::pair{*box, weight};
+      }
+    }
+    keptChanged |= wasKept != c.kept.has_value();
+    changed = true;
   }
   // In the scene's order, so the costs add up the same whatever order the objects came in.
-  engine().sortInHierarchyOrder(kept);
-  std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::pair<Box, float>> out;
-  out.reserve(kept.size());
-  for (engine::SceneObject* o : kept)
-    out.push_back(std::lower_bound(boxes.begin(), boxes.end(), o, [](const auto& e, const engine::SceneObject* x) {
-                    return e.first < x;
-                  })->second);
-  return out;
+  if (keptChanged || orderFor_ != e.hierarchyMoves()) {
+    std::vector<engine::SceneObject*> kept;
+    for (const Considered& c : considered_)
+      if (c.kept) kept.push_back(c.object.get());
+    e.sortInHierarchyOrder(kept);
+    order_.clear();
+    for (const engine::SceneObject* o : kept)
+      order_.push_back(static_cast<size_t>(
+          std::lower_bound(considered_.begin(), considered_.end(), o,
+                           [](const Considered& c, const engine::SceneObject* x) { return c.object.get() < x; }) -
+          considered_.begin()));
+    orderFor_ = e.hierarchyMoves();
+    changed = true;
+  }
+  if (changed) {
+    keepOut_.clear();
+    for (size_t i : order_) keepOut_.push_back(*considered_[i].kept);
+    ++keepOutGeneration_;
+  }
+  return keepOut_;
 }
 
 void NarrationCaption::place(const engine::SceneObject* guide) {
@@ -178,7 +276,17 @@ void NarrationCaption::place(const engine::SceneObject* guide) {
     const engine::Vec3 pixel = camera->worldToScreenPoint(guide->position());
     if (auto onCanvas = canvas->screenToWorld(pixel.xy())) guideAt = canvas->worldToCanvas(*onCanvas);
   }
-  const auto avoid = keepOut(*canvas);
+  const auto& avoid = keepOut(*canvas);
+  // The same rectangles, screen, guide and last place choose the same place again.
+  placeWordsNow_.assign({keepOutGeneration_, bits(halfW) << 32 | bits(halfH), guideAt ? 1u : 0u,
+                         guideAt ? bits(*guideAt) : 0, placed_ ? 1u : 0u, placed_ ? bits(placed_->at) : 0,
+                         placed_ ? bits(placed_->scale) : 0, bits(bubbleWidth) << 32 | bits(bubbleHeight)});
+  if (placeWordsNow_ == placeWords_) {
+    placed_ = chosen_;
+    b->setLocalScale({chosen_.scale, chosen_.scale, 1});
+    b->setPosition(canvas->canvasToWorld(chosen_.at));
+    return;
+  }
 
   struct Choice {
     engine::Vec2 at;
@@ -231,6 +339,8 @@ void NarrationCaption::place(const engine::SceneObject* guide) {
     if (const Choice smaller = choose(scale); smaller.cost < best.cost) best = smaller;
   }
   placed_ = Placed{best.at, best.scale};
+  chosen_ = *placed_;
+  placeWords_.swap(placeWordsNow_);
   b->setLocalScale({best.scale, best.scale, 1});
   b->setPosition(canvas->canvasToWorld(best.at));
 }

@@ -3,6 +3,8 @@
 // the guide while the guide speaks it, else at an edge of the screen; always where it covers no
 // button and as few labels (what a line talks about) as it can, at any size of window.
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,7 +56,9 @@ class NarrationCaption : public engine::ComponentOf<NarrationCaption> {
  private:
   void hide();
   void place(const engine::SceneObject* guide);
-  std::vector<std::pair<Box, float>> keepOut(const engine::Canvas& canvas) const;  // with their weights
+  /// What the bubble keeps clear, with weights, in the scene's order: each object's rectangle is
+  /// worked out again only when what it is made of changed.
+  const std::vector<std::pair<Box, float>>& keepOut(const engine::Canvas& canvas);
 
   std::shared_ptr<engine::AudioClip> clip_;  // the clip the bubble follows
   float lastTime_ = 0;                       // its play position last frame (a restart goes back)
@@ -65,4 +69,26 @@ class NarrationCaption : public engine::ComponentOf<NarrationCaption> {
     float scale;
   };
   std::optional<Placed> placed_;  // where the bubble stands while shown, and how large
+
+  // The bubble stands still over a scene that rarely changes: what it keeps clear and where it
+  // stands are worked out again only when what they are made of changed, read from version
+  // counters and the setters' values as words (floats by their bits).
+  using Words = std::array<uint64_t, 11>;
+  struct Considered {  // an object with a subject, a button or a label
+    engine::Ref<engine::SceneObject> object;
+    engine::Ref<engine::Canvas> canvas;  // its canvas, found at the engine's hierarchy moves `canvasFor`
+    uint64_t canvasFor = ~0ull;
+    Words words{};  // what `kept` was worked out from; all 0 while it counts for nothing
+    std::optional<std::pair<Box, float>> kept;
+  };
+  std::vector<Considered> considered_;  // in order of their objects' addresses
+  uint64_t consideredAdded_ = ~0ull, consideredDestroyed_ = ~0ull;  // the engine's component counts then
+  const void* consideredScene_ = nullptr;                           // and its active scene
+  std::array<uint64_t, 7> keepOutFor_{};  // the screen, bubble and canvas the rectangles were worked out on
+  uint64_t orderFor_ = ~0ull;             // the engine's hierarchy moves when `order_` was sorted
+  std::vector<size_t> order_;             // the kept ones, in the scene's order
+  std::vector<std::pair<Box, float>> keepOut_;
+  uint64_t keepOutGeneration_ = 0;  // moves each time keepOut_ changes
+  std::vector<uint64_t> placeWords_, placeWordsNow_;
+  Placed chosen_{};  // what place() chose from placeWords_
 };

@@ -124,5 +124,80 @@ TEST_F(CaptionTest, ThePreferenceSwitchesCaptionsOff) {
   EXPECT_TRUE(caption->showing()) << "back on for the line still playing";
 }
 
+// Whatever makes a button or a label count while a line shows, the bubble steps off it at once:
+// nothing it avoids is taken from an earlier frame once it has changed.
+struct ObstacleChange {
+  const char* name;
+  engine::Vec2 startsAt;  // canvas units from where the line stands on a clear screen
+  void (*before)(SceneObject& panel, SceneObject& obstacle);  // how it stands when the line starts
+  void (*change)(SceneObject& panel, SceneObject& obstacle, engine::Vec3 there);  // while the line shows
+};
+
+class CaptionObstacleTest : public CaptionTest, public ::testing::WithParamInterface<ObstacleChange> {};
+
+TEST_P(CaptionObstacleTest, TheBubbleStepsOffWhatChangesUnderIt) {
+  startFlight();
+  flightSound().PlaySound(12);
+  frames(1);
+  const engine::Vec2 at = bubbleOnCanvas();  // where the line stands on a clear screen
+  flightSound().StopSound();
+  frames(1);
+
+  // A button with a label on a canvas of its own, over the caption's.
+  SceneObject& panel = engine.createObject("Panel");
+  panel.addComponent<engine::Canvas>(engine::CanvasMode::ScreenSpace);
+  SceneObject& obstacle = engine.createObject("Obstacle", &panel);
+  obstacle.addComponent<engine::RectTransform>(engine::Vec2{300, 120});
+  obstacle.addComponent<engine::Button>();
+  obstacle.addComponent<engine::Text>("");
+  obstacle.setPosition(canvas->canvasToWorld(at + GetParam().startsAt));
+  GetParam().before(panel, obstacle);
+  flightSound().PlaySound(12);
+  frames(1);
+  ASSERT_TRUE(caption->showing());
+  ASSERT_NEAR(bubbleOnCanvas().x, at.x, 1e-2f) << "nothing that counts stands in its way yet";
+  ASSERT_NEAR(bubbleOnCanvas().y, at.y, 1e-2f);
+
+  GetParam().change(panel, obstacle, canvas->canvasToWorld(at));
+  frames(1);
+  const auto bubbleBox = caption->bubbleBox();
+  const auto obstacleBox = caption->boxOf(*obstacle.getComponent<engine::RectTransform>());
+  ASSERT_TRUE(bubbleBox && obstacleBox);
+  EXPECT_TRUE(bubbleBox->max.x <= obstacleBox->min.x || bubbleBox->min.x >= obstacleBox->max.x ||
+              bubbleBox->max.y <= obstacleBox->min.y || bubbleBox->min.y >= obstacleBox->max.y)
+      << "the bubble still covers the obstacle";
+}
+
+void asItIs(SceneObject&, SceneObject&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CaptionObstacleTest,
+    ::testing::Values(
+        ObstacleChange{"MovedUnderIt", {400, 450}, asItIs,
+                       [](SceneObject&, SceneObject& o, engine::Vec3 there) { o.setPosition(there); }},
+        ObstacleChange{"ShownThere", {}, [](SceneObject&, SceneObject& o) { o.setActive(false); },
+                       [](SceneObject&, SceneObject& o, engine::Vec3) { o.setActive(true); }},
+        ObstacleChange{"MadeInteractable", {},
+                       [](SceneObject&, SceneObject& o) { o.getComponent<engine::Button>()->setInteractable(false); },
+                       [](SceneObject&, SceneObject& o, engine::Vec3) {
+                         o.getComponent<engine::Button>()->setInteractable(true);
+                       }},
+        ObstacleChange{"GivenAText", {},
+                       [](SceneObject&, SceneObject& o) { o.getComponent<engine::Button>()->setEnabled(false); },
+                       [](SceneObject&, SceneObject& o, engine::Vec3) {
+                         o.getComponent<engine::Text>()->setText("Mars");
+                       }},
+        ObstacleChange{"ItsCanvasShown", {},
+                       [](SceneObject& p, SceneObject&) { p.getComponent<engine::Canvas>()->setEnabled(false); },
+                       [](SceneObject& p, SceneObject&, engine::Vec3) {
+                         p.getComponent<engine::Canvas>()->setEnabled(true);
+                       }},
+        ObstacleChange{"GrownOverIt", {0, 250},
+                       [](SceneObject&, SceneObject& o) { o.getComponent<engine::RectTransform>()->setSize({300, 0}); },
+                       [](SceneObject&, SceneObject& o, engine::Vec3) {
+                         o.getComponent<engine::RectTransform>()->setSize({300, 500});
+                       }}),
+    [](const ::testing::TestParamInfo<ObstacleChange>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace audio_test
