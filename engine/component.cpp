@@ -5,7 +5,10 @@
 namespace engine {
 
 Component::~Component() {
-  if (owner_) ++owner_->engine().componentsDestroyed_;
+  if (owner_) {
+    ++owner_->engine().componentsDestroyed_;
+    owner_->engine().hierarchyChanged();
+  }
 }
 
 Engine& Component::engine() const { return owner_->engine(); }

@@ -47,6 +47,7 @@ Engine::~Engine() {
   invocations_.clear();
   invocationTimes_.clear();
   active_.reset();
+  hierarchyChanged();
   persistent_->roots_.clear();
   prefs().flush();
   if (gCurrent == this) gCurrent = nullptr;
@@ -88,6 +89,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     obj.scene_ = active_.get();
     active_->roots_.push_back(std::move(owned));
   }
+  hierarchyChanged();
   obj.refreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   return obj;
 }
@@ -140,6 +142,7 @@ SceneObject& Engine::instantiate(const Prefab& prefab, SceneObject* parent) {
 
 void Engine::destroy(SceneObject& object) {
   if (object.destroyPending_) return;
+  hierarchyChanged();
   object.forEachInHierarchy([](SceneObject& o) {
     o.destroyPending_ = true;
     if (o.watched_) o.notifyWatchers();
@@ -151,6 +154,7 @@ void Engine::destroy(Component& component) {
   if (component.destroyPending_) return;
   component.destroyPending_ = true;
   ++destroysAsked_;
+  hierarchyChanged();
   if (component.watchesObject_) component.onObjectChanged();
   destroyQueue_.emplace_back(&component);
 }
@@ -163,6 +167,7 @@ void Engine::dontDestroyOnLoad(SceneObject& object) {
   persistent_->roots_.push_back(std::move(self));
   ++hierarchyMoves_;  // the objects kept across loads come after the scene's
   object.forEachInHierarchy([this](SceneObject& o) { o.scene_ = persistent_.get(); });
+  hierarchyChanged();
 }
 
 void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
@@ -172,13 +177,17 @@ void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
   }
 }
 
-void Engine::indexName(SceneObject& o) { byName_[o.name()].push_back(&o); }
+void Engine::indexName(SceneObject& o) {
+  byName_[o.name()].objects.push_back(&o);
+  hierarchyChanged();
+}
 
 void Engine::unindexName(SceneObject& o) {
+  hierarchyChanged();
   auto it = byName_.find(o.name());
   if (it == byName_.end()) return;
-  std::erase(it->second, &o);
-  if (it->second.empty()) byName_.erase(it);
+  std::erase(it->second.objects, &o);
+  if (it->second.objects.empty()) byName_.erase(it);
 }
 
 namespace {
@@ -215,12 +224,16 @@ bool Engine::comesBefore(const SceneObject& a, const SceneObject& b) const {
 SceneObject* Engine::find(std::string_view name) const {
   auto it = byName_.find(name);
   if (it == byName_.end()) return nullptr;
+  Named& named = it->second;
+  if (named.version == hierarchyVersion_) return named.found;  // nothing changed since it was asked
   SceneObject* found = nullptr;
-  for (SceneObject* o : it->second) {
+  for (SceneObject* o : named.objects) {
     const bool loaded = o->scene_ && (o->scene_ == active_.get() || o->scene_ == persistent_.get());
     if (!loaded || !o->activeInHierarchy() || o->destroyPending_) continue;
     if (!found || comesBefore(*o, *found)) found = o;
   }
+  named.version = hierarchyVersion_;
+  named.found = found;
   return found;
 }
 
@@ -242,9 +255,13 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 // ---- component life cycle ----
 
-const std::vector<uint32_t>& Engine::classesOf(uint32_t wanted) const {
+Engine::ClassesOf& Engine::classEntry(uint32_t wanted) const {
   if (wanted >= classesOf_.size()) classesOf_.resize(wanted + 1);
-  ClassesOf& entry = classesOf_[wanted];
+  return classesOf_[wanted];
+}
+
+const std::vector<uint32_t>& Engine::classesOf(uint32_t wanted) const {
+  ClassesOf& entry = classEntry(wanted);
   if (entry.seen != classesSeen_) {
     entry.classes.clear();
     for (uint32_t cls = 1; cls < byClass_.size(); ++cls)
@@ -263,6 +280,7 @@ void Engine::registerComponent(Component& c) {
   if (c.typeId_ >= byClass_.size()) byClass_.resize(c.typeId_ + 1);
   auto& ofClass = byClass_[c.typeId_];
   if (ofClass.empty()) ++classesSeen_;
+  hierarchyChanged();
   ofClass.emplace_back(&c);
   const unsigned hooks = c.repeatingHooks();
   if (hooks & kFrameHook) frameHooks_.emplace_back(&c);
@@ -670,11 +688,13 @@ void Engine::switchToScene(size_t index) {
   if (active_) {
     tearDown(*active_);
     active_.reset();
+    hierarchyChanged();
     // What the old scene announced, even while going, is not handed to the next one.
     if (EventQueue* events = findService<EventQueue>()) events->clear();
   }
   const SceneEntry& entry = sceneEntries_[index];
   active_ = std::make_unique<Scene>(entry.name, static_cast<int>(index));
+  hierarchyChanged();
   ++buildDepth_;
   if (entry.builder) entry.builder(*this);
   --buildDepth_;

@@ -260,10 +260,13 @@ class Engine {
   };
 
   void registerComponent(Component& c);
+  void hierarchyChanged() { ++hierarchyVersion_; }
   void indexName(SceneObject& o);
   void unindexName(SceneObject& o);
   /// The ids of the classes whose components may be `wanted`s (those known not to be are left out).
   const std::vector<uint32_t>& classesOf(uint32_t wanted) const;
+  struct ClassesOf;
+  ClassesOf& classEntry(uint32_t wanted) const;
   /// Whether `c` counts for findComponent: live, on an active object, not being destroyed.
   static bool findable(const Component& c) { return c.object().activeInHierarchy() && !c.destroyPending_; }
   /// The object's place in forEachObject's order: its scene first, then sibling indices from the top.
@@ -314,7 +317,13 @@ class Engine {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> byName_;
+  struct Named {
+    std::vector<SceneObject*> objects;
+    // find's last answer, good while the hierarchy stays at `version`.
+    uint64_t version = 0;
+    SceneObject* found = nullptr;
+  };
+  mutable std::unordered_map<std::string, Named, NameHash, std::equal_to<>> byName_;
 
   std::vector<SceneEntry> sceneEntries_;
   std::unique_ptr<Scene> active_;
@@ -328,10 +337,16 @@ class Engine {
   // The same by class id (detail::typeIdOf), so findComponent looks only where its type can be.
   std::vector<std::vector<Ref<Component>>> byClass_;
   uint64_t classesSeen_ = 0;  // moves whenever a class gets its first component
+  // Moves whenever what find and findComponent answer may change: an object made, renamed, moved in
+  // the hierarchy, switched on or off, or destroyed; a component added or destroyed; a scene change.
+  uint64_t hierarchyVersion_ = 1;
   uint64_t nextAddition_ = 1;
   struct ClassesOf {
     uint64_t seen = ~0ull;
     std::vector<uint32_t> classes;
+    // findComponent's last answer, good while the hierarchy stays at `version`.
+    uint64_t version = 0;
+    Component* found = nullptr;
   };
   mutable std::vector<ClassesOf> classesOf_;  // by wanted class id
   // The components that override onFrame / onPhysicsStep, in the same order.
@@ -380,8 +395,11 @@ S* Engine::findService() const {
 
 template <class T>
 T* Engine::findComponent() const {
+  const uint32_t wanted = detail::typeId<T>();
+  if (const ClassesOf& kept = classEntry(wanted); kept.version == hierarchyVersion_)
+    return kept.found ? componentAs<T>(*kept.found) : nullptr;
   Component* first = nullptr;
-  for (uint32_t cls : classesOf(detail::typeId<T>())) {
+  for (uint32_t cls : classesOf(wanted)) {
     // A class's list is in order of addition: its first findable one is its candidate.
     for (const Ref<Component>& r : byClass_[cls]) {
       Component* c = r.get();
@@ -391,6 +409,9 @@ T* Engine::findComponent() const {
       break;
     }
   }
+  ClassesOf& kept = classesOf_[wanted];
+  kept.version = hierarchyVersion_;
+  kept.found = first;
   return first ? componentAs<T>(*first) : nullptr;
 }
 

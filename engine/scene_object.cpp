@@ -66,9 +66,11 @@ void SceneObject::setSiblingIndex(int index) {
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, std::move(self));
   ++engine_->hierarchyMoves_;
+  engine_->hierarchyChanged();
 }
 
 std::unique_ptr<SceneObject> SceneObject::detachFromSiblings() {
+  engine_->hierarchyChanged();
   auto& sib = siblings();
   auto it = std::find_if(sib.begin(), sib.end(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<SceneObject> self = std::move(*it);
@@ -96,6 +98,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
   (newParent ? newParent->children_ : target->roots_).push_back(std::move(self));
   forEachInHierarchy([target](SceneObject& o) { o.scene_ = target; });
   ++engine_->hierarchyMoves_;
+  engine_->hierarchyChanged();
   placementChanged();  // a new chain of parents above
   if (keepWorldPlacement) {
     setPosition(worldPos);
@@ -118,6 +121,7 @@ void SceneObject::refreshActiveInHierarchy(bool parentActive) {
   const bool now = parentActive && activeSelf_ && scene_ != nullptr;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  engine_->hierarchyChanged();
   // Index loops: hooks may add components or children while we walk.
   for (size_t i = 0; i < components_.size(); ++i) engine_->refreshComponent(*components_[i]);
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActiveInHierarchy(activeInHierarchy_);

@@ -91,7 +91,7 @@ Autopilot::Mission& Autopilot::current() {
   return missions_[i];
 }
 
-bool Autopilot::readyFor(const std::string& what) {
+bool Autopilot::readyFor(std::string_view what) {
   // A child notices a new button only after a moment; a clumsy one after a longer one.
   if (waitingFor_ != what) {
     waitingFor_ = what;
@@ -100,7 +100,7 @@ bool Autopilot::readyFor(const std::string& what) {
   return t_ - seenAt_ >= 0.35 + (1.0 - skill_) * 1.2;
 }
 
-bool Autopilot::tap(const std::string& name) {
+bool Autopilot::tap(std::string_view name) {
   engine::SceneObject* object = game_.find(name);
   if (!object || !object->activeInHierarchy()) return false;
   const auto place = screenCentre(*object);

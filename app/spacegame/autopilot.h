@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -58,9 +59,9 @@ class Autopilot {
 
   void workshop();
   void flight();
-  bool tap(const std::string& name);
+  bool tap(std::string_view name);
   void hold(const char* button);
-  bool readyFor(const std::string& what);
+  bool readyFor(std::string_view what);
   void noteProgress();
   Mission& current();
 

@@ -12,10 +12,14 @@ namespace voice_turns {
 engine::Speech speechOf(const engine::AudioClip* clip) { return clip ? clip->speech : engine::Speech::None; }
 
 const engine::AudioClip* someoneElseSpeaking(const engine::Engine& engine, const engine::AudioSource* asking) {
+  // Each player looked up once: this runs every frame.
+  const SoundManager* sound = audio_players::sound(engine);
+  const OtherSounds* other = audio_players::other(engine);
+  const SoundManager* flight = FlightContext::current().soundManager.get();
   const engine::AudioSource* players[] = {
-      audio_players::sound(engine) ? audio_players::sound(engine)->audioSource() : nullptr,
-      audio_players::other(engine) ? audio_players::other(engine)->getComponent<engine::AudioSource>() : nullptr,
-      FlightContext::current().soundManager ? FlightContext::current().soundManager->audioSource() : nullptr,
+      sound ? sound->audioSource() : nullptr,
+      other ? other->getComponent<engine::AudioSource>() : nullptr,
+      flight ? flight->audioSource() : nullptr,
   };
   for (const engine::AudioSource* source : players) {
     if (!source || source == asking || !source->isPlaying()) continue;

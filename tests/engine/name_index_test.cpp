@@ -132,7 +132,11 @@ TEST_F(NameIndexTest, AnswersLikeTheWalkThroughRandomChanges) {
   std::vector<SceneObject*> objects;
   for (int step = 0; step < 600; ++step) {
     changeAtRandom(engine, rng, objects, names);
-    for (const std::string& name : names) ASSERT_EQ(engine.find(name), walkFind(engine, name)) << name << " at " << step;
+    // Asked twice: the second answer is the one kept from the first while nothing changed.
+    for (int twice = 0; twice < 2; ++twice)
+      for (const std::string& name : names) ASSERT_EQ(engine.find(name), walkFind(engine, name)) << name << " at " << step;
+    const std::vector<Marked*> marked = engine.findComponents<Marked>();
+    ASSERT_EQ(engine.findComponent<Marked>(), marked.empty() ? nullptr : marked.front()) << "at " << step;
   }
 }
 
