@@ -121,6 +121,7 @@ class Component : public Object {
   bool destroyPending_ = false;  // destruction waits for the end of the frame
   bool destroyedHookRun_ = false;
   bool watchesObject_ = false;  // asked for onObjectChanged
+  bool invoked_ = false;        // ever had an invocation: the others have none to cancel
   uint32_t typeId_ = 0;   // the id of the component's own class, once attached
   uint64_t addedAs_ = 0;  // its place in the engine's order of addition
   template <class T>

@@ -191,18 +191,20 @@ void Engine::unindexName(SceneObject& o) {
 }
 
 namespace {
-// Sibling indices from the root down: the object's place in its scene's order.
-std::vector<int> placeInScene(const SceneObject& o) {
-  std::vector<int> place;
-  for (const SceneObject* at = &o; at; at = at->parent()) place.push_back(at->siblingIndex());
-  std::reverse(place.begin(), place.end());
+// Sibling indices from the root down, after `lead` leading entries left for the caller: the
+// object's place in its scene's order, in one allocation.
+std::vector<int> placeInScene(const SceneObject& o, size_t lead = 0) {
+  size_t depth = 0;
+  for (const SceneObject* at = &o; at; at = at->parent()) ++depth;
+  std::vector<int> place(lead + depth);
+  for (const SceneObject* at = &o; at; at = at->parent()) place[lead + --depth] = at->siblingIndex();
   return place;
 }
 }  // namespace
 
 std::vector<int> Engine::hierarchyPlace(const SceneObject& o) const {
-  std::vector<int> place = placeInScene(o);
-  place.insert(place.begin(), o.scene_ == active_.get() ? 0 : 1);
+  std::vector<int> place = placeInScene(o, 1);
+  place[0] = o.scene_ == active_.get() ? 0 : 1;
   return place;
 }
 
@@ -454,6 +456,7 @@ void Engine::addInvocation(Component& owner, const std::string& name, float dela
                                     std::make_unique<const std::function<void()>>(std::move(fn)),
                                     interval < 0 ? -1.0f : interval});
   invocationTimes_.push_back(time_.time() + std::max(0.0f, delay));
+  owner.invoked_ = true;
   if (owner.destroyPending_ || owner.destroyedHookRun_) ++destroysAsked_;  // dropped at the next pass
 }
 
@@ -464,6 +467,7 @@ void Engine::cancelInvocation(size_t i) {
 }
 
 void Engine::cancelInvocations(const Component& owner, const std::string* name) {
+  if (!owner.invoked_) return;
   for (size_t i = 0; i < invocations_.size(); ++i)
     if (const Invocation& inv = invocations_[i]; !inv.cancelled && inv.owner.get() == &owner && (!name || inv.name == *name))
       cancelInvocation(i);
@@ -523,38 +527,38 @@ void Engine::runInvocations() {
 
 // ---- destruction ----
 
-void Engine::tearDownComponents(const std::vector<SceneObject*>& objects) {
-  // Each object's components are disabled, then destroyed, before the next object's.
-  for (SceneObject* o : objects) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (c.effective_) {
-        c.effective_ = false;
-        c.onDisabled();
-      }
+void Engine::tearDownComponents(SceneObject& o) {
+  // The object's components are all disabled, then all destroyed.
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (c.effective_) {
+      c.effective_ = false;
+      c.onDisabled();
     }
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      stopRoutines(c);
-      cancelInvocations(c, nullptr);
-      if (c.created_ && !c.destroyedHookRun_) {
-        c.destroyedHookRun_ = true;
-        c.onDestroyed();
-      }
-      c.destroyedHookRun_ = true;
-    }
-    o->tornDown_ = true;
   }
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    stopRoutines(c);
+    cancelInvocations(c, nullptr);
+    if (c.created_ && !c.destroyedHookRun_) {
+      c.destroyedHookRun_ = true;
+      c.onDestroyed();
+    }
+    c.destroyedHookRun_ = true;
+  }
+  o.tornDown_ = true;
 }
 
 namespace {
 // Walks a hierarchy that hooks may change while we walk it: each object is visited once,
 // and objects moved out of `root` meanwhile are left alone.
-void tearDownWalk(SceneObject& root, const std::function<void(SceneObject&)>& visit) {
+template <class Visit>
+void tearDownWalk(SceneObject& root, Visit& visit) {
   const Ref<SceneObject> self(&root);
   visit(root);
   if (!self) return;
   std::vector<Ref<SceneObject>> kids;
+  kids.reserve(static_cast<size_t>(root.childCount()));
   for (int i = 0; i < root.childCount(); ++i) kids.emplace_back(root.child(i));
   for (auto& k : kids)
     if (SceneObject* ch = k.get(); ch && ch->parent() == &root) tearDownWalk(*ch, visit);
@@ -569,9 +573,10 @@ void Engine::processDestroyQueue() {
       Object* target = r.get();
       if (!target) continue;
       if (auto* obj = dynamic_cast<SceneObject*>(target)) {
-        tearDownWalk(*obj, [this](SceneObject& o) {
-          if (!o.tornDown_) tearDownComponents({&o});
-        });
+        auto visit = [this](SceneObject& o) {
+          if (!o.tornDown_) tearDownComponents(o);
+        };
+        tearDownWalk(*obj, visit);
         if (SceneObject* still = Ref<SceneObject>(obj).get()) still->detachFromSiblings().reset();
       } else if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->effective_) {
@@ -604,12 +609,13 @@ void Engine::tearDown(Scene& scene) {
     for (auto& r : roots) {
       SceneObject* o = r.get();
       if (!o || o->scene_ != &scene) continue;
-      tearDownWalk(*o, [&](SceneObject& x) {
+      auto visit = [&](SceneObject& x) {
         if (!x.tornDown_) {
           visitedAny = true;
-          tearDownComponents({&x});
+          tearDownComponents(x);
         }
-      });
+      };
+      tearDownWalk(*o, visit);
     }
     if (!visitedAny) break;
   }

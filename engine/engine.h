@@ -289,7 +289,7 @@ class Engine {
   void endOfFrame();
   void processDestroyQueue();
   void tearDown(Scene& scene);
-  void tearDownComponents(const std::vector<SceneObject*>& objects);
+  void tearDownComponents(SceneObject& o);
   void switchToScene(size_t index);
   void checkWiring(Scene& scene) const;
   /// Build index of a registered scene; none (with a log line) for an unknown name.

@@ -55,8 +55,13 @@ SceneObject::Children& SceneObject::siblings() const {
 
 int SceneObject::siblingIndex() const {
   const auto& sib = siblings();
+  // Most lookups come while nothing moved since the last one: try where it was found then.
+  if (siblingHint_ < sib.size() && sib[siblingHint_].get() == this) return static_cast<int>(siblingHint_);
   for (size_t i = 0; i < sib.size(); ++i)
-    if (sib[i].get() == this) return static_cast<int>(i);
+    if (sib[i].get() == this) {
+      siblingHint_ = i;
+      return static_cast<int>(i);
+    }
   return -1;
 }
 

@@ -193,6 +193,7 @@ class SceneObject final : public Object {
   bool persistent_ = false;  // kept across scene loads
   bool tornDown_ = false;    // its components got their final hooks
   bool watched_ = false;     // a component asked for onObjectChanged
+  mutable size_t siblingHint_ = 0;  // where siblingIndex last found it
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
