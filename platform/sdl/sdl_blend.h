@@ -1,11 +1,11 @@
 #pragma once
 // SDL's software blend of a pixel of straight alpha over another (SDL_BLENDMODE_BLEND, no tint),
-// to the bit, one pixel at a time and, on x86-64, four (SSE2) or eight (AVX2, only where the
+// to the bit, one pixel at a time and, on x86, four (SSE2) or eight (AVX2, only where the
 // processor has it) at a time: for code that blends into the renderer's surface by hand.
 
 #include <cstdint>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
@@ -23,7 +23,7 @@ inline uint32_t sdlBlend(uint32_t under, uint32_t p) {
   return alpha << 24 | g << 8 | rb;
 }
 
-#if defined(__x86_64__)
+#if defined(__SSE2__)
 // sdlBlend() four pixels at a time: two channels in the halves of each lane, each sum under 2^16.
 inline __m128i sdlBlend4(__m128i under, __m128i p) {
   const __m128i m = _mm_set1_epi32(0x00ff00ff);
@@ -42,7 +42,9 @@ inline __m128i sdlBlend4(__m128i under, __m128i p) {
   const __m128i kept = _mm_or_si128(_mm_and_si128(clear, under), _mm_andnot_si128(clear, mixed));
   return _mm_or_si128(_mm_and_si128(solid, p), _mm_andnot_si128(solid, kept));
 }
+#endif
 
+#if defined(__x86_64__) || defined(__i386__)
 // sdlBlend4() eight pixels at a time.
 [[gnu::target("avx2")]] inline __m256i sdlBlend8(__m256i under, __m256i p) {
   const __m256i m = _mm256_set1_epi32(0x00ff00ff);

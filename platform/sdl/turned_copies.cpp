@@ -1,5 +1,7 @@
 #include "platform/sdl/turned_copies.h"
 
+#include "platform/sdl/sdl_blend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -50,19 +52,6 @@ struct Walk {
   bool white;
 };
 
-// SDL's blend of a pixel of straight alpha over another, to the bit: each channel of each takes
-// its share, rounded down, and the share of what is under is 255 - alpha.
-inline uint32_t over(uint32_t under, uint32_t p) {
-  const uint32_t a = p >> 24;
-  if (a == 0) return under;
-  if (a == 255) return p;
-  const uint32_t na = 255 - a;
-  const uint32_t rb = ((((p & 0x00ff00ffu) * a) >> 8) & 0x00ff00ffu) + ((((under & 0x00ff00ffu) * na) >> 8) & 0x00ff00ffu);
-  const uint32_t g = (((p >> 8 & 255u) * a) >> 8) + (((under >> 8 & 255u) * na) >> 8);
-  const uint32_t alpha = ((a * 255u) >> 8) + (((under >> 24) * na) >> 8);
-  return alpha << 24 | g << 8 | rb;
-}
-
 // The four texels around a point of the art and where between them it falls (0..255 each way).
 struct Texels {
   uint32_t p00, p01, p10, p11, fx, fy;
@@ -100,7 +89,7 @@ void resampleRow(uint32_t* __restrict out, int n, int32_t u, int32_t v, const Wa
     const uint32_t rb = mix2(mix2(t.p00 & 0x00ff00ffu, t.p01 & 0x00ff00ffu, t.fx),
                              mix2(t.p10 & 0x00ff00ffu, t.p11 & 0x00ff00ffu, t.fx), t.fy);
     const uint32_t p = walk.white ? (ag << 8 | rb) : (tint2(ag, walk.tA, walk.tG) << 8 | tint2(rb, walk.tR, walk.tB));
-    if constexpr (kBlend) out[c] = over(out[c], p);
+    if constexpr (kBlend) out[c] = sdlBlend(out[c], p);
     else out[c] = p;
   });
 }
@@ -174,23 +163,6 @@ namespace wide {
 // Both halves of each lane set to the lane's low byte.
 __attribute__((target("avx2"))) inline __m256i twice(__m256i v) { return _mm256_or_si256(v, _mm256_slli_epi32(v, 16)); }
 
-__attribute__((target("avx2"))) inline __m256i over(__m256i under, __m256i p) {
-  const __m256i m = _mm256_set1_epi32(0x00ff00ff);
-  const __m256i a = _mm256_srli_epi32(p, 24), na = _mm256_sub_epi32(_mm256_set1_epi32(255), a);
-  const __m256i a2 = twice(a), na2 = twice(na);
-  const __m256i rb = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, m), a2), 8),
-                                      _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(under, m), na2), 8));
-  // Green takes the pixel's alpha, alpha itself a full share.
-  const __m256i ga = _mm256_or_si256(a, _mm256_set1_epi32(255 << 16));
-  const __m256i ag =
-      _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(p, 8), m), ga), 8),
-                       _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(under, 8), m), na2), 8));
-  const __m256i mixed = _mm256_or_si256(_mm256_slli_epi32(ag, 8), rb);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i kept = _mm256_blendv_epi8(mixed, under, _mm256_cmpeq_epi32(a, zero));
-  return _mm256_blendv_epi8(kept, p, _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255)));
-}
-
 // The first n / 8 * 8 pixels of a row blended over another; returns how many it did.
 __attribute__((target("avx2"))) int blendRow(uint32_t* to, const uint32_t* from, int n) {
   int x = 0;
@@ -198,7 +170,7 @@ __attribute__((target("avx2"))) int blendRow(uint32_t* to, const uint32_t* from,
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
     if (_mm256_testz_si256(p, _mm256_set1_epi32(static_cast<int32_t>(0xff000000u)))) continue;
     auto* at = reinterpret_cast<__m256i*>(to + x);
-    _mm256_storeu_si256(at, over(_mm256_loadu_si256(at), p));
+    _mm256_storeu_si256(at, sdlBlend8(_mm256_loadu_si256(at), p));
   }
   return x;
 }
@@ -265,7 +237,7 @@ __attribute__((target("avx2"))) int resampleEight(uint32_t* __restrict out, int 
     const __m256i p = _mm256_or_si256(_mm256_slli_epi32(ag, 8), rb);
     auto* at = reinterpret_cast<__m256i*>(out + c);
     // A clear lane filters to alpha 0, which the blend leaves as it was.
-    if constexpr (kBlend) _mm256_storeu_si256(at, over(_mm256_loadu_si256(at), p));
+    if constexpr (kBlend) _mm256_storeu_si256(at, sdlBlend8(_mm256_loadu_si256(at), p));
     else _mm256_storeu_si256(at, _mm256_andnot_si256(clear, p));
   }
   return c;
@@ -301,7 +273,7 @@ void blendAny(uint32_t* __restrict to, const uint32_t* __restrict from, int n) {
 #if defined(__x86_64__) || defined(__i386__)
   if (wide::kAvailable && wide::allowed) x = wide::blendRow(to, from, n);
 #endif
-  for (; x < n; ++x) to[x] = over(to[x], from[x]);
+  for (; x < n; ++x) to[x] = sdlBlend(to[x], from[x]);
 }
 
 // A surface whose pixels are 32-bit (A)RGB, as the blend above reads and writes them.
