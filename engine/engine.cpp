@@ -457,7 +457,7 @@ void Engine::addInvocation(Component& owner, const std::string& name, float dela
                                     interval < 0 ? -1.0f : interval});
   invocationTimes_.push_back(time_.time() + std::max(0.0f, delay));
   owner.invoked_ = true;
-  if (owner.destroyPending_ || owner.destroyedHookRun_) ++destroysAsked_;  // dropped at the next pass
+  if (invocationsOver(&owner)) ++destroysAsked_;  // dropped at the next pass
 }
 
 void Engine::cancelInvocation(size_t i) {
@@ -474,7 +474,7 @@ void Engine::cancelInvocations(const Component& owner, const std::string* name) 
 }
 
 bool Engine::isInvoking(const Component& owner, const std::string& name) const {
-  if (owner.destroyPending_ || owner.destroyedHookRun_) return false;
+  if (invocationsOver(&owner)) return false;
   for (const auto& inv : invocations_)
     if (!inv.cancelled && inv.owner.get() == &owner && inv.name == name) return true;
   return false;
@@ -489,8 +489,7 @@ void Engine::runInvocations() {
     if (now < invocationTimes_[i]) continue;  // not due, or cancelled
     for (int n = 0; n < kMaxInvocationCatchUp; ++n) {
       Invocation& inv = invocations_[i];
-      const Component* owner = inv.owner.get();
-      if (!owner || owner->destroyPending_ || owner->destroyedHookRun_) cancelInvocation(i);
+      if (invocationsOver(inv.owner.get())) cancelInvocation(i);
       if (inv.cancelled || now < invocationTimes_[i]) break;
       if (inv.interval < 0) cancelInvocation(i);
       else invocationTimes_[i] += inv.interval > 0 ? inv.interval : time_.fixedDeltaTime();
@@ -503,11 +502,8 @@ void Engine::runInvocations() {
   // Those of components destroyed or going end even when not due.
   if (const uint64_t owners = destroysAsked_ + componentsDestroyed_; owners != ownersChecked_) {
     ownersChecked_ = owners;
-    for (size_t i = 0; i < invocations_.size(); ++i) {
-      const Component* owner = invocations_[i].owner.get();
-      if (!invocations_[i].cancelled && (!owner || owner->destroyPending_ || owner->destroyedHookRun_))
-        cancelInvocation(i);
-    }
+    for (size_t i = 0; i < invocations_.size(); ++i)
+      if (!invocations_[i].cancelled && invocationsOver(invocations_[i].owner.get())) cancelInvocation(i);
   }
   if (invocationsCancelled_) {
     size_t kept = 0;

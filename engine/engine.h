@@ -286,6 +286,10 @@ class Engine {
   void runRoutines();
   void runInvocations();
   void cancelInvocation(size_t i);
+  /// A component destroyed, being destroyed or torn down has no invocations left to run.
+  static bool invocationsOver(const Component* owner) {
+    return !owner || owner->destroyPending_ || owner->destroyedHookRun_;
+  }
   void endOfFrame();
   void processDestroyQueue();
   void tearDown(Scene& scene);
