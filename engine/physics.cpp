@@ -175,11 +175,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   }
 
   // Layers that never meet each other's fall into groups (the connected parts of the layer
-  // matrix among the layers that colliders have stood on so far). A group apart from layer 0's whose colliders are triggers, or solid on no body of
-  // their own, lives in a Box2D world of its own: the object slots that only the rocket's slot
-  // area meets then cost the rocket's other shapes nothing in the broad phase. Such a group's
-  // colliders on a real body stand on a proxy of it there, placed where the body is before each
-  // step, and leave same-shaped stand-ins on the real body, which only give it its mass.
+  // matrix among the layers that colliders have stood on so far). A group apart from layer 0's,
+  // whose colliders are triggers or solid on no body of their own, lives in a Box2D world of its
+  // own: the object slots that only the rocket's slot area meets then cost the rocket's other
+  // shapes nothing in the broad phase. Such a group's colliders on a real body stand on a proxy of
+  // it there, placed where the body is before each step, and leave same-shaped stand-ins on the
+  // real body, which only give it its mass.
   std::array<int, 32> worldOfLayer{};     // 0 for the main world, else the group's first layer
   std::array<bool, 32> solidOnBody{};     // a solid collider on a body met this layer's group
   uint32_t seenLayers = 0;                // the layers colliders have stood on
